@@ -1,0 +1,33 @@
+#pragma once
+// The program's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "scenes/Build.h"
+
+struct Options {
+  BuildKind build = BuildKind::Touch;
+  std::string scene;  // name or build index as typed; empty: index 0
+  bool headless = false;
+  std::optional<std::uint64_t> frames;
+  float dt = 1.0f / 60.0f;
+  std::uint64_t seed = 1;
+  std::string settingsPath;  // empty: the per-user data folder
+  std::string inputPath;
+  std::string dumpPath;
+  bool log = false;
+  std::string screenshotPath;
+  bool autopilot = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv. On bad arguments returns the one-line message to print (exit code 2).
+// Options take their value as the next argument or after '=' (--frames=10).
+std::variant<Options, std::string> parseOptions(int argc, char** argv);
+std::string usageText();
+// "skyshell <version>".
+std::string versionText();

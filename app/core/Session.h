@@ -1,0 +1,64 @@
+#pragma once
+// One run of the game, shared by the headless loop and the window: the settings store, the
+// world with the chosen build's scenes, the input script and the autopilot.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/core/Options.h"
+#include "engine/World.h"
+
+class InputScript;
+class Autopilot;
+
+// A run that cannot start as asked: unknown scene, unreadable or malformed input script.
+// The message is one line; the program exits with code 2.
+class SessionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Session {
+ public:
+  // Throws SessionError (a std::runtime_error) with a one-line message on an unknown scene or a
+  // bad script. The script is read before the first scene is built.
+  explicit Session(const Options& options);
+  ~Session();
+
+  World& world() { return *world_; }
+  SettingsStore& settings() { return *settings_; }
+  const Options& options() const { return options_; }
+
+  // Feeds the script's events due by this unscaled time, and the autopilot's inputs.
+  void beforeFrame(double unscaledSecondsSinceStart);
+  // One whole frame: beforeFrame, then World::frame(realDelta).
+  void frame(float realDelta);
+  std::uint64_t framesRun() const { return framesRun_; }
+  // Unscaled seconds of the frames run by frame() (each delta capped as the clock caps it).
+  double unscaledTime() const { return unscaledClock_; }
+  bool hasScript() const { return script_ != nullptr; }
+  // True when there is a script and every event of it has been fed.
+  bool scriptFinished() const;
+  // Writes the dump (if asked) and saves the settings. False (with a message on standard error)
+  // when the dump cannot be written.
+  bool finish();
+
+ private:
+  Options options_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<InputScript> script_;
+  std::unique_ptr<Autopilot> autopilot_;
+  double unscaledClock_ = 0.0;
+  std::uint64_t framesRun_ = 0;
+  bool finished_ = false;
+};
+
+// The settings file of headless runs without --settings: $XDG_DATA_HOME/skyshell/settings.toml,
+// else ~/.local/share/skyshell/settings.toml (the folder is created). Empty when there is no home.
+std::string defaultSettingsPath();
+
+// The headless loop: runs frames of --dt until --frames, a quit, or (without --frames) the end of
+// the script; without either it runs until the game quits. Finishes the session. Returns the exit code.
+int runHeadless(Session& session);
