@@ -1,0 +1,77 @@
+#pragma once
+// The pause and game-over screen of a play scene: pause, resume, restart, the exit
+// confirmation, and the short camera zoom before leaving. Publishes `paused` and `gameOver`
+// for the rest of the game.
+
+#include <string>
+
+#include "engine/World.h"
+
+class PlayerController;
+class PlayerControllerAndroid;
+
+class PauseManager : public Behaviour {
+ public:
+  static constexpr const char* kPauseTextTouch = "GAME PAUSED \n Tap \"Resume\" to unpause";
+  static constexpr const char* kPauseTextDesktop = "GAME PAUSED \n \"ESC\" to resume";
+  static constexpr const char* kExitQuestion = "Are you sure\n you want to Exit?";
+  static constexpr const char* kGameOverText = "GAME OVER";
+  static constexpr float kPlayingFieldOfView = 60.0f;
+  static constexpr float kLeavingFieldOfView = 150.0f;
+
+  Ref<SceneObject> restartButton;
+  Ref<SceneObject> exitToMenuButton;
+  Ref<SceneObject> exitYesButton;
+  Ref<SceneObject> exitNoButton;
+  Ref<SceneObject> restartYesButton;
+  Ref<SceneObject> restartNoButton;
+  Ref<SceneObject> resumeButton;
+  Ref<SceneObject> pauseButton;
+  // Read by other behaviours to stop reacting to input.
+  bool paused = false;
+  // Set once a game has ended (here, by the combat directors or the player's health); never
+  // cleared within a scene.
+  bool gameOver = false;
+  Ref<TextLabel> centerText;
+  Ref<SceneObject> CenterText;
+  Ref<SceneObject> CanvasObject;
+  // Replaced at the start step by the one on the "Player" object.
+  Ref<PlayerControllerAndroid> playerControllerAndroid;
+  // Seconds the leave transition lasts at time scale 1 (the scene sets it).
+  float transitionDuration = 0.0f;
+  Ref<Camera> mainCamera;
+  // Turns on the back-quote key that hides and shows the play-screen overlay.
+  bool developerMode = false;
+
+  void onStart() override;
+  void onFrame() override;
+
+  void pauseButtonFunction();
+  void resumeButtonFunction();
+  void restartButtonFunction();
+  void restartYesButtonFunction();
+  void restartNoButtonFunction();
+  void exitButtonFunction();
+  void exitYesButtonFunction();
+  void exitNoButtonFunction();
+  // The game-over layout; safe to run more than once for one game.
+  void End();
+  // Zooms the camera out, then loads the scene with this build index at time scale 0.
+  Sequence transition(int Scene);
+
+  bool isAndroid() const { return amAndroid; }
+  bool leaving() const { return leaving_; }
+
+ private:
+  const char* pauseText() const;
+  void setControllerEnabled(bool on);
+  // The confirmations' no buttons lead back to the pause or game-over layout.
+  void backFromConfirmation();
+  static void show(const Ref<SceneObject>& control, bool visible);
+
+  Ref<PlayerController> playerController;
+  int currentScene = 0;
+  bool currentlyGameOver = false;
+  bool amAndroid = false;
+  bool leaving_ = false;
+};

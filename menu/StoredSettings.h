@@ -1,0 +1,60 @@
+#pragma once
+// Every key the game keeps in the settings store, with its type and the value an absent key
+// reads as. Code reads and writes the store only through these keys, so no other file spells
+// a key name.
+
+#include "engine/World.h"
+
+struct IntKey {
+  const char* name;
+  int defaultValue;
+
+  int read(const SettingsStore& store) const { return store.getInt(name, defaultValue); }
+  // For the few readers that pass a default of their own.
+  int read(const SettingsStore& store, int fallback) const { return store.getInt(name, fallback); }
+  void write(SettingsStore& store, int value) const { store.setInt(name, value); }
+  bool isStored(const SettingsStore& store) const { return store.hasKey(name); }
+};
+
+struct FloatKey {
+  const char* name;
+  float defaultValue;
+
+  float read(const SettingsStore& store) const { return store.getFloat(name, defaultValue); }
+  // For the few readers that pass a default of their own.
+  float read(const SettingsStore& store, float fallback) const { return store.getFloat(name, fallback); }
+  void write(SettingsStore& store, float value) const { store.setFloat(name, value); }
+  bool isStored(const SettingsStore& store) const { return store.hasKey(name); }
+};
+
+namespace settings_keys {
+
+// Best final score of a combat game.
+inline constexpr IntKey combatHighScore{"combatHighScore", 0};
+// Best final score of a race game.
+inline constexpr IntKey raceHighScore{"raceHighScore", 0};
+// Volume of the "Music" object's audio source. Most readers pass 0.0 (the default here); the
+// touch combat director reads it with 1.0.
+inline constexpr FloatKey musicVolume{"musicVolume", 0.0f};
+// Volume of sound-effect objects at their creation (AudioSet reads it with 1.0, the default
+// here); the settings page reads it with 0.0.
+inline constexpr FloatKey sfxVolume{"sfxVolume", 1.0f};
+// 0: the combat music plays; anything else keeps it off. Nothing in the game writes it.
+inline constexpr IntKey MusicStatus{"MusicStatus", 0};
+// 0: explosions vibrate the device ("Enabled"); 1: they do not ("Disabled").
+inline constexpr IntKey ExplosionVibrate{"ExplosionVibrate", 0};
+// First-run marker of the settings page, 0 or 1.
+inline constexpr IntKey setup{"setup", 0};
+
+}  // namespace settings_keys
+
+// Stores `score` under the high-score key only when it beats the stored one (absent reads as
+// 0). An equal or lower score leaves the store as it was, an absent key absent. True when it
+// wrote.
+bool recordHighScore(SettingsStore& store, const IntKey& highScoreKey, int score);
+
+// Gives the sound-effect source on its own object the stored effects volume, once, at creation.
+class AudioSet : public Behaviour {
+ public:
+  void onCreate() override;
+};
