@@ -1,0 +1,67 @@
+#include "combat/Shot.h"
+
+#include "combat/CameraShake.h"
+#include "menu/StoredSettings.h"
+
+// ---- Shot
+
+bool Shot::isMiniGunCollider() const { return object().name() == kMiniGunColliderName; }
+
+void Shot::onStart() {
+  rb = getComponent<RigidBody>();
+  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+  if (isMiniGunCollider()) return;
+  // The shooter set the launch velocity right after the copy, before this step.
+  startVelocity = rb->velocity;
+  currentTime = timeToDeath;
+}
+
+void Shot::onFrame() {
+  if (isMiniGunCollider()) return;
+  currentTime -= world().clock().deltaTime();
+  // Forces never bend or slow the flight for longer than a frame.
+  rb->velocity = startVelocity;
+  if (currentTime <= 0.0f) world().destroy(object());
+}
+
+void Shot::onTriggerEnter(Collider& other) {
+  SceneObject& otherObject = other.object();
+  bool metShot = otherObject.compareTag("Shot");
+  if (metShot) {
+    Transform& here = transform();
+    world().instantiate(smallExplosionEffect, here.position(), here.rotation());
+    world().instantiate(boomShotAudio, here.position(), here.rotation());
+    cameraShake->shake = true;
+    world().destroy(otherObject);
+    world().destroy(object());
+  }
+  if (metShot || otherObject.compareTag("Enemy")) {
+    // Read anew at every contact, so the settings page needs no cached copy.
+    if (settings_keys::ExplosionVibrate.read(world().settings(), 0) == 0) {
+      world().device().vibrate();
+      world().log().write("Vibrating");
+    }
+  }
+}
+
+// ---- timers
+
+void ExplosionKiller::onStart() { current = count; }
+
+void ExplosionKiller::onFrame() {
+  current -= world().clock().deltaTime();
+  if (current <= 0.0f) world().destroy(object());
+}
+
+void DestroyMe::onStart() { currentTime = totalTime; }
+
+void DestroyMe::onFrame() {
+  currentTime -= world().clock().deltaTime();
+  if (currentTime <= 0.0f) world().destroy(object());
+}
+
+void ShotManager::onFrame() {
+  timeUntilDeath -= world().clock().deltaTime();
+  // Strictly below zero: a frame that stands still never removes it.
+  if (timeUntilDeath < 0.0f) world().destroy(object());
+}

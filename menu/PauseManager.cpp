@@ -1,0 +1,158 @@
+#include "menu/PauseManager.h"
+
+#include "flight/PlayerController.h"
+#include "flight/PlayerControllerAndroid.h"
+
+namespace {
+
+bool isTouchScene(const std::string& name) { return name == "MainAndroid" || name == "Race_Game_Android"; }
+
+}  // namespace
+
+void PauseManager::show(const Ref<SceneObject>& control, bool visible) { control->setActive(visible); }
+
+const char* PauseManager::pauseText() const { return amAndroid ? kPauseTextTouch : kPauseTextDesktop; }
+
+void PauseManager::setControllerEnabled(bool on) {
+  if (amAndroid)
+    playerControllerAndroid->enabled = on;
+  else
+    playerController->enabled = on;
+}
+
+// Also the playing layout that every resume returns to.
+void PauseManager::onStart() {
+  amAndroid = isTouchScene(world().activeSceneName());
+  Ref<SceneObject> player = world().findWithTag("Player");
+  if (amAndroid)
+    playerControllerAndroid = player->getComponent<PlayerControllerAndroid>();
+  else
+    playerController = player->getComponent<PlayerController>();
+
+  show(CanvasObject, true);
+  setControllerEnabled(true);
+
+  show(resumeButton, false);
+  show(restartButton, false);
+  show(exitToMenuButton, false);
+  show(exitNoButton, false);
+  show(exitYesButton, false);
+  show(restartYesButton, false);
+  show(restartNoButton, false);
+  show(pauseButton, true);
+
+  paused = false;
+  mainCamera->fieldOfView = kPlayingFieldOfView;
+
+  currentScene = world().activeSceneIndex();
+  currentlyGameOver = false;
+}
+
+void PauseManager::onFrame() {
+  Input& input = world().input();
+  // Escape pauses and resumes on desktop only, and never at game over (resuming is withheld
+  // there) or once the screen is leaving the scene.
+  if (!amAndroid && !gameOver && !leaving_ && input.getKeyDown(Key::Escape)) {
+    if (!paused)
+      pauseButtonFunction();
+    else
+      resumeButtonFunction();
+  }
+
+  // Applied at the first frame after the game ends, even while the clock stands still.
+  if (gameOver && !currentlyGameOver) {
+    End();
+    currentlyGameOver = true;
+  }
+
+  if (developerMode && input.getKeyDown(Key::BackQuote)) show(CanvasObject, !CanvasObject->activeSelf());
+}
+
+void PauseManager::pauseButtonFunction() {
+  world().clock().timeScale = 0.0f;
+  paused = true;
+  centerText->text = pauseText();
+  show(exitToMenuButton, true);
+  show(restartButton, true);
+  show(pauseButton, false);
+  if (!gameOver) show(resumeButton, true);
+}
+
+void PauseManager::resumeButtonFunction() {
+  onStart();
+  world().clock().timeScale = 1.0f;
+  centerText->text = "";
+}
+
+void PauseManager::restartButtonFunction() {
+  show(exitToMenuButton, false);
+  show(restartButton, false);
+  show(resumeButton, false);
+  world().loadScene(world().activeSceneIndex());
+}
+
+void PauseManager::restartYesButtonFunction() {
+  world().clock().timeScale = 1.0f;
+  startSequence(transition(currentScene));
+}
+
+void PauseManager::backFromConfirmation() {
+  centerText->text = gameOver ? kGameOverText : pauseText();
+  show(exitToMenuButton, true);
+  show(restartButton, true);
+  if (!gameOver) show(resumeButton, true);
+}
+
+void PauseManager::restartNoButtonFunction() {
+  show(restartNoButton, false);
+  show(restartYesButton, false);
+  backFromConfirmation();
+}
+
+void PauseManager::exitButtonFunction() {
+  centerText->text = kExitQuestion;
+  show(exitToMenuButton, false);
+  show(restartButton, false);
+  show(exitYesButton, true);
+  show(exitNoButton, true);
+  show(resumeButton, false);
+}
+
+void PauseManager::exitYesButtonFunction() {
+  show(exitYesButton, false);
+  show(exitNoButton, false);
+  show(CenterText, false);
+  world().clock().timeScale = 1.0f;
+  startSequence(transition(0));
+}
+
+void PauseManager::exitNoButtonFunction() {
+  show(exitNoButton, false);
+  show(exitYesButton, false);
+  backFromConfirmation();
+}
+
+void PauseManager::End() {
+  show(restartButton, true);
+  show(exitToMenuButton, true);
+  show(pauseButton, false);
+  setControllerEnabled(false);
+  gameOver = true;
+}
+
+Sequence PauseManager::transition(int Scene) {
+  leaving_ = true;
+  show(CanvasObject, false);
+  setControllerEnabled(false);
+  float t = 0.0f;
+  do {
+    Clock& clock = world().clock();
+    float delta = clock.deltaTime();
+    mainCamera->fieldOfView =
+        math::lerp(world().mainCamera()->fieldOfView, kLeavingFieldOfView, delta * 5.0f);
+    t += delta * clock.timeScale / transitionDuration;
+    co_await nextFrame();
+  } while (t < 1.0f);
+  world().clock().timeScale = 0.0f;
+  world().loadScene(Scene);
+}
