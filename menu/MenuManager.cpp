@@ -1,0 +1,342 @@
+#include "menu/MenuManager.h"
+
+#include <charconv>
+#include <string>
+
+#include "menu/StoredSettings.h"
+
+namespace {
+
+constexpr int kCombatScene = 1;
+constexpr int kRaceScene = 2;
+constexpr int kLevelSelectCombatScene = 2;
+constexpr int kLevelSelectRaceScene = 3;
+constexpr const char* kTouchCombatScene = "MainAndroid";
+
+void show(const Ref<SceneObject>& object) { object->setActive(true); }
+void hide(const Ref<SceneObject>& object) { object->setActive(false); }
+
+// The transition's progress grows with the scaled delta times the time scale, so it stands
+// still at time scale 0.
+float advance(World& world, float t, float duration) {
+  return t + world.clock().deltaTime() * world.clock().timeScale / duration;
+}
+
+// Eases the given camera from the main camera's view towards the wide launch angle.
+void zoomOut(World& world, Camera& camera, float rate) {
+  camera.fieldOfView = math::lerp(world.mainCamera()->fieldOfView, MenuManager::kLaunchFieldOfView,
+                                  world.clock().deltaTime() * rate);
+}
+
+// One step of a camera flight between stations. A launch zooms out and keeps the camera at the
+// launch station.
+float flyCamera(World& world, Camera& camera, glm::vec3 from, glm::vec3 to, bool play, glm::vec3 game,
+                float t, float duration) {
+  t = advance(world, t, duration);
+  camera.transform().setPosition(math::lerp(from, to, t));
+  if (play) {
+    zoomOut(world, camera, MenuManager::kLaunchZoomRate);
+    camera.transform().setPosition(game);
+  }
+  return t;
+}
+
+void showHighScores(World& world, TextLabel& combat, TextLabel& race) {
+  combat.text = std::to_string(settings_keys::combatHighScore.read(world.settings()));
+  race.text = std::to_string(settings_keys::raceHighScore.read(world.settings()));
+}
+
+TextLabel& labelOf(const Ref<SceneObject>& button) {
+  return *button->getComponentInChildren<TextLabel>(/*includeInactive=*/true);
+}
+
+const char* vibrationText(bool enabled) { return enabled ? "Enabled" : "Disabled"; }
+
+// Shortest decimal form that reads back as the same float: 0.5 is "0.5", 1 is "1".
+std::string formatFloat(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+// ---- MenuManager
+
+void MenuManager::onStart() {
+  SettingsStore& store = world().settings();
+  // A store the menu has never seen gets full volumes; every later start leaves them alone.
+  const bool firstRun = settings_keys::setup.read(store) == 0;
+
+  settings_keys::setup.write(store, 0);
+  world().log().write("setup: " + std::to_string(settings_keys::setup.read(store)));
+
+  hints = false;
+  helpNow = false;
+  settingsNow = false;
+  hide(combatButton);
+  hide(raceButton);
+
+  hide(explosionVibrateButton);
+  hide(musicStatusButton);
+  hide(sfxStatusButton);
+
+  settings_keys::setup.write(store, 1);
+
+  const int vibrate = settings_keys::ExplosionVibrate.read(store);
+  labelOf(explosionVibrateButton).text = vibrationText(vibrate == 0);
+  explosionVibrateStatus = vibrate == 0;
+
+  if (firstRun) {
+    settings_keys::musicVolume.write(store, 1.0f);
+    settings_keys::sfxVolume.write(store, 1.0f);
+  }
+  musicVolumeSlider->setValueWithoutNotify(settings_keys::musicVolume.read(store, 0.0f));
+  sfxVolumeSlider->setValueWithoutNotify(settings_keys::sfxVolume.read(store, 0.0f));
+}
+
+void MenuManager::playButtonFunction() { startSequence(transition(levelSelect, false, false, true, 0)); }
+
+void MenuManager::helpButtonFunction() {
+  helpNow = true;
+  startSequence(transition(help, false, false, false, 0));
+}
+
+void MenuManager::settingsButtonFunction() {
+  settingsNow = true;
+  startSequence(transition(settings, false, false, false, 0));
+}
+
+void MenuManager::combatSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kCombatScene));
+}
+
+void MenuManager::raceSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kRaceScene));
+}
+
+void MenuManager::hintsButtonFunction() {
+  hide(combatButton);
+  hide(raceButton);
+  hide(hintsButton);
+  show(returnButton);
+  show(helpImg);
+  hints = true;
+}
+
+void MenuManager::returnButtonFunction() {
+  // Out of the hints picture: back to the level select without moving.
+  if (hints) {
+    show(combatButton);
+    show(raceButton);
+    show(returnButton);
+    show(hintsButton);
+    hide(helpImg);
+    hints = false;
+    return;
+  }
+  hide(sfxStatusButton);
+  hide(leaderboard);
+  startSequence(transition(menu, true, false, false, 0));
+  helpNow = false;
+  hide(helpImg);
+  settingsNow = false;
+  hide(settingsText);
+  hide(combatButton);
+  hide(raceButton);
+  hide(explosionVibrateButton);
+  hide(musicStatusButton);
+  hide(hintsButton);
+}
+
+void MenuManager::ExitApplication() { world().quit(); }
+
+Sequence MenuManager::transition(glm::vec3 to, bool main, bool play, bool select, int scene) {
+  hide(playButton);
+  hide(creditsButton);
+  hide(settingsButton);
+  hide(returnButton);
+  hide(hintsButton);
+  hide(quitButton);
+  hide(titleImage);
+  const glm::vec3 from = mainCamera->transform().position();
+  float t = 0.0f;
+  do {
+    t = flyCamera(world(), *mainCamera, from, to, play, game, t, transitionDuration);
+    co_await nextFrame();
+  } while (t < 1.0f);
+  endTransition(main, play, select, scene);
+}
+
+void MenuManager::endTransition(bool main, bool play, bool select, int scene) {
+  if (helpNow) {
+    show(leaderboard);
+    showHighScores(world(), *combatHighScoreText, *raceHighScoreText);
+  }
+  if (settingsNow) {
+    // Vibration only means something where the touch combat scene exists.
+    if (world().canLoadScene(kTouchCombatScene)) show(explosionVibrateButton);
+    show(musicStatusButton);
+    show(sfxStatusButton);
+  } else {
+    hide(explosionVibrateButton);
+    hide(musicStatusButton);
+    hide(sfxStatusButton);
+  }
+  if (main) {
+    show(playButton);
+    show(creditsButton);
+    show(settingsButton);
+    show(quitButton);
+    show(titleImage);
+  } else if (select) {
+    show(combatButton);
+    show(raceButton);
+    show(returnButton);
+    show(hintsButton);
+  } else if (play) {
+    hide(returnButton);
+    hide(combatButton);
+    hide(raceButton);
+    hide(hintsButton);
+    world().loadScene(scene);
+  } else {
+    show(returnButton);
+  }
+}
+
+void MenuManager::ChangeExplosionVibrate() {
+  const bool wasEnabled = explosionVibrateStatus;
+  explosionVibrateStatus = !wasEnabled;
+  labelOf(explosionVibrateButton).text = vibrationText(!wasEnabled);
+  SettingsStore& store = world().settings();
+  settings_keys::ExplosionVibrate.write(store, wasEnabled ? 1 : 0);
+  store.save();
+}
+
+void MenuManager::setMusicVolume() {
+  SettingsStore& store = world().settings();
+  settings_keys::musicVolume.write(store, musicVolumeSlider->value());
+  world().findWithTag("Music")->getComponent<AudioSource>()->volume =
+      settings_keys::musicVolume.read(store, 0.0f);
+  logVolumes();
+}
+
+void MenuManager::setSfxVolume() {
+  settings_keys::sfxVolume.write(world().settings(), sfxVolumeSlider->value());
+  logVolumes();
+}
+
+void MenuManager::logVolumes() {
+  const SettingsStore& store = world().settings();
+  Log& log = world().log();
+  log.write("setup: " + std::to_string(settings_keys::setup.read(store)));
+  log.write("music Volume: " + formatFloat(settings_keys::musicVolume.read(store, 0.0f)));
+  log.write("sfx Volume: " + formatFloat(settings_keys::sfxVolume.read(store, 0.0f)));
+}
+
+// ---- MenuManagerAndroid
+
+void MenuManagerAndroid::onStart() {
+  helpNow = false;
+  settingsNow = false;
+  hide(combatButton);
+  hide(raceButton);
+}
+
+void MenuManagerAndroid::playButtonFunction() {
+  startSequence(transition(levelSelect, false, false, true, 0));
+}
+
+void MenuManagerAndroid::helpButtonFunction() {
+  helpNow = true;
+  startSequence(transition(help, false, false, false, 0));
+}
+
+void MenuManagerAndroid::settingsButtonFunction() {
+  settingsNow = true;
+  startSequence(transition(settings, false, false, false, 0));
+}
+
+void MenuManagerAndroid::combatSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kCombatScene));
+}
+
+void MenuManagerAndroid::raceSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kRaceScene));
+}
+
+void MenuManagerAndroid::returnButtonFunction() {
+  startSequence(transition(menu, true, false, false, 0));
+  hide(leaderboard);
+  helpNow = false;
+  hide(helpImg);
+  settingsNow = false;
+  hide(settingsText);
+  hide(combatButton);
+  hide(raceButton);
+}
+
+Sequence MenuManagerAndroid::transition(glm::vec3 to, bool main, bool play, bool select, int scene) {
+  hide(playButton);
+  hide(creditsButton);
+  hide(settingsButton);
+  hide(returnButton);
+  const glm::vec3 from = mainCamera->transform().position();
+  float t = 0.0f;
+  do {
+    t = flyCamera(world(), *mainCamera, from, to, play, game, t, transitionDuration);
+    co_await nextFrame();
+  } while (t < 1.0f);
+  endTransition(main, play, select, scene);
+}
+
+void MenuManagerAndroid::endTransition(bool main, bool play, bool select, int scene) {
+  if (helpNow) {
+    show(leaderboard);
+    showHighScores(world(), *combatHighScoreText, *raceHighScoreText);
+  }
+  if (settingsNow) show(settingsText);
+  if (main) {
+    show(playButton);
+    show(creditsButton);
+    show(settingsButton);
+  } else if (select) {
+    show(combatButton);
+    show(raceButton);
+    show(returnButton);
+  } else if (play) {
+    hide(returnButton);
+    hide(combatButton);
+    hide(raceButton);
+    world().loadScene(scene);
+  } else {
+    show(returnButton);
+  }
+}
+
+// ---- LevelSelect
+
+void LevelSelect::combatSelect() { startSequence(transition(kLevelSelectCombatScene)); }
+
+void LevelSelect::raceSelect() { startSequence(transition(kLevelSelectRaceScene)); }
+
+Sequence LevelSelect::transition(int Scene) {
+  float t = 0.0f;
+  do {
+    zoomOut(world(), *mainCamera, kZoomRate);
+    t = advance(world(), t, transitionDuration);
+    co_await nextFrame();
+  } while (t < 1.0f);
+  // The loaded scene sets the time scale back to 1.
+  world().clock().timeScale = 0.0f;
+  world().loadScene(Scene);
+}
