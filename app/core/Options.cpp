@@ -1,0 +1,160 @@
+#include "app/core/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t& out) {
+  if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parsePositiveSeconds(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+  if (!std::isfinite(value) || value <= 0.0 || static_cast<float>(value) <= 0.0f) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
+using ValueSetter = std::function<std::string(Options&, const std::string&)>;  // error or empty
+
+const std::map<std::string, ValueSetter>& valueOptions() {
+  static const std::map<std::string, ValueSetter> options = {
+      {"--build",
+       [](Options& o, const std::string& v) -> std::string {
+         auto build = buildFromName(v);
+         if (!build) return "--build takes touch or desktop, not '" + v + "'";
+         o.build = *build;
+         return {};
+       }},
+      {"--scene",
+       [](Options& o, const std::string& v) -> std::string {
+         if (v.empty()) return "--scene takes a scene name or build index";
+         o.scene = v;
+         return {};
+       }},
+      {"--frames",
+       [](Options& o, const std::string& v) -> std::string {
+         std::uint64_t n = 0;
+         if (!parseUnsigned(v, n)) return "--frames takes a whole number of frames, not '" + v + "'";
+         o.frames = n;
+         return {};
+       }},
+      {"--dt",
+       [](Options& o, const std::string& v) -> std::string {
+         if (!parsePositiveSeconds(v, o.dt))
+           return "--dt takes a positive number of seconds, not '" + v + "'";
+         return {};
+       }},
+      {"--seed",
+       [](Options& o, const std::string& v) -> std::string {
+         if (!parseUnsigned(v, o.seed)) return "--seed takes a whole number, not '" + v + "'";
+         return {};
+       }},
+      {"--settings",
+       [](Options& o, const std::string& v) {
+         return (o.settingsPath = v).empty() ? "--settings takes a file path" : "";
+       }},
+      {"--input",
+       [](Options& o, const std::string& v) {
+         return (o.inputPath = v).empty() ? "--input takes a file path" : "";
+       }},
+      {"--dump",
+       [](Options& o, const std::string& v) {
+         return (o.dumpPath = v).empty() ? "--dump takes a file path" : "";
+       }},
+      {"--screenshot",
+       [](Options& o, const std::string& v) {
+         return (o.screenshotPath = v).empty() ? "--screenshot takes a file path" : "";
+       }},
+  };
+  return options;
+}
+
+const std::map<std::string, bool Options::*>& flagOptions() {
+  static const std::map<std::string, bool Options::*> flags = {
+      {"--headless", &Options::headless}, {"--log", &Options::log}, {"--autopilot", &Options::autopilot},
+      {"--help", &Options::help},         {"-h", &Options::help},   {"--version", &Options::version},
+  };
+  return flags;
+}
+
+}  // namespace
+
+std::variant<Options, std::string> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+
+    if (auto flag = flagOptions().find(name); flag != flagOptions().end()) {
+      if (inlineValue) return name + " takes no value";
+      options.*(flag->second) = true;
+      continue;
+    }
+    auto option = valueOptions().find(name);
+    if (option == valueOptions().end()) {
+      if (arg.rfind("-", 0) == 0) return "unknown option '" + arg + "' (see --help)";
+      return "unexpected argument '" + arg + "' (see --help)";
+    }
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      if (i + 1 >= argc) return name + " needs a value (see --help)";
+      value = argv[++i];
+    }
+    if (std::string error = option->second(options, value); !error.empty()) return error;
+  }
+  return options;
+}
+
+std::string usageText() {
+  return "usage: skyshell [options]\n"
+         "\n"
+         "  --build touch|desktop  which build's scenes (default touch)\n"
+         "  --scene NAME|INDEX     first scene (default build index 0)\n"
+         "  --headless             no window and no audio device\n"
+         "  --frames N             stop after N frames\n"
+         "  --dt S                 fixed frame delta of headless runs in seconds (default 1/60)\n"
+         "  --seed N               random seed (default 1)\n"
+         "  --settings PATH        the settings file (default: the per-user data folder)\n"
+         "  --input FILE           an input script, fed frame by frame\n"
+         "  --dump FILE            at exit, write a JSON snapshot of the scene\n"
+         "  --log                  write the game's log lines to standard output\n"
+         "  --screenshot FILE      window builds: save the last frame as PNG\n"
+         "  --autopilot            a simple pilot flies the craft\n"
+         "  --help, --version\n"
+         "\n"
+         "A headless run without --frames stops at the end of its input script, or when the game quits.\n"
+         "\n"
+         "Input script: one event a line, TIME ACTION ARGS; TIME is in seconds of unscaled time since\n"
+         "the start and the event is fed at the start of the first frame at or after it; '#' starts a "
+         "comment.\n"
+         "  key down|up KEY             KEY as A, Space, Escape, Return, Up, LeftShift, F1, 0...\n"
+         "  axis NAME VALUE             hold Horizontal, Vertical, Horizontal1 or Horizontal2 at VALUE in "
+         "[-1, 1]\n"
+         "  pointer down|move|up ID X Y  a pointer in canvas coordinates (1920x1080, origin bottom left)\n"
+         "  click OBJECTNAME            press and release at the centre of that active widget\n"
+         "  drag OBJECTNAME DX DY       press at its centre, move by DX DY and hold; pointers of drags are\n"
+         "                              numbered from 100 in order of first drag, a later drag of the same\n"
+         "                              object moves the held pointer, 'pointer up 100 X Y' releases it\n"
+         "\n"
+         "Exit codes: 0 normal exit, 1 run failure, 2 bad arguments, unknown scene or bad input script.\n";
+}
+
+std::string versionText() { return std::string("skyshell ") + SKYSHELL_VERSION; }

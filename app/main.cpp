@@ -1,0 +1,50 @@
+// skyshell: the window game, or headless frame-by-frame runs for tests and scripted checks.
+
+#include <exception>
+#include <iostream>
+#include <variant>
+
+#include "app/core/Options.h"
+#include "app/core/Session.h"
+
+#if defined(SKYSHELL_HAS_WINDOW) && __has_include("app/window/WindowApp.h")
+#include "app/window/WindowApp.h"
+#define SKYSHELL_RUN_WINDOW 1
+#endif
+
+int main(int argc, char** argv) {
+  auto parsed = parseOptions(argc, argv);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "skyshell: " << *error << std::endl;
+    return 2;
+  }
+  const Options& options = std::get<Options>(parsed);
+  if (options.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << versionText() << std::endl;
+    return 0;
+  }
+#ifndef SKYSHELL_RUN_WINDOW
+  if (!options.headless) {
+    std::cerr << "skyshell: this build has no window; run with --headless (see --help)" << std::endl;
+    return 1;
+  }
+#endif
+
+  try {
+    Session session(options);
+#ifdef SKYSHELL_RUN_WINDOW
+    if (!options.headless) return runWindow(session);
+#endif
+    return runHeadless(session);
+  } catch (const SessionError& error) {
+    std::cerr << "skyshell: " << error.what() << std::endl;
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "skyshell: error: " << error.what() << std::endl;
+    return 1;
+  }
+}
