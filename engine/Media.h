@@ -1,0 +1,75 @@
+#pragma once
+// Cameras, lights, audio sources and the device, as the behaviours see them. The window front
+// end draws and plays them; headless runs only keep their state.
+
+#include <string>
+
+#include "engine/Object.h"
+#include "engine/Ui.h"
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  Rect viewport{0.0f, 0.0f, 1.0f, 1.0f};  // normalised screen rectangle
+  Colour background{0.02f, 0.03f, 0.08f, 1.0f};
+  int depth = 0;  // cameras draw in increasing depth
+};
+
+class Light : public Component {
+ public:
+  enum class Type { Directional, Point };
+  Type type = Type::Point;
+  Colour colour{};
+  float intensity = 1.0f;
+  float range = 10.0f;
+};
+
+class AudioSource : public Component {
+ public:
+  std::string clip;
+  float volume = 1.0f;
+  bool loop = false;
+  bool playOnCreate = true;
+
+  void play();
+  void stop() { playing_ = false; }
+  bool isPlaying() const { return playing_; }
+  // Bumped by every play(), so the mixer can restart a source.
+  unsigned playCount() const { return playCount_; }
+
+ private:
+  friend class World;
+  bool playing_ = false;
+  unsigned playCount_ = 0;
+};
+
+// What the window draws for an object: a procedural mesh by name, tinted. Known meshes:
+// "planet", "craft", "enemy", "missile", "bullet", "explosion", "firework", "boostItem",
+// "healthItem", "target", "zone", "indicator", "buildingShort", "buildingTall", "buildingMid",
+// "disaster1", "disaster2", "disaster3", "propeller", "wing", "tail", "turntable", "cube", "sphere",
+// "marker". Unknown names draw as a small cube.
+class MeshRenderer : public Component {
+ public:
+  std::string mesh = "cube";
+  Colour colour{};
+  float emissive = 0.0f;  // 0: lit by the sun and lights; 1: glows on its own
+};
+
+// Phone vibration; gamepad rumble in window builds, counted headless.
+class Device {
+ public:
+  void vibrate() { ++vibrations_; }
+  unsigned vibrations() const { return vibrations_; }
+  // Taken by the front end each frame.
+  unsigned takeNewVibrations() {
+    unsigned fresh = vibrations_ - reported_;
+    reported_ = vibrations_;
+    return fresh;
+  }
+
+ private:
+  unsigned vibrations_ = 0;
+  unsigned reported_ = 0;
+};

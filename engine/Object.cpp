@@ -1,0 +1,188 @@
+#include "engine/Object.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/World.h"
+
+// ---------------------------------------------------------------- registry
+
+std::vector<std::uint32_t>& ObjectRegistry::generations() {
+  static std::vector<std::uint32_t> table;
+  return table;
+}
+
+std::vector<std::uint32_t>& ObjectRegistry::freeSlots() {
+  static std::vector<std::uint32_t> slots;
+  return slots;
+}
+
+std::uint32_t ObjectRegistry::acquire(std::uint32_t& generation) {
+  auto& table = generations();
+  auto& free = freeSlots();
+  std::uint32_t slot;
+  if (!free.empty()) {
+    slot = free.back();
+    free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(table.size());
+    table.push_back(0);
+  }
+  // Odd generations are live; releasing makes them even, so stale handles never match.
+  table[slot] += 1;
+  generation = table[slot];
+  return slot;
+}
+
+void ObjectRegistry::release(std::uint32_t slot) {
+  auto& table = generations();
+  if (slot >= table.size()) return;
+  table[slot] += 1;
+  freeSlots().push_back(slot);
+}
+
+// ---------------------------------------------------------------- transform
+
+glm::vec3 Transform::position() const {
+  if (!parent_) return localPosition;
+  return parent_->transformPoint(localPosition);
+}
+
+void Transform::setPosition(glm::vec3 world) {
+  localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+  if (!parent_) return localRotation;
+  return parent_->rotation() * localRotation;
+}
+
+void Transform::setRotation(glm::quat world) {
+  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : glm::normalize(world);
+}
+
+glm::vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale;
+  return parent_->lossyScale() * localScale;
+}
+
+glm::vec3 Transform::transformPoint(glm::vec3 local) const {
+  return position() + rotation() * (lossyScale() * local);
+}
+
+glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
+  glm::vec3 scale = lossyScale();
+  glm::vec3 local = glm::inverse(rotation()) * (world - position());
+  auto divide = [](float v, float s) { return s == 0.0f ? 0.0f : v / s; };
+  return {divide(local.x, scale.x), divide(local.y, scale.y), divide(local.z, scale.z)};
+}
+
+void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
+  glm::quat turn = math::euler(eulerDegrees);
+  if (space == Space::Self)
+    localRotation = glm::normalize(localRotation * turn);
+  else
+    setRotation(turn * rotation());
+}
+
+void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
+  glm::quat turn = math::angleAxis(degrees, axis);
+  if (space == Space::Self)
+    localRotation = glm::normalize(localRotation * turn);
+  else
+    setRotation(turn * rotation());
+}
+
+void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
+  glm::quat turn = math::angleAxis(degrees, axis);
+  setPosition(point + turn * (position() - point));
+  setRotation(turn * rotation());
+}
+
+void Transform::lookAt(glm::vec3 point, glm::vec3 upHint) {
+  setRotation(math::lookRotation(point - position(), upHint, rotation()));
+}
+
+void Transform::translate(glm::vec3 delta, Space space) {
+  setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  for (Transform* at = parent; at; at = at->parent_)
+    if (at == this) return;  // never parent under a descendant
+  glm::vec3 worldPosition = position();
+  glm::quat worldRotation = rotation();
+  glm::vec3 worldScale = lossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorldPose) {
+    setPosition(worldPosition);
+    setRotation(worldRotation);
+    glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    auto divide = [](float v, float s) { return s == 0.0f ? v : v / s; };
+    localScale = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                  divide(worldScale.z, parentScale.z)};
+  }
+}
+
+Transform* Transform::findChild(const std::string& name) const {
+  for (Transform* child : children_)
+    if (child->object().name() == name) return child;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- components
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+void Behaviour::startSequence(Sequence sequence) { world().startSequence(*this, std::move(sequence)); }
+
+// ---------------------------------------------------------------- scene objects
+
+namespace {
+std::uint64_t nextObjectId = 1;
+}
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), id_(nextObjectId++), transform_(*this) {
+  handle_.slot = ObjectRegistry::acquire(handle_.generation);
+}
+
+SceneObject::~SceneObject() { ObjectRegistry::release(handle_.slot); }
+
+void SceneObject::setName(std::string name) {
+  std::string old = std::move(name_);
+  name_ = std::move(name);
+  world_->objectRenamed(*this, old);
+}
+
+void SceneObject::setTag(std::string tag) {
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  world_->objectRetagged(*this, old);
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* at = &transform_; at; at = at->parent())
+    if (!at->object().active_) return false;
+  return true;
+}
+
+void SceneObject::setActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  if (active) world_->objectActivated(*this);
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+  component->owner_ = this;
+  Component& added = *component;
+  components_.push_back(std::move(component));
+  world_->registerComponent(added);
+}

@@ -1,0 +1,277 @@
+#include "engine/Ui.h"
+
+#include <algorithm>
+
+#include "engine/World.h"
+
+// ---------------------------------------------------------------- rectangles
+
+namespace {
+
+bool isCanvasRoot(const SceneObject& object) {
+  auto canvas = object.getComponent<Canvas>();
+  return static_cast<bool>(canvas);
+}
+
+Rect parentRect(const RectTransform& rect) {
+  const SceneObject& object = rect.object();
+  glm::vec2 size = object.world().ui().canvasSize();
+  Rect full{0.0f, 0.0f, size.x, size.y};
+  Transform* parent = object.transform().parent();
+  if (!parent) return full;
+  const SceneObject& parentObject = parent->object();
+  if (isCanvasRoot(parentObject)) return full;
+  if (auto parentRectTransform = parentObject.getComponent<RectTransform>()) return parentRectTransform->canvasRect();
+  return full;
+}
+
+glm::vec2 pivotPoint(const RectTransform& rect, const Rect& parent) {
+  glm::vec2 origin{parent.x, parent.y}, size{parent.width, parent.height};
+  glm::vec2 low = origin + rect.anchorMin * size;
+  glm::vec2 high = origin + rect.anchorMax * size;
+  return low + (high - low) * rect.pivot + rect.anchoredPosition;
+}
+
+glm::vec2 rectSize(const RectTransform& rect, const Rect& parent) {
+  glm::vec2 size{parent.width, parent.height};
+  return (rect.anchorMax - rect.anchorMin) * size + rect.sizeDelta;
+}
+
+}  // namespace
+
+Rect RectTransform::canvasRect() const {
+  if (isCanvasRoot(object())) {
+    glm::vec2 size = world().ui().canvasSize();
+    return {0.0f, 0.0f, size.x, size.y};
+  }
+  Rect parent = parentRect(*this);
+  glm::vec2 pivotAt = pivotPoint(*this, parent);
+  glm::vec2 size = rectSize(*this, parent);
+  return {pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+  Rect r = canvasRect();
+  return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+}
+
+glm::vec2 RectTransform::screenPointToLocal(glm::vec2 canvasPoint) const {
+  Rect r = canvasRect();
+  return canvasPoint - glm::vec2(r.x + pivot.x * r.width, r.y + pivot.y * r.height);
+}
+
+void RectTransform::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivotPoint) {
+  anchorMin = anchorMax = anchor;
+  anchoredPosition = position;
+  sizeDelta = size;
+  pivot = pivotPoint;
+}
+
+void RectTransform::stretch() {
+  anchorMin = {0.0f, 0.0f};
+  anchorMax = {1.0f, 1.0f};
+  anchoredPosition = {0.0f, 0.0f};
+  sizeDelta = {0.0f, 0.0f};
+  pivot = {0.5f, 0.5f};
+}
+
+// ---------------------------------------------------------------- widgets
+
+void Button::click() {
+  if (!interactable) return;
+  auto callbacks = onClick;  // a callback may change the list
+  for (auto& callback : callbacks)
+    if (callback) object().world().guardedCall(object(), "button callback", callback);
+}
+
+void Slider::setValueWithoutNotify(float value) {
+  float low = std::min(minValue, maxValue), high = std::max(minValue, maxValue);
+  value_ = std::clamp(value, low, high);
+}
+
+void Slider::setValue(float value) {
+  float before = value_;
+  setValueWithoutNotify(value);
+  if (value_ == before) return;
+  auto callbacks = onValueChanged;
+  float now = value_;
+  for (auto& callback : callbacks)
+    if (callback) object().world().guardedCall(object(), "slider callback", [&] { callback(now); });
+}
+
+void Dropdown::setValue(int value) {
+  if (value == value_) return;
+  value_ = value;
+  auto callbacks = onValueChanged;
+  for (auto& callback : callbacks)
+    if (callback) object().world().guardedCall(object(), "dropdown callback", [&] { callback(value); });
+}
+
+Rect Dropdown::optionRect(std::size_t index) const {
+  auto rectTransform = object().getComponent<RectTransform>();
+  Rect box = rectTransform ? rectTransform->canvasRect() : Rect{};
+  return {box.x, box.y - box.height * static_cast<float>(index + 1), box.width, box.height};
+}
+
+// ---------------------------------------------------------------- event system
+
+void EventSystem::setScreenAspect(float widthOverHeight) {
+  if (!(widthOverHeight > 0.1f) || !(widthOverHeight < 10.0f)) widthOverHeight = 16.0f / 9.0f;
+  canvasSize_ = {Canvas::kReferenceHeight * widthOverHeight, Canvas::kReferenceHeight};
+}
+
+void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Down, id, canvasPoint}); }
+void EventSystem::pointerMove(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Move, id, canvasPoint}); }
+void EventSystem::pointerUp(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Up, id, canvasPoint}); }
+
+void EventSystem::click(SceneObject& object) {
+  auto rect = object.getComponent<RectTransform>();
+  glm::vec2 centre = rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
+  // A synthetic pointer that cannot collide with a finger.
+  const int id = 1000 + static_cast<int>(queue_.size());
+  queue_.push_back({Kind::Down, id, centre});
+  queue_.back().target = Ref<SceneObject>(object);
+  queue_.push_back({Kind::Up, id, centre});
+}
+
+void EventSystem::clear() {
+  queue_.clear();
+  pressed_.clear();
+}
+
+std::vector<SceneObject*> EventSystem::canvases() const {
+  std::vector<std::pair<int, SceneObject*>> found;
+  for (SceneObject* object : world_.objects()) {
+    if (object->destroyed() || !object->activeInHierarchy()) continue;
+    auto canvas = object->getComponent<Canvas>();
+    if (canvas && canvas->enabled) found.push_back({canvas->sortOrder, object});
+  }
+  std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<SceneObject*> ordered;
+  for (auto& entry : found) ordered.push_back(entry.second);
+  return ordered;
+}
+
+namespace {
+
+bool takesPointer(const SceneObject& object) {
+  if (object.getComponent<Button>() || object.getComponent<Slider>() || object.getComponent<Dropdown>() ||
+      object.getComponent<PointerHandlers>())
+    return true;
+  auto image = object.getComponent<Image>();
+  return image && image->enabled && image->raycastTarget;
+}
+
+void hitWalk(SceneObject& object, glm::vec2 point, SceneObject*& top) {
+  if (object.destroyed() || !object.activeSelf()) return;
+  if (auto rect = object.getComponent<RectTransform>(); rect && takesPointer(object)) {
+    if (rect->canvasRect().contains(point)) top = &object;
+    if (auto dropdown = object.getComponent<Dropdown>(); dropdown && dropdown->expanded)
+      for (std::size_t i = 0; i < dropdown->options.size(); ++i)
+        if (dropdown->optionRect(i).contains(point)) top = &object;
+  }
+  for (Transform* child : object.transform().children()) hitWalk(child->object(), point, top);
+}
+
+}  // namespace
+
+SceneObject* EventSystem::hit(glm::vec2 canvasPoint) const {
+  SceneObject* top = nullptr;
+  for (SceneObject* canvas : canvases()) hitWalk(*canvas, canvasPoint, top);
+  return top;
+}
+
+SceneObject* EventSystem::receiverOf(SceneObject* hitObject) const {
+  for (SceneObject* at = hitObject; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr) {
+    if (at->getComponent<Button>() || at->getComponent<Slider>() || at->getComponent<Dropdown>() ||
+        at->getComponent<PointerHandlers>())
+      return at;
+  }
+  return nullptr;
+}
+
+void EventSystem::process() {
+  std::vector<Queued> events = std::move(queue_);
+  queue_.clear();
+  for (const Queued& event : events) handle(event);
+}
+
+namespace {
+
+void sliderFromPoint(Slider& slider, glm::vec2 point) {
+  auto rect = slider.object().getComponent<RectTransform>();
+  if (!rect) return;
+  Rect r = rect->canvasRect();
+  if (r.width <= 0.0f) return;
+  float t = std::clamp((point.x - r.x) / r.width, 0.0f, 1.0f);
+  slider.setValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
+}
+
+bool over(SceneObject& object, glm::vec2 point) {
+  auto rect = object.getComponent<RectTransform>();
+  return rect && rect->canvasRect().contains(point);
+}
+
+}  // namespace
+
+void EventSystem::handle(const Queued& event) {
+  if (event.kind == Kind::Down) {
+    if (pressed_.count(event.id)) handle({Kind::Up, event.id, pressed_[event.id].last});
+    SceneObject* target = nullptr;
+    if (event.target) {
+      if (event.target->destroyed() || !event.target->activeInHierarchy()) return;
+      target = receiverOf(event.target.get());
+    } else {
+      target = receiverOf(hit(event.point));
+    }
+    pressed_[event.id] = {Ref<SceneObject>(target), event.point, event.point, static_cast<bool>(event.target)};
+    if (!target) return;
+    PointerEvent pointer{event.id, event.point, event.point, {0.0f, 0.0f}};
+    if (auto button = target->getComponent<Button>()) button->pressed_ = true;
+    if (auto slider = target->getComponent<Slider>())
+      world_.guardedCall(*target, "slider", [&] { sliderFromPoint(*slider, event.point); });
+    if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onPress)
+      world_.guardedCall(*target, "pointer press", [&] { handlers->onPress(pointer); });
+    return;
+  }
+
+  auto found = pressed_.find(event.id);
+  if (found == pressed_.end()) return;
+  Pressed& press = found->second;
+  glm::vec2 delta = event.point - press.last;
+  press.last = event.point;
+  SceneObject* target = press.target.get();
+  bool live = target && !target->destroyed() && target->activeInHierarchy();
+  PointerEvent pointer{event.id, event.point, press.pressPosition, delta};
+
+  if (event.kind == Kind::Move) {
+    if (!live) return;
+    if (auto button = target->getComponent<Button>()) button->pressed_ = over(*target, event.point);
+    if (auto slider = target->getComponent<Slider>())
+      world_.guardedCall(*target, "slider", [&] { sliderFromPoint(*slider, event.point); });
+    if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onDrag)
+      world_.guardedCall(*target, "pointer drag", [&] { handlers->onDrag(pointer); });
+    return;
+  }
+
+  // Release.
+  bool synthetic = press.synthetic;
+  pressed_.erase(found);
+  if (!live) return;
+  if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onRelease)
+    world_.guardedCall(*target, "pointer release", [&] { handlers->onRelease(pointer); });
+  if (auto dropdown = target->getComponent<Dropdown>()) {
+    if (dropdown->expanded) {
+      dropdown->expanded = false;
+      for (std::size_t i = 0; i < dropdown->options.size(); ++i)
+        if (dropdown->optionRect(i).contains(event.point)) dropdown->setValue(static_cast<int>(i));
+    } else if (synthetic || over(*target, event.point)) {
+      dropdown->expanded = true;
+    }
+  }
+  if (auto button = target->getComponent<Button>()) {
+    bool wasPressed = button->pressed_;
+    button->pressed_ = false;
+    if (synthetic || (wasPressed && over(*target, event.point))) button->click();
+  }
+}

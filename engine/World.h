@@ -1,0 +1,186 @@
+#pragma once
+// The world: the loaded scene's objects, the clock, input, physics, user interface, log, random
+// source, device, and a reference to the settings store (which outlives scenes).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Media.h"
+#include "engine/Object.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Sequence.h"
+#include "engine/Settings.h"
+#include "engine/Ui.h"
+
+class World;
+
+// A named builder for an object hierarchy: scene data that behaviours copy into the scene.
+// The builder fills the root it is given (components, children, tuning values).
+struct Template {
+  std::string name;
+  std::function<void(SceneObject& root)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+struct SceneEntry {
+  int buildIndex;
+  std::string name;
+  std::function<void(World&)> build;
+};
+
+class Clock {
+ public:
+  static constexpr float kMaxDelta = 1.0f / 3.0f;
+  float timeScale = 1.0f;
+  // Scaled frame delta (the fixed step inside physics steps).
+  float deltaTime() const { return inPhysics_ ? fixedDeltaTime : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDelta_; }
+  float fixedDeltaTime = Physics::kFixedStep;
+  // Scaled seconds since the program started, and since the scene loaded.
+  double time() const { return time_; }
+  double timeSinceSceneLoad() const { return time_ - sceneStart_; }
+  double unscaledTime() const { return unscaledTime_; }
+  std::uint64_t frameCount() const { return frames_; }
+
+ private:
+  friend class World;
+  float deltaTime_ = 0.0f;
+  float unscaledDelta_ = 0.0f;
+  double time_ = 0.0;
+  double sceneStart_ = 0.0;
+  double unscaledTime_ = 0.0;
+  std::uint64_t frames_ = 0;
+  bool inPhysics_ = false;
+};
+
+class World {
+ public:
+  explicit World(SettingsStore& settings, std::uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- scenes
+  void setScenes(std::vector<SceneEntry> scenes) { scenes_ = std::move(scenes); }
+  const std::vector<SceneEntry>& scenes() const { return scenes_; }
+  // Take effect at the end of the current frame. False when the build has no such scene.
+  bool loadScene(int buildIndex);
+  bool loadScene(const std::string& name);
+  // At once, outside a frame (program start, tests).
+  bool loadSceneNow(int buildIndex);
+  bool loadSceneNow(const std::string& name);
+  // Builds an unregistered scene at once (tests).
+  void loadSceneNow(const std::string& name, int buildIndex, const std::function<void(World&)>& build);
+  const std::string& activeSceneName() const { return sceneName_; }
+  int activeSceneIndex() const { return sceneIndex_; }
+  bool canLoadScene(const std::string& name) const;
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- objects
+  SceneObject& createObject(const std::string& name, Transform* parent = nullptr);
+  SceneObject& instantiate(const Template& source, glm::vec3 position, glm::quat rotation,
+                           Transform* parent = nullptr);
+  void destroy(SceneObject& object);
+  void destroy(const Ref<SceneObject>& object);
+  // Active objects only.
+  Ref<SceneObject> find(const std::string& name) const;
+  Ref<SceneObject> findWithTag(const std::string& tag) const;
+  std::vector<Ref<SceneObject>> findAllWithTag(const std::string& tag) const;
+  // Every object of the scene (active or not) in creation order.
+  std::vector<SceneObject*> objects() const;
+  std::size_t objectCount() const { return objects_.size(); }
+  // The first enabled camera on an active object tagged "MainCamera".
+  Ref<Camera> mainCamera() const;
+  std::vector<Camera*> cameras() const;
+
+  // ---- the frame
+  void frame(float realDelta);
+  void startSequence(Behaviour& owner, Sequence sequence);
+  std::size_t runningSequences() const { return sequences_.size(); }
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Input& input() { return input_; }
+  Physics& physics() { return physics_; }
+  EventSystem& ui() { return ui_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  Device& device() { return device_; }
+  SettingsStore& settings() { return settings_; }
+
+  // Phase-time figures for benchmarks: seconds spent in each part of the last frames.
+  struct PhaseTimes {
+    double input = 0, physics = 0, frame = 0, sequences = 0, lateFrame = 0, endOfFrame = 0;
+  };
+  PhaseTimes& phaseTimes() { return phaseTimes_; }
+  bool measurePhases = false;
+
+  // ---- used by the host's own classes
+  void registerComponent(Component& component);
+  void objectActivated(SceneObject& object);
+  void objectRenamed(SceneObject& object, const std::string& oldName);
+  void objectRetagged(SceneObject& object, const std::string& oldTag);
+  // Runs a callback from outside the phases (UI, triggers) with missing references caught.
+  void guarded(Behaviour* behaviour, const char* phase, const std::function<void()>& call);
+  void guardedCall(SceneObject& object, const char* what, const std::function<void()>& call);
+  std::size_t missingReferences() const { return missingReferences_; }
+
+ private:
+  struct RunningSequence {
+    Behaviour* owner;
+    Handle ownerHandle;
+    Sequence::Handle handle;
+    double resumeAt;
+    std::uint64_t resumeFrame;
+  };
+  void flushCreates();
+  void runStarts();
+  template <class Hook>
+  void runPhase(const char* name, unsigned bit, Hook hook);
+  void resumeSequences();
+  // Resumes once; false when the sequence has finished (or failed).
+  bool step(RunningSequence& running);
+  void endOfFrame();
+  void unloadScene();
+  void buildScene(const SceneEntry& entry);
+  void reportMissing(Behaviour* behaviour, const char* phase, const std::string& objectName);
+  bool runnable(const Behaviour& behaviour) const;
+
+  SettingsStore& settings_;
+  Clock clock_;
+  Input input_;
+  Physics physics_;
+  EventSystem ui_;
+  Log log_;
+  Random random_;
+  Device device_;
+
+  std::vector<SceneEntry> scenes_;
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+  const SceneEntry* pendingLoad_ = nullptr;
+  bool quitRequested_ = false;
+  bool buildingScene_ = false;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Behaviour*> behaviours_;     // creation order
+  std::vector<Behaviour*> pendingCreate_;  // waiting for their object to be active
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<AudioSource*> pendingAudio_;
+  std::vector<RunningSequence> sequences_;
+  std::vector<RunningSequence> startedThisPass_;
+  bool resuming_ = false;
+  bool anyDestroyed_ = false;
+  std::unordered_multimap<std::string, SceneObject*> byName_;
+  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
+  double physicsAccumulator_ = 0.0;
+  std::size_t missingReferences_ = 0;
+  PhaseTimes phaseTimes_;
+};
