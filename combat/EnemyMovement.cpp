@@ -1,0 +1,127 @@
+#include "combat/EnemyMovement.h"
+
+#include <string>
+
+#include "combat/CameraShake.h"
+#include "flight/PlayerController.h"
+#include "flight/PlayerControllerAndroid.h"
+#include "modes/GameManager.h"
+
+namespace {
+constexpr glm::vec3 kOrigin{0.0f};
+constexpr float kHoldFireSeconds = 5.0f;
+
+bool touchScene(const World& world) {
+  return world.activeSceneName() == "MainAndroid" || world.activeSceneName() == "Race_Game_Android";
+}
+}  // namespace
+
+// ---- EnemyMovement
+
+void EnemyMovement::onStart() {
+  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+  fieldOfView = fieldOfViewObject->getComponent<FieldOfView>();
+  amAndroid = touchScene(world());
+  rb = getComponent<RigidBody>();
+  timeLeft = fireRate;
+  target = world().findWithTag("Player");
+  currentLaunchForce = minLaunchForce;
+  keepDistance = glm::length(transform().position() - kOrigin);
+  speed = 7.0f;
+  manager = world().findWithTag("GameManager")->getComponent<GameManagerAndroid>();
+  // A plane that has just arrived gives the player a few seconds before it opens fire.
+  initalStartWait = kHoldFireSeconds;
+  currentInitalStartWait = kHoldFireSeconds;
+  startNow = false;
+}
+
+void EnemyMovement::onFrame() {
+  const float dt = world().clock().deltaTime();
+  if (!startNow) {
+    currentInitalStartWait -= dt;
+    if (currentInitalStartWait <= 0.0f) startNow = true;
+  }
+  timeLeft -= dt;
+  if (startNow && timeLeft <= 0.0f && fieldOfView->inSight) shoot();
+
+  // Up is away from the planet wherever the plane is.
+  transform().lookAt(target->transform().position(), transform().position());
+}
+
+void EnemyMovement::shoot() {
+  Transform& self = transform();
+  world().instantiate(missleSound, self.position(), self.rotation());
+  Transform& launch = launchLoc->transform();
+  SceneObject& missile = world().instantiate(shootObject, launch.position(), launch.rotation());
+  missile.getComponent<RigidBody>()->velocity = launch.forward() * currentLaunchForce;
+  timeLeft = fireRate;
+}
+
+void EnemyMovement::onLateFrame() {
+  glm::vec3 position = transform().position();
+  currentDistance = glm::distance(position, kOrigin);
+  if (currentDistance == keepDistance) return;
+  // Positive steps pull the plane in, negative ones push it out, onto its own radial line.
+  transform().setPosition(math::moveTowards(position, kOrigin, currentDistance - keepDistance));
+}
+
+void EnemyMovement::onPhysicsStep() {
+  const float dt = world().clock().fixedDeltaTime;
+  rb->movePosition(rb->position() + transform().forward() * speed * dt);
+  glm::quat spin = math::euler(0.0f, rotationSpeed * (moveSpeed / 10.0f) * dt, 0.0f);
+  glm::quat wanted = rb->rotation() * spin;
+  rb->moveRotation(math::slerp(rb->rotation(), wanted, dt * 50.0f));
+}
+
+void EnemyMovement::onTriggerEnter(Collider& other) {
+  SceneObject& hit = other.object();
+  if (hit.compareTag("Shot")) {
+    spawnItem();
+    world().destroy(hit);
+    manager->IncreaseScore(1);
+    cameraShake->shake = true;
+    if (amAndroid)
+      target->getComponent<PlayerControllerAndroid>()->AddBoost(10.0f);
+    else
+      target->getComponent<PlayerController>()->AddBoost(10.0f);
+    Transform& self = transform();
+    world().instantiate(explosionSound, self.position(), self.rotation());
+    world().instantiate(explosionEffect, self.position(), self.rotation());
+    world().destroy(object());
+  }
+  if (hit.compareTag("darkSide")) nightLight->setActive(true);
+}
+
+void EnemyMovement::onTriggerExit(Collider& other) {
+  if (other.object().compareTag("darkSide")) nightLight->setActive(false);
+}
+
+void EnemyMovement::spawnItem() {
+  const int n = world().random().rangeInt(1, 4);
+  world().log().write(std::to_string(n));
+  Transform& self = transform();
+  if (n == 1)
+    world().instantiate(boostItem, self.position(), self.rotation());
+  else if (n == 2)
+    world().instantiate(healthItem, self.position(), self.rotation());
+}
+
+// ---- FieldOfView
+
+void FieldOfView::onStart() { inSight = false; }
+
+void FieldOfView::onTriggerEnter(Collider& other) {
+  if (other.object().compareTag("Player")) inSight = true;
+}
+
+void FieldOfView::onTriggerExit(Collider& other) {
+  if (other.object().compareTag("Player")) inSight = false;
+}
+
+// ---- LookAtPlayer
+
+void LookAtPlayer::onStart() { target = world().findWithTag("Player"); }
+
+void LookAtPlayer::onFrame() {
+  if (target && !target->destroyed()) transform().lookAt(target->transform().position(), math::kUp);
+}

@@ -1,0 +1,114 @@
+#include "combat/PlayerManager.h"
+
+#include <charconv>
+#include <string>
+
+#include "combat/CameraShake.h"
+#include "flight/PlayerController.h"
+#include "flight/PlayerControllerAndroid.h"
+#include "menu/PauseManager.h"
+#include "modes/GameManager.h"
+
+namespace {
+// Shortest decimal form that reads back as the same float: 20, -5, 17.5.
+std::string shortest(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool touchScene(const World& world) {
+  return world.activeSceneName() == "MainAndroid" || world.activeSceneName() == "Race_Game_Android";
+}
+}  // namespace
+
+// ---- PlayerManager
+
+void PlayerManager::onStart() {
+  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+}
+
+void PlayerManager::onTriggerEnter(Collider& other) {
+  SceneObject& hit = other.object();
+  Transform& craft = transform();
+  if (hit.compareTag("Shot")) {
+    LoseHealth(5.0f);
+    world().instantiate(smallPlayerExplosion, craft.position(), craft.rotation());
+    cameraShake->shake = true;
+    world().destroy(hit);
+    if (playerHealth <= 0.0f) {
+      world().destroy(planeBody);
+      gameManager->GameOver();
+    }
+  } else if (hit.compareTag("Enemy")) {
+    // A ram ends the game whatever the health; the director clears the enemies.
+    world().log().write("Game Over");
+    world().destroy(planeBody);
+    world().instantiate(largePlayerExplosion, craft.position(), craft.rotation());
+    gameManager->GameOver();
+  }
+  playerHealthBar->setFillAmount(playerHealth / kFullHealth);
+}
+
+void PlayerManager::LoseHealth(float amount) {
+  playerHealth -= amount;
+  playerHealthBar->setFillAmount(playerHealth / kFullHealth);
+  world().log().write("Player health: " + shortest(playerHealth));
+  if (playerHealth <= 0.0f) pauseManager->gameOver = true;
+}
+
+void PlayerManager::onFrame() {
+  // Once dead, no shake may start and the game-over screen stays up.
+  if (playerHealth <= 0.0f) {
+    cameraShake->shake = false;
+    pauseManager->gameOver = true;
+  }
+}
+
+// ---- pick-ups
+
+void spinPickUp(Transform& transform, float degrees) {
+  transform.rotate(math::kRight, degrees);
+  transform.rotate(math::kUp, degrees);
+}
+
+void boostItem::onStart() {
+  Ref<SceneObject> craft = world().findWithTag("Player");
+  if (touchScene(world())) {
+    playerControllerAndroid = craft->getComponent<PlayerControllerAndroid>();
+    amAndroid = true;
+  } else {
+    playerController = craft->getComponent<PlayerController>();
+    amAndroid = false;
+  }
+}
+
+void boostItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
+
+void boostItem::onTriggerEnter(Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  float& boostFuel = amAndroid ? playerControllerAndroid->boostFuel : playerController->boostFuel;
+  // A full tank leaves the pick-up for later.
+  if (boostFuel == 100.0f) return;
+  if (boostFuel < 90.0f)
+    boostFuel += boostRefuel;
+  else
+    boostFuel = 100.0f;
+  world().destroy(object());
+}
+
+void healthItem::onStart() { playerManager = world().findWithTag("Player")->getComponent<PlayerManager>(); }
+
+void healthItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
+
+void healthItem::onTriggerEnter(Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  float& health = playerManager->playerHealth;
+  // Full health leaves the pick-up for later.
+  if (health >= PlayerManager::kFullHealth) return;
+  if (health >= 15.0f)
+    health = PlayerManager::kFullHealth;
+  else
+    health += healAmount;
+  world().destroy(object());
+}
