@@ -26,6 +26,17 @@ bool allDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The scene --scene names: empty is build index 0, digits a build index, anything else a name.
+const SceneEntry* firstScene(const std::vector<SceneEntry>& scenes, const std::string& scene) {
+  std::optional<int> index = scene.empty()      ? std::optional<int>(0)
+                             : allDigits(scene) ? buildIndexOf(scene)
+                                                : std::nullopt;
+  if (allDigits(scene) && !index) return nullptr;
+  for (const SceneEntry& entry : scenes)
+    if (index ? entry.buildIndex == *index : entry.name == scene) return &entry;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string defaultSettingsPath() {
@@ -44,8 +55,11 @@ std::string defaultSettingsPath() {
   return (folder / "settings.toml").string();
 }
 
-Session::Session(const Options& options) : options_(options) {
-  // The script first: a bad line must stop the run before a scene is built (and settings saved).
+Session::Session(const Options& options) : Session(options, sceneList(options.build)) {}
+
+Session::Session(const Options& options, std::vector<SceneEntry> scenes) : options_(options) {
+  // Everything that can refuse the run comes before the settings store and the first scene (whose
+  // load saves the settings), so a refused run leaves no trace.
   if (!options_.inputPath.empty()) {
     try {
       script_ = std::make_unique<InputScript>(InputScript::load(options_.inputPath));
@@ -53,6 +67,15 @@ Session::Session(const Options& options) : options_(options) {
       throw SessionError(error.what());
     }
   }
+  const SceneEntry* first = firstScene(scenes, options_.scene);
+  if (!first) {
+    std::string wanted = options_.scene.empty()      ? "scene at build index 0"
+                         : allDigits(options_.scene) ? "scene at build index " + options_.scene
+                                                     : "scene '" + options_.scene + "'";
+    throw SessionError("the " + std::string(buildName(options_.build)) + " build has no " + wanted +
+                       "; its scenes: " + sceneNames(scenes));
+  }
+  std::string firstName = first->name;
 
   std::string settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
   if (settingsPath.empty()) {
@@ -67,24 +90,8 @@ Session::Session(const Options& options) : options_(options) {
     world_->log().sink = [](const std::string& line) { std::cout << line << '\n'; };
   else if (!options_.headless)
     world_->log().sink = [](const std::string& line) { std::cerr << line << '\n'; };
-  world_->setScenes(sceneList(options_.build));
-
-  bool loaded = false;
-  std::string wanted;
-  if (options_.scene.empty()) {
-    loaded = world_->loadSceneNow(0);
-    wanted = "build index 0";
-  } else if (allDigits(options_.scene)) {
-    auto index = buildIndexOf(options_.scene);
-    loaded = index && world_->loadSceneNow(*index);
-    wanted = "build index " + options_.scene;
-  } else {
-    loaded = world_->loadSceneNow(options_.scene);
-    wanted = "scene '" + options_.scene + "'";
-  }
-  if (!loaded)
-    throw SessionError("the " + std::string(buildName(options_.build)) + " build has no " + wanted +
-                       "; its scenes: " + sceneNames(world_->scenes()));
+  world_->setScenes(std::move(scenes));
+  world_->loadSceneNow(firstName);
 
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*world_);
 }

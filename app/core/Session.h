@@ -24,6 +24,8 @@ class Session {
   // Throws SessionError (a std::runtime_error) with a one-line message on an unknown scene or a
   // bad script. The script is read before the first scene is built.
   explicit Session(const Options& options);
+  // With these scenes in place of the build's own (tests).
+  Session(const Options& options, std::vector<SceneEntry> scenes);
   ~Session();
 
   World& world() { return *world_; }
