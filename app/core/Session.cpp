@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -87,9 +88,9 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
   if (options_.log)
-    world_->log().sink = [](const std::string& line) { std::cout << line << '\n'; };
+    world_->log().sink = [](const std::string& line) { std::cout << line << std::endl; };
   else if (!options_.headless)
-    world_->log().sink = [](const std::string& line) { std::cerr << line << '\n'; };
+    world_->log().sink = [](const std::string& line) { std::cerr << line << std::endl; };
   world_->setScenes(std::move(scenes));
   world_->loadSceneNow(firstName);
 
@@ -108,7 +109,8 @@ void Session::beforeFrame(double unscaledSecondsSinceStart) {
 void Session::frame(float realDelta) {
   beforeFrame(unscaledClock_);
   world_->frame(realDelta);
-  unscaledClock_ += std::clamp(realDelta, 0.0f, Clock::kMaxDelta);
+  // As the clock counts it: bad deltas are 0, long ones capped.
+  if (std::isfinite(realDelta)) unscaledClock_ += std::clamp(realDelta, 0.0f, Clock::kMaxDelta);
   ++framesRun_;
 }
 
