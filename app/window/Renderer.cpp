@@ -1,0 +1,505 @@
+#include "app/window/Renderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "app/window/Meshes.h"
+#include "engine/World.h"
+
+struct GpuMesh {
+  unsigned vao = 0, vertexBuffer = 0, instanceBuffer = 0;
+  int vertexCount = 0;
+  std::size_t instanceCapacity = 0;
+  MeshPass pass = MeshPass::Opaque;
+  MeshAnimation animation = MeshAnimation::None;
+  bool isPlanet = false;
+};
+
+namespace {
+
+constexpr int kMaxLights = 16;
+constexpr int kMaxNight = 4;
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aAux;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColour;
+layout(location = 9) in vec4 iParams;
+
+uniform mat4 uViewProjection;
+uniform int uAnimation;  // 0 none, 1 spin, 2 explosion, 3 firework, 4 halo
+uniform float uTime;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec4 vAux;
+out vec2 vCorner;
+out float vFade;
+out vec4 vInstanceColour;
+out vec4 vInstanceParams;
+
+void main() {
+  vInstanceColour = iColour;
+  vInstanceParams = iParams;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 p = aPosition;
+  vec3 n = aNormal;
+  float age = iParams.y;
+  vFade = 1.0;
+  vec4 colour = aColour;
+  vCorner = vec2(0.0);
+  if (uAnimation == 1) {
+    float a = uTime * 2.0 + iParams.w;
+    mat3 spin = mat3(cos(a), 0.0, -sin(a), 0.0, 1.0, 0.0, sin(a), 0.0, cos(a));
+    p = spin * p;
+    n = spin * n;
+  } else if (uAnimation == 2) {
+    float t = age;
+    if (aAux.w == 0.0) {
+      p *= 0.35 + 1.6 * (1.0 - exp(-t * 5.0));
+    } else {
+      float flight = min(t, 1.4);
+      p = p * (1.0 - min(t, 1.0) * 0.6) + n * flight * (1.0 - 0.3 * flight);
+    }
+    float heat = clamp(1.0 - t * 1.6, 0.0, 1.0);
+    colour.rgb *= mix(vec3(0.9, 0.22, 0.04), vec3(1.3, 1.15, 0.8), heat);
+    vFade = clamp(1.0 - t / 1.2, 0.0, 1.0);
+    vFade *= vFade;
+  } else if (uAnimation == 3) {
+    float t = max(age - aAux.w * 0.7, 0.0);
+    p = p + n * (1.0 - exp(-t * 1.8)) / 1.8 + vec3(0.0, 0.0, 0.7) * t * t;
+    float twinkle = 0.65 + 0.35 * sin(uTime * 23.0 + aAux.w * 97.0);
+    vFade = age > aAux.w * 0.7 ? clamp(1.0 - t / 1.9, 0.0, 1.0) * twinkle : 0.0;
+  } else if (uAnimation == 4) {
+    vec3 centre = model[3].xyz;
+    float size = length(model[0].xyz);
+    vWorld = centre + (uCameraRight * p.x + uCameraUp * p.y) * size;
+    vCorner = p.xy;
+    vNormal = vec3(0.0, 0.0, 1.0);
+    vFade = iParams.z > 0.0 ? clamp(1.0 - age / iParams.z, 0.0, 1.0) : 1.0;
+    vColour = colour;
+    vAux = aAux;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    return;
+  }
+  vec4 world = model * vec4(p, 1.0);
+  vWorld = world.xyz;
+  vNormal = transpose(inverse(mat3(model))) * n;
+  vColour = colour;
+  vAux = aAux;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+std::string fragmentSource() {
+  return R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec4 vAux;
+in vec2 vCorner;
+in float vFade;
+in vec4 vInstanceColour;
+in vec4 vInstanceParams;
+
+uniform int uPass;  // 0 opaque, 1 translucent, 2 additive
+uniform int uAnimation;
+uniform int uPlanet;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform int uNightCount;
+uniform vec4 uNight[4];
+uniform int uLightCount;
+uniform vec4 uLightPosition[16];
+uniform vec4 uLightColour[16];
+
+out vec4 fragColour;
+
+float nightAt(vec3 p) {
+  float night = 0.0;
+  for (int i = 0; i < uNightCount; ++i) {
+    float edge = max(uNight[i].w * 0.04, 0.5);
+    night = max(night, smoothstep(-edge, edge, uNight[i].w - length(p - uNight[i].xyz)));
+  }
+  return night;
+}
+
+void main() {
+  vec3 base = vColour.rgb * mix(vec3(1.0), vInstanceColour.rgb, vAux.x);
+  float alpha = vColour.a * vInstanceColour.a;
+  if (uPass == 2) {
+    float shape = 1.0;
+    if (uAnimation == 4) {
+      float r2 = dot(vCorner, vCorner);
+      if (r2 > 1.0) discard;
+      shape = (1.0 - r2) * (1.0 - r2);
+      base = mix(base, vec3(1.0), shape * shape * 0.6);
+    }
+    fragColour = vec4(base * vFade * shape * alpha, 1.0);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 toEye = normalize(uEye - vWorld);
+  if (dot(n, toEye) < 0.0) n = -n;
+  float night = nightAt(vWorld);
+  vec3 toSun = -normalize(uSunDirection);
+  float sun = max(dot(n, toSun), 0.0) * (1.0 - night);
+  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.05, 0.06, 0.12), night);
+  vec3 light = ambient + uSunColour * sun;
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l = uLightPosition[i].xyz - vWorld;
+    float d = length(l);
+    float fall = clamp(1.0 - d / max(uLightPosition[i].w, 0.01), 0.0, 1.0);
+    light += uLightColour[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, l / max(d, 0.0001)), 0.0));
+  }
+  vec3 lit = base * light;
+  float spec = pow(max(dot(reflect(-toSun, n), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
+  lit += uSunColour * spec;
+  float glow = clamp(vAux.z + vInstanceParams.x, 0.0, 1.0);
+  vec3 colour = mix(lit, base * 1.1, glow);
+  colour += vec3(1.0, 0.8, 0.42) * vAux.y * night * 1.1;
+  if (uPlanet == 1) {
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    colour += vec3(0.3, 0.55, 1.0) * rim * (0.55 - 0.4 * night);
+  }
+  fragColour = vec4(colour, uPass == 1 ? alpha : 1.0);
+}
+)";
+}
+
+std::string vertexSource() { return kVertexShader; }
+
+const char* kStarVertex = R"(#version 330 core
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec4 aColourSize;
+uniform mat4 uRotationProjection;
+uniform float uTime;
+uniform float uPixelScale;
+out vec3 vColour;
+void main() {
+  vec4 clip = uRotationProjection * vec4(aDirection, 1.0);
+  gl_Position = clip.xyww;
+  float twinkle = 0.8 + 0.2 * sin(uTime * 3.0 + aDirection.x * 91.0 + aDirection.y * 57.0);
+  vColour = aColourSize.rgb * twinkle;
+  gl_PointSize = aColourSize.a * uPixelScale;
+}
+)";
+
+const char* kStarFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColour;
+void main() {
+  vec2 c = gl_PointCoord * 2.0 - 1.0;
+  float fade = clamp(1.0 - dot(c, c), 0.0, 1.0);
+  fragColour = vec4(vColour * fade, 1.0);
+}
+)";
+
+unsigned compile(GLenum kind, const std::string& source, std::string& error) {
+  unsigned shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  int ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader did not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+unsigned link(const std::string& vertex, const std::string& fragment, std::string& error) {
+  unsigned vs = compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) return 0;
+  unsigned program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shaders did not link: ") + log;
+    return 0;
+  }
+  return program;
+}
+
+int animationCode(MeshAnimation animation) {
+  switch (animation) {
+    case MeshAnimation::None:
+      return 0;
+    case MeshAnimation::Spin:
+      return 1;
+    case MeshAnimation::Explosion:
+      return 2;
+    case MeshAnimation::Firework:
+      return 3;
+    case MeshAnimation::Halo:
+      return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  for (auto& [name, gpu] : meshes_) {
+    glDeleteBuffers(1, &gpu->vertexBuffer);
+    glDeleteBuffers(1, &gpu->instanceBuffer);
+    glDeleteVertexArrays(1, &gpu->vao);
+  }
+  if (starVbo_) glDeleteBuffers(1, &starVbo_);
+  if (starVao_) glDeleteVertexArrays(1, &starVao_);
+  if (program_) glDeleteProgram(program_);
+  if (starProgram_) glDeleteProgram(starProgram_);
+}
+
+int Renderer::uniform(const char* name) {
+  auto found = uniforms_.find(name);
+  if (found != uniforms_.end()) return found->second;
+  int location = glGetUniformLocation(program_, name);
+  uniforms_[name] = location;
+  return location;
+}
+
+bool Renderer::init(std::string& error) {
+  program_ = link(vertexSource(), fragmentSource(), error);
+  if (!program_) return false;
+  starProgram_ = link(kStarVertex, kStarFragment, error);
+  if (!starProgram_) return false;
+
+  std::vector<Star> stars = buildStarField(1600, 42);
+  std::vector<float> data;
+  for (const Star& star : stars)
+    data.insert(data.end(), {star.direction.x, star.direction.y, star.direction.z, star.colour.r,
+                             star.colour.g, star.colour.b, star.size});
+  starCount_ = static_cast<int>(stars.size());
+  glGenVertexArrays(1, &starVao_);
+  glBindVertexArray(starVao_);
+  glGenBuffers(1, &starVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, starVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+
+  for (const std::string& name : knownMeshNames()) mesh(name);
+  return true;
+}
+
+GpuMesh& Renderer::mesh(const std::string& name) {
+  auto found = meshes_.find(name);
+  if (found != meshes_.end()) return *found->second;
+  MeshData data = buildMesh(name);
+  auto gpu = std::make_unique<GpuMesh>();
+  gpu->vertexCount = static_cast<int>(data.vertices.size());
+  gpu->pass = data.pass;
+  gpu->animation = data.animation;
+  gpu->isPlanet = name == "planet";
+  glGenVertexArrays(1, &gpu->vao);
+  glBindVertexArray(gpu->vao);
+  glGenBuffers(1, &gpu->vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu->vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, colour)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, aux)));
+
+  glGenBuffers(1, &gpu->instanceBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu->instanceBuffer);
+  const GLsizei instanceStride = sizeof(DrawInstance);
+  for (int i = 0; i < 6; ++i) {
+    glEnableVertexAttribArray(4 + i);
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, instanceStride,
+                          reinterpret_cast<void*>(static_cast<std::size_t>(i) * sizeof(glm::vec4)));
+    glVertexAttribDivisor(4 + i, 1);
+  }
+  glBindVertexArray(0);
+  GpuMesh& ref = *gpu;
+  meshes_[name] = std::move(gpu);
+  return ref;
+}
+
+void Renderer::uploadLights(glm::vec3 eye) {
+  // The nearest lights to the eye matter most.
+  std::vector<PointLightInfo> lights = snapshot_.lights;
+  std::sort(lights.begin(), lights.end(), [&](const PointLightInfo& a, const PointLightInfo& b) {
+    return glm::distance(a.position, eye) < glm::distance(b.position, eye);
+  });
+  int count = std::min(static_cast<int>(lights.size()), kMaxLights);
+  std::vector<glm::vec4> positions, colours;
+  for (int i = 0; i < count; ++i) {
+    positions.emplace_back(lights[static_cast<std::size_t>(i)].position,
+                           lights[static_cast<std::size_t>(i)].range);
+    colours.emplace_back(lights[static_cast<std::size_t>(i)].colour, 1.0f);
+  }
+  glUniform1i(uniform("uLightCount"), count);
+  if (count > 0) {
+    glUniform4fv(uniform("uLightPosition"), count, glm::value_ptr(positions[0]));
+    glUniform4fv(uniform("uLightColour"), count, glm::value_ptr(colours[0]));
+  }
+  int nightCount = std::min(static_cast<int>(snapshot_.night.size()), kMaxNight);
+  std::vector<glm::vec4> night;
+  for (int i = 0; i < nightCount; ++i)
+    night.emplace_back(snapshot_.night[static_cast<std::size_t>(i)].centre,
+                       snapshot_.night[static_cast<std::size_t>(i)].radius);
+  glUniform1i(uniform("uNightCount"), nightCount);
+  if (nightCount > 0) glUniform4fv(uniform("uNight"), nightCount, glm::value_ptr(night[0]));
+  glUniform3fv(uniform("uSunDirection"), 1, glm::value_ptr(snapshot_.sunDirection));
+  glUniform3fv(uniform("uSunColour"), 1, glm::value_ptr(snapshot_.sunColour));
+}
+
+void Renderer::drawStars(const glm::mat4& view, const glm::mat4& projection, double now, float pixelScale) {
+  glUseProgram(starProgram_);
+  glm::mat4 rotationOnly = projection * glm::mat4(glm::mat3(view));
+  glUniformMatrix4fv(glGetUniformLocation(starProgram_, "uRotationProjection"), 1, GL_FALSE,
+                     glm::value_ptr(rotationOnly));
+  glUniform1f(glGetUniformLocation(starProgram_, "uTime"), static_cast<float>(now));
+  glUniform1f(glGetUniformLocation(starProgram_, "uPixelScale"), pixelScale);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glBindVertexArray(starVao_);
+  glDrawArrays(GL_POINTS, 0, starCount_);
+  ++drawCalls_;
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawBatches(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 camRight,
+                           glm::vec3 camUp, double now, int pass) {
+  glUseProgram(program_);
+  glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(uniform("uEye"), 1, glm::value_ptr(eye));
+  glUniform3fv(uniform("uCameraRight"), 1, glm::value_ptr(camRight));
+  glUniform3fv(uniform("uCameraUp"), 1, glm::value_ptr(camUp));
+  glUniform1f(uniform("uTime"), static_cast<float>(std::fmod(now, 10000.0)));
+  glUniform1i(uniform("uPass"), pass);
+  for (auto& [name, instances] : snapshot_.batches) {
+    if (instances.empty()) continue;
+    GpuMesh& gpu = mesh(name);
+    if (static_cast<int>(gpu.pass) != pass) continue;
+    if (pass == 1) {
+      std::sort(instances.begin(), instances.end(), [&](const DrawInstance& a, const DrawInstance& b) {
+        return glm::distance(glm::vec3(a.model[3]), eye) > glm::distance(glm::vec3(b.model[3]), eye);
+      });
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance));
+    if (instances.size() > gpu.instanceCapacity) {
+      gpu.instanceCapacity = std::max<std::size_t>(instances.size() * 2, 16);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)),
+                   nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+    glUniform1i(uniform("uAnimation"), animationCode(gpu.animation));
+    glUniform1i(uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
+    glBindVertexArray(gpu.vao);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(instances.size()));
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::draw(const World& world, int width, int height, double now, float pixelScale) {
+  drawCalls_ = 0;
+  gatherer_.gather(world, now, snapshot_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, width, height);
+  glViewport(0, 0, width, height);
+  glClearColor(0.02f, 0.03f, 0.08f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glDisable(GL_CULL_FACE);
+
+  for (const Camera* camera : camerasToDraw(world)) {
+    PixelRect r = viewportPixels(camera->viewport, width, height);
+    if (r.width <= 0 || r.height <= 0) continue;
+    glViewport(r.x, r.y, r.width, r.height);
+    glScissor(r.x, r.y, r.width, r.height);
+    glClearColor(camera->background.r, camera->background.g, camera->background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Transform& eyeTransform = camera->object().transform();
+    glm::mat4 view = viewMatrix(eyeTransform);
+    glm::mat4 projection =
+        projectionMatrix(*camera, static_cast<float>(r.width) / static_cast<float>(r.height));
+    glm::mat4 viewProjection = projection * view;
+    glm::vec3 eye = eyeTransform.position();
+
+    drawStars(view, projection, now, pixelScale);
+
+    // The sun as a glow far away in the sky.
+    auto& halos = snapshot_.batches["halo"];
+    DrawInstance sun;
+    float distance = std::min(camera->farClip * 0.8f, 600.0f);
+    sun.model = glm::translate(glm::mat4(1.0f), eye - snapshot_.sunDirection * distance) *
+                glm::scale(glm::mat4(1.0f), glm::vec3(distance * 0.09f));
+    sun.colour = glm::vec4(snapshot_.sunColour * 0.9f, 1.0f);
+    halos.push_back(sun);
+
+    glUseProgram(program_);
+    uploadLights(eye);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 0);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 1);
+    glBlendFunc(GL_ONE, GL_ONE);
+    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 2);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    halos.pop_back();
+  }
+  glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+}

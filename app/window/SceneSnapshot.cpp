@@ -1,0 +1,188 @@
+#include "app/window/SceneSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <unordered_set>
+
+#include "app/window/Meshes.h"
+#include "engine/World.h"
+
+namespace {
+
+bool animatedByAge(const std::string& mesh) { return mesh == "explosion" || mesh == "firework"; }
+bool leavesTrail(const std::string& mesh) { return mesh == "missile"; }
+
+float seedOf(std::uint64_t id) {
+  return static_cast<float>((id * 2654435761u) % 1000u) / 1000.0f * 6.2831853f;
+}
+
+glm::vec3 lightColour(const Light& light) {
+  return glm::vec3(light.colour.r, light.colour.g, light.colour.b) * light.intensity;
+}
+
+}  // namespace
+
+void SceneSnapshot::clear() {
+  for (auto& [name, list] : batches) list.clear();
+  lights.clear();
+  night.clear();
+  hasSun = false;
+  sunDirection = glm::normalize(glm::vec3(0.0f, -0.4f, 0.9f));
+  sunColour = {1.0f, 0.96f, 0.88f};
+  drawnObjects = 0;
+}
+
+std::size_t SceneSnapshot::instanceCount() const {
+  std::size_t total = 0;
+  for (auto& [name, list] : batches) total += list.size();
+  return total;
+}
+
+double SceneGatherer::ageOf(std::uint64_t objectId) const {
+  auto found = firstSeen_.find(objectId);
+  return found == firstSeen_.end() ? 0.0 : found->second;
+}
+
+void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
+  out.clear();
+  std::unordered_set<std::uint64_t> seen;
+  for (auto& [id, trail] : trails_) trail.alive = false;
+
+  for (SceneObject* object : world.objects()) {
+    if (object->destroyed() || !object->activeInHierarchy()) continue;
+    for (auto& component : object->components()) {
+      if (!component->enabled) continue;
+      if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
+        const std::string& mesh = isKnownMesh(renderer->mesh) ? renderer->mesh : std::string("cube");
+        std::uint64_t id = object->id();
+        DrawInstance instance;
+        instance.model = worldMatrix(object->transform());
+        if (!isKnownMesh(renderer->mesh))
+          instance.model = instance.model * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        instance.colour = {renderer->colour.r, renderer->colour.g, renderer->colour.b, renderer->colour.a};
+        instance.params = {renderer->emissive, 0.0f, 0.0f, seedOf(id)};
+        if (animatedByAge(mesh)) {
+          auto [it, fresh] = firstSeen_.try_emplace(id, now);
+          seen.insert(id);
+          instance.params.y = static_cast<float>(now - it->second);
+          // A bright flash at the heart of each effect.
+          DrawInstance flash;
+          float size = glm::length(glm::vec3(instance.model[0])) * (mesh == "firework" ? 1.2f : 2.2f);
+          flash.model = glm::translate(glm::mat4(1.0f), glm::vec3(instance.model[3])) *
+                        glm::scale(glm::mat4(1.0f), glm::vec3(size));
+          flash.colour =
+              mesh == "firework" ? glm::vec4(1.0f, 0.95f, 0.8f, 1.0f) : glm::vec4(1.0f, 0.6f, 0.2f, 1.0f);
+          flash.params = {1.0f, instance.params.y, mesh == "firework" ? 0.35f : 0.7f, 0.0f};
+          out.batches["halo"].push_back(flash);
+        }
+        if (leavesTrail(mesh)) {
+          Trail& trail = trails_[id];
+          trail.alive = true;
+          trail.colour = {1.0f, 0.75f, 0.45f, 1.0f};
+          glm::vec3 tail = glm::vec3(instance.model * glm::vec4(0.0f, 0.0f, -0.5f, 1.0f));
+          if (trail.points.empty() || now - trail.points.back().time >= kTrailSpacing)
+            trail.points.push_back({tail, now});
+        }
+        out.batches[mesh].push_back(instance);
+        ++out.drawnObjects;
+      } else if (auto* light = dynamic_cast<Light*>(component.get())) {
+        if (light->type == Light::Type::Directional) {
+          if (!out.hasSun) {
+            out.hasSun = true;
+            out.sunDirection = math::normalizeSafe(object->transform().forward());
+            out.sunColour = lightColour(*light);
+          }
+        } else {
+          out.lights.push_back({object->transform().position(), lightColour(*light), light->range});
+          // The light itself shows as a small glow.
+          DrawInstance glow;
+          float size = std::clamp(light->range * 0.06f, 0.15f, 1.2f);
+          glow.model = glm::translate(glm::mat4(1.0f), object->transform().position()) *
+                       glm::scale(glm::mat4(1.0f), glm::vec3(size));
+          glow.colour = glm::vec4(glm::min(lightColour(*light), glm::vec3(1.5f)), 1.0f);
+          glow.params = {1.0f, 0.0f, 0.0f, 0.0f};
+          out.batches["halo"].push_back(glow);
+        }
+      }
+    }
+    if (object->compareTag(kNightSideTag)) {
+      if (auto collider = object->getComponent<SphereCollider>(); collider && collider->enabled)
+        out.night.push_back({collider->worldCentre(), collider->worldRadius()});
+    }
+  }
+
+  // The sun shines away from the night side, so light and dark agree with the volume.
+  if (!out.night.empty()) {
+    glm::vec3 toNight = math::normalizeSafe(out.night.front().centre);
+    if (glm::length(toNight) > 0.0f) out.sunDirection = toNight;
+  }
+
+  for (auto it = firstSeen_.begin(); it != firstSeen_.end();)
+    it = seen.count(it->first) ? std::next(it) : firstSeen_.erase(it);
+  addTrails(now, out);
+}
+
+void SceneGatherer::addTrails(double now, SceneSnapshot& out) {
+  auto& halos = out.batches["halo"];
+  for (auto it = trails_.begin(); it != trails_.end();) {
+    Trail& trail = it->second;
+    while (!trail.points.empty() && now - trail.points.front().time > kTrailLife) trail.points.pop_front();
+    if (trail.points.empty() && !trail.alive) {
+      it = trails_.erase(it);
+      continue;
+    }
+    for (const TrailPoint& point : trail.points) {
+      float age = static_cast<float>(now - point.time);
+      float size = 0.12f + age * 0.5f;
+      DrawInstance puff;
+      puff.model =
+          glm::translate(glm::mat4(1.0f), point.position) * glm::scale(glm::mat4(1.0f), glm::vec3(size));
+      puff.colour = trail.colour * 0.6f;
+      puff.params = {1.0f, age, kTrailLife, 0.0f};
+      halos.push_back(puff);
+    }
+    ++it;
+  }
+}
+
+// ---- camera maths
+
+glm::mat4 worldMatrix(const Transform& transform) {
+  return glm::translate(glm::mat4(1.0f), transform.position()) * glm::mat4_cast(transform.rotation()) *
+         glm::scale(glm::mat4(1.0f), transform.lossyScale());
+}
+
+glm::mat4 viewMatrix(const Transform& cameraTransform) {
+  glm::vec3 eye = cameraTransform.position();
+  return glm::lookAtLH(eye, eye + cameraTransform.forward(), cameraTransform.up());
+}
+
+glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
+  float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+  float nearClip = std::max(camera.nearClip, 0.001f);
+  float farClip = std::max(camera.farClip, nearClip * 2.0f);
+  return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
+}
+
+PixelRect viewportPixels(const Rect& normalised, int width, int height) {
+  float x0 = std::clamp(normalised.x, 0.0f, 1.0f), y0 = std::clamp(normalised.y, 0.0f, 1.0f);
+  float x1 = std::clamp(normalised.x + normalised.width, 0.0f, 1.0f);
+  float y1 = std::clamp(normalised.y + normalised.height, 0.0f, 1.0f);
+  PixelRect r;
+  r.x = static_cast<int>(std::lround(x0 * static_cast<float>(width)));
+  r.y = static_cast<int>(std::lround(y0 * static_cast<float>(height)));
+  r.width = static_cast<int>(std::lround(x1 * static_cast<float>(width))) - r.x;
+  r.height = static_cast<int>(std::lround(y1 * static_cast<float>(height))) - r.y;
+  return r;
+}
+
+std::vector<const Camera*> camerasToDraw(const World& world) {
+  std::vector<const Camera*> list;
+  for (Camera* camera : world.cameras())
+    if (camera->enabled && !camera->object().destroyed() && camera->object().activeInHierarchy())
+      list.push_back(camera);
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return list;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// What one frame of the world looks like to the renderer: instances of each mesh, the sun, the
+// point lights and the night-side volumes, gathered from the components (no GL here). Effects
+// that animate with their age (explosions, fireworks, missile trails) are timed from the
+// moment an object first appears.
+
+#include <cstdint>
+#include <deque>
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class World;
+class Camera;
+class Transform;
+struct Rect;
+
+struct DrawInstance {
+  glm::mat4 model{1.0f};
+  glm::vec4 colour{1.0f};
+  // x: emissive, y: age in seconds, z: lifetime (0: lasts), w: per-object seed.
+  glm::vec4 params{0.0f};
+};
+
+struct PointLightInfo {
+  glm::vec3 position;
+  glm::vec3 colour;  // colour times intensity
+  float range;
+};
+
+struct NightVolume {
+  glm::vec3 centre;
+  float radius;
+};
+
+struct SceneSnapshot {
+  std::map<std::string, std::vector<DrawInstance>> batches;  // mesh name -> instances
+  glm::vec3 sunDirection{0.0f, -0.4f, 0.9f};                 // the way the sunlight travels
+  glm::vec3 sunColour{1.0f, 0.96f, 0.88f};
+  bool hasSun = false;
+  std::vector<PointLightInfo> lights;
+  std::vector<NightVolume> night;
+  std::size_t drawnObjects = 0;
+
+  void clear();
+  std::size_t instanceCount() const;
+};
+
+// The tag of the night-side trigger volume the planet's dark half is drawn from.
+inline constexpr const char* kNightSideTag = "darkSide";
+
+class SceneGatherer {
+ public:
+  static constexpr float kTrailLife = 0.45f;
+  static constexpr float kTrailSpacing = 0.025f;  // seconds between trail puffs
+
+  // `now` is real seconds since the window opened (effects keep moving in a pause).
+  void gather(const World& world, double now, SceneSnapshot& out);
+
+  // Seconds since this object was first drawn; exposed for tests.
+  double ageOf(std::uint64_t objectId) const;
+
+ private:
+  struct TrailPoint {
+    glm::vec3 position;
+    double time;
+  };
+  struct Trail {
+    std::deque<TrailPoint> points;
+    glm::vec4 colour;
+    bool alive = false;
+  };
+  void addTrails(double now, SceneSnapshot& out);
+
+  std::unordered_map<std::uint64_t, double> firstSeen_;
+  std::unordered_map<std::uint64_t, Trail> trails_;
+};
+
+// ---- camera maths (left-handed: +Z forward, +X right, +Y up)
+
+glm::mat4 worldMatrix(const Transform& transform);
+glm::mat4 viewMatrix(const Transform& cameraTransform);
+glm::mat4 projectionMatrix(const Camera& camera, float aspect);
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;  // GL convention: origin bottom left
+};
+// A camera's normalised viewport (origin bottom left) on a framebuffer of this size.
+PixelRect viewportPixels(const Rect& normalised, int framebufferWidth, int framebufferHeight);
+
+// Cameras to draw, in increasing depth: enabled ones on active objects.
+std::vector<const Camera*> camerasToDraw(const World& world);
