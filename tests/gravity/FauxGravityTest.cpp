@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "gravity/FauxGravity.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Counts physics steps, so expectations follow the steps that actually ran.
+class StepCounter : public Behaviour {
+ public:
+  int steps = 0;
+  void onPhysicsStep() override { ++steps; }
+};
+
+struct Planet {
+  SceneObject* object = nullptr;
+  FauxGravityAttractor* attractor = nullptr;
+};
+
+Planet makePlanet(World& w, float radius = 50.0f, glm::vec3 scale = glm::vec3(1.0f)) {
+  SceneObject& planet = w.createObject("Planet");
+  planet.transform().localScale = scale;
+  planet.addComponent<SphereCollider>().radius = radius;
+  return {&planet, &planet.addComponent<FauxGravityAttractor>()};
+}
+
+struct Body {
+  SceneObject* object = nullptr;
+  RigidBody* rb = nullptr;
+  FauxGravityBody* gravity = nullptr;
+};
+
+Body makeBody(World& w, glm::vec3 position, bool placeOnSurface = false) {
+  SceneObject& body = w.createObject("Body");
+  body.transform().setPosition(position);
+  RigidBody& rb = body.addComponent<RigidBody>();
+  FauxGravityBody& gravity = body.addComponent<FauxGravityBody>();
+  gravity.placeOnSurface = placeOnSurface;
+  return {&body, &rb, &gravity};
+}
+
+}  // namespace
+
+TEST(FauxGravity, PullsAtTenUnitsPerSecondSquaredAndLogsFalseEachStep) {
+  TestWorld t;
+  Body body;
+  StepCounter* counter = nullptr;
+  t.build([&](World& w) {
+    makePlanet(w);
+    body = makeBody(w, {0.0f, 0.0f, 80.0f});
+    counter = &w.createObject("Counter").addComponent<StepCounter>();
+  });
+  t.frames(50, kStep);
+
+  ASSERT_GT(counter->steps, 40);
+  // Toward the centre, 10 units/s² on a body of mass 1.
+  EXPECT_NEAR(body.rb->velocity.z, -10.0f * kStep * counter->steps, 1e-3f);
+  EXPECT_NEAR(body.rb->velocity.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(body.rb->velocity.y, 0.0f, 1e-5f);
+  EXPECT_EQ(t.log().count("False"), static_cast<std::size_t>(counter->steps));
+  EXPECT_FALSE(t.log().contains("Gravity if"));
+}
+
+TEST(FauxGravity, PushCancelsThePullAndLogsGravityIfThenTrue) {
+  TestWorld t;
+  Planet planet;
+  Body body;
+  t.build([&](World& w) {
+    planet = makePlanet(w);
+    planet.attractor->push = true;
+    body = makeBody(w, {0.0f, 70.0f, 0.0f});
+  });
+  t.frames(10, kStep);
+
+  EXPECT_NEAR(glm::length(body.rb->velocity), 0.0f, 1e-6f);
+  EXPECT_NEAR(body.object->transform().position().y, 70.0f, 1e-4f);
+  const auto& lines = t.log().lines();
+  ASSERT_GE(lines.size(), 4u);
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    EXPECT_EQ(lines[i], "Gravity if");
+    EXPECT_EQ(lines[i + 1], "True");
+  }
+  EXPECT_FALSE(t.log().contains("False"));
+}
+
+TEST(FauxGravity, PlaceOnSurfaceSetsTheBodyAtScaleXTimesRadiusWhateverItsHeight) {
+  struct Case {
+    float height;
+    glm::vec3 scale;
+    float colliderRadius;
+    bool push;
+    float expectedRadius;
+  };
+  const Case cases[] = {
+      {5.0f, {1, 1, 1}, 50.0f, false, 50.0f},
+      {200.0f, {1, 1, 1}, 50.0f, false, 50.0f},
+      {80.0f, {2, 1, 7}, 25.0f, false, 50.0f},  // only x of the scale counts
+      {80.0f, {1, 3, 3}, 25.0f, true, 25.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "height " << c.height << " scale.x " << c.scale.x);
+    TestWorld t;
+    Body body;
+    glm::vec3 direction = glm::normalize(glm::vec3(1.0f, 2.0f, -2.0f));
+    t.build([&](World& w) {
+      makePlanet(w, c.colliderRadius, c.scale).attractor->push = c.push;
+      body = makeBody(w, direction * c.height, true);
+    });
+    t.frames(5, kStep);
+
+    glm::vec3 at = body.object->transform().position();
+    // With the push, the outward force acts after the placement: the body sits a little above.
+    EXPECT_NEAR(glm::length(at), c.expectedRadius, c.push ? 0.05f : 1e-3f);
+    EXPECT_NEAR(glm::dot(glm::normalize(at), direction), 1.0f, 1e-5f);
+    // No pull; the push leaves its log line but no "True"/"False".
+    EXPECT_FALSE(t.log().contains("False"));
+    EXPECT_FALSE(t.log().contains("True"));
+    EXPECT_EQ(t.log().contains("Gravity if"), c.push);
+    if (c.push)
+      EXPECT_GT(glm::dot(body.rb->velocity, direction), 0.5f);
+    else
+      EXPECT_NEAR(glm::length(body.rb->velocity), 0.0f, 1e-6f);
+  }
+}
+
+TEST(FauxGravity, RightsAnUpsideDownBodyInOneStep) {
+  TestWorld t;
+  Body body;
+  t.build([&](World& w) {
+    makePlanet(w);
+    body = makeBody(w, {0.0f, 60.0f, 0.0f});
+    body.object->transform().setRotation(math::angleAxis(180.0f, math::kRight));
+  });
+  ASSERT_LT(body.object->transform().up().y, -0.99f);
+  t.frame(kStep);
+
+  EXPECT_GT(body.object->transform().up().y, 0.9999f);
+}
+
+TEST(FauxGravity, ShortStepsTurnTheBodyPartWayUprightKeepingItsHeading) {
+  TestWorld t;
+  Planet planet;
+  Body body;
+  t.build([&](World& w) {
+    planet = makePlanet(w);
+    // On the +x side of the planet, still upright to world y: 90 degrees off.
+    body = makeBody(w, {60.0f, 0.0f, 0.0f});
+  });
+  t.world().clock().fixedDeltaTime = 0.01f;  // factor 0.5
+  planet.attractor->Attract(*body.rb);
+
+  Transform& tr = body.object->transform();
+  EXPECT_NEAR(math::angle(tr.up(), {1.0f, 0.0f, 0.0f}), 45.0f, 0.01f);
+  // The correction is about the axis between up and outward: the nose stays on +z.
+  EXPECT_NEAR(glm::dot(tr.forward(), math::kForward), 1.0f, 1e-5f);
+}
+
+TEST(FauxGravity, BodiesBindToTheAttractorCreatedLast) {
+  TestWorld t;
+  Body body;
+  t.build([&](World& w) {
+    makePlanet(w).attractor->gravity = -10.0f;
+    makePlanet(w).attractor->gravity = -30.0f;
+    body = makeBody(w, {0.0f, 0.0f, 80.0f});
+  });
+  t.frame(kStep);
+
+  EXPECT_NEAR(body.rb->velocity.z, -30.0f * kStep, 1e-4f);
+}
+
+TEST(FauxGravity, BodyWithoutPlanetIsLeftAlone) {
+  TestWorld t;
+  Body body;
+  t.build([&](World& w) {
+    body = makeBody(w, {0.0f, 0.0f, 80.0f});
+    body.object->transform().setRotation(math::angleAxis(90.0f, math::kRight));
+  });
+  glm::quat before = body.object->transform().rotation();
+  t.frames(5, kStep);
+
+  EXPECT_EQ(body.object->transform().position(), glm::vec3(0.0f, 0.0f, 80.0f));
+  EXPECT_EQ(body.rb->velocity, glm::vec3(0.0f));
+  EXPECT_NEAR(glm::dot(body.object->transform().rotation(), before), 1.0f, 1e-6f);
+}
+
+TEST(FauxGravity, BodyAtThePlanetCentreFeelsNothingAndIsNotTurned) {
+  TestWorld t;
+  Planet planet;
+  RigidBody* rb = nullptr;
+  t.build([&](World& w) {
+    planet = makePlanet(w);
+    SceneObject& body = w.createObject("Body");
+    body.transform().setRotation(math::angleAxis(90.0f, math::kRight));
+    rb = &body.addComponent<RigidBody>();
+  });
+  glm::quat before = rb->rotation();
+  planet.attractor->Attract(*rb);
+  planet.attractor->PlaceOnSurface(*rb);
+
+  EXPECT_EQ(rb->pendingForce(), glm::vec3(0.0f));
+  EXPECT_EQ(rb->position(), glm::vec3(0.0f));
+  EXPECT_NEAR(glm::dot(rb->rotation(), before), 1.0f, 1e-6f);
+}
+
+TEST(FauxGravityTestPair, PullsAndPlacesWithoutLogLinesAndBindsToItsOwnPlanet) {
+  TestWorld t;
+  RigidBody* pulled = nullptr;
+  RigidBody* placed = nullptr;
+  RigidBody* mainBody = nullptr;
+  t.build([&](World& w) {
+    SceneObject& planet = w.createObject("TestPlanet");
+    planet.addComponent<SphereCollider>().radius = 40.0f;
+    planet.addComponent<FauxGravityAttractorTest>();
+    // Created after the test planet: the main pair's planet pulls harder.
+    makePlanet(w).attractor->gravity = -20.0f;
+
+    SceneObject& a = w.createObject("Pulled");
+    a.transform().setPosition({0.0f, -90.0f, 0.0f});
+    pulled = &a.addComponent<RigidBody>();
+    a.addComponent<FauxGravityBodyTest>();
+
+    SceneObject& b = w.createObject("Placed");
+    b.transform().setPosition({0.0f, 0.0f, 3.0f});
+    placed = &b.addComponent<RigidBody>();
+    b.addComponent<FauxGravityBodyTest>().placeOnSurface = true;
+
+    mainBody = makeBody(w, {0.0f, 0.0f, 80.0f}).rb;
+  });
+  t.frame(kStep);
+
+  EXPECT_NEAR(pulled->velocity.y, 10.0f * kStep, 1e-4f);
+  EXPECT_NEAR(glm::length(placed->position()), 40.0f, 1e-3f);
+  EXPECT_NEAR(mainBody->velocity.z, -20.0f * kStep, 1e-4f);
+  // Only the main pair's body wrote a line.
+  EXPECT_EQ(t.log().count("False"), 1u);
+  EXPECT_EQ(t.log().lines().size(), 1u);
+}
