@@ -336,7 +336,7 @@ Sequence LevelSelect::transition(int Scene) {
     t = advance(world(), t, transitionDuration);
     co_await nextFrame();
   } while (t < 1.0f);
-  // The loaded scene sets the time scale back to 1.
-  world().clock().timeScale = 0.0f;
-  world().loadScene(Scene);
+  // The loaded scene sets the time scale back to 1. A build without that scene keeps the menu
+  // running rather than frozen.
+  if (world().loadScene(Scene)) world().clock().timeScale = 0.0f;
 }

@@ -375,4 +375,22 @@ TEST(LevelSelectTest, ZoomsThenLoadsTheModeAtTimeScaleZero) {
   }
 }
 
+TEST(LevelSelectTest, ABuildWithoutTheSceneKeepsTheMenuRunning) {
+  TestWorld t("Home", 0);
+  t.addScene(2, "Combat", [](World&) {});
+  LevelSelect* select = nullptr;
+  t.build([&](World& w) {
+    SceneObject& cameraObject = w.createObject("Main Camera");
+    cameraObject.setTag("MainCamera");
+    select = &w.createObject("LevelSelect").addComponent<LevelSelect>();
+    select->mainCamera = cameraObject.addComponent<Camera>();
+    select->transitionDuration = 0.5f;
+  });
+  t.frame();
+  select->raceSelect();
+  t.runFor(1.0);
+  EXPECT_EQ(t->activeSceneIndex(), 0);
+  EXPECT_EQ(t->clock().timeScale, 1.0f);
+}
+
 }  // namespace
