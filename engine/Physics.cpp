@@ -100,8 +100,10 @@ void Physics::gather() {
   }
   cellSize_ = 2.0f * largest;
 
+  std::size_t cells = 0;
+  for (std::size_t i : moving_) visitCells(entries_[i], [&](std::uint64_t) { ++cells; });
   std::size_t capacity = 16;
-  while (capacity < moving_.size() * 4) capacity *= 2;
+  while (capacity < cells * 2) capacity *= 2;
   cellKeys_.assign(capacity, kEmptyCell);
   cellHeads_.assign(capacity, -1);
   nodes_.clear();
@@ -232,18 +234,20 @@ void Physics::simulate(float dt) {
   for (const Overlap& o : exits) {
     if (!stillThere(o)) continue;
     deliver(*o.a, *o.b, false);
-    deliver(*o.b, *o.a, false);
+    if (!o.b->object().destroyed()) deliver(*o.b, *o.a, false);
   }
   for (const Overlap& o : entries) {
     if (!stillThere(o)) continue;
+    // Both sides hear of one contact, even when the first side's handler destroys the other:
+    // two missiles that meet each leave their own explosion. Later pairs of a destroyed
+    // object are skipped above.
     deliver(*o.a, *o.b, true);
-    if (stillThere(o)) deliver(*o.b, *o.a, true);
+    deliver(*o.b, *o.a, true);
   }
 }
 
 void Physics::deliver(Collider& self, Collider& other, bool enter) {
   SceneObject& object = self.object();
-  if (object.destroyed()) return;
   std::vector<Behaviour*> receivers;
   for (auto& component : object.components())
     if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->created())

@@ -42,6 +42,10 @@ std::string className(const Behaviour& behaviour) {
   char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = status == 0 && readable ? readable : mangled;
   std::free(readable);
+  // The class's own name, without namespaces.
+  std::size_t template_start = name.find('<');
+  std::size_t last = name.rfind("::", template_start);
+  if (last != std::string::npos) name = name.substr(last + 2);
   return name;
 }
 

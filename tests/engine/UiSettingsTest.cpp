@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestWorld.h"
+
+namespace {
+
+struct Pad {
+  SceneObject* object;
+  std::vector<std::string> events;
+};
+
+SceneObject& widget(World& w, Transform& parent, const std::string& name, glm::vec2 centre, glm::vec2 size) {
+  auto& o = w.createObject(name, &parent);
+  o.addComponent<RectTransform>().place({0, 0}, centre, size);
+  o.addComponent<Image>();
+  return o;
+}
+
+TEST(Ui, DragsAndTheReleaseReachThePressedWidgetEvenOutsideIt) {
+  TestWorld t;
+  Pad left, right;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    for (Pad* pad : {&left, &right}) {
+      pad->object = &widget(w, canvas.transform(), pad == &left ? "Left" : "Right",
+                            pad == &left ? glm::vec2(200, 200) : glm::vec2(1700, 200), {200, 200});
+      auto& handlers = pad->object->addComponent<PointerHandlers>();
+      handlers.onPress = [pad](const PointerEvent& e) { pad->events.push_back("press " + std::to_string(e.pointerId)); };
+      handlers.onDrag = [pad](const PointerEvent& e) { pad->events.push_back("drag " + std::to_string(int(e.position.x))); };
+      handlers.onRelease = [pad](const PointerEvent&) { pad->events.push_back("release"); };
+    }
+  });
+  t.pointerDown(0, {200, 200});
+  t.pointerDown(1, {1700, 220});
+  t.frame();
+  t.pointerMove(0, {900, 900});  // far outside the left pad
+  t.pointerMove(1, {1650, 200});
+  t.frame();
+  t.pointerUp(0, {900, 900});
+  t.frame();
+  EXPECT_EQ(left.events, (std::vector<std::string>{"press 0", "drag 900", "release"}));
+  EXPECT_EQ(right.events, (std::vector<std::string>{"press 1", "drag 1650"}));
+}
+
+TEST(Ui, AClickFiresOnlyWhenReleasedOverTheButtonAndTopmostWins) {
+  TestWorld t;
+  int below = 0, above = 0;
+  SceneObject* top = nullptr;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    widget(w, canvas.transform(), "Below", {500, 500}, {300, 300}).addComponent<Button>().addOnClick([&] { ++below; });
+    top = &widget(w, canvas.transform(), "Above", {500, 500}, {100, 100});
+    top->addComponent<Button>().addOnClick([&] { ++above; });
+  });
+  t.pointerDown(0, {500, 500});
+  t.pointerUp(0, {500, 500});
+  t.frame();
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 0);
+  t.pointerDown(0, {600, 600});
+  t.pointerMove(0, {1500, 100});
+  t.pointerUp(0, {1500, 100});
+  t.frame();
+  EXPECT_EQ(below, 0) << "released elsewhere";
+  top->setActive(false);
+  t.pointerDown(0, {500, 500});
+  t.pointerUp(0, {500, 500});
+  t.frame();
+  EXPECT_EQ(below, 1);
+}
+
+TEST(Ui, RectanglesFollowAnchorsAndPivotsAndFillIsClamped) {
+  TestWorld t;
+  RectTransform* r = nullptr;
+  Image* image = nullptr;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    auto& o = w.createObject("Stick", &canvas.transform());
+    r = &o.addComponent<RectTransform>();
+    r->place({1, 0}, {-300, 300}, {200, 100}, {0.5f, 0.5f});
+    image = &o.addComponent<Image>();
+  });
+  Rect rect = r->canvasRect();
+  EXPECT_FLOAT_EQ(rect.x, 1920 - 300 - 100);
+  EXPECT_FLOAT_EQ(rect.y, 300 - 50);
+  EXPECT_EQ(r->screenPointToLocal({1620, 310}), glm::vec2(0, 10));
+  image->setFillAmount(1.7f);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f);
+  image->setFillAmount(-2.0f);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.0f);
+}
+
+TEST(Settings, ReadsGiveDefaultsAndWritesAreSeenAtOnce) {
+  SettingsStore store;
+  EXPECT_EQ(store.getInt("combatHighScore", 0), 0);
+  EXPECT_FLOAT_EQ(store.getFloat("musicVolume", 1.0f), 1.0f);
+  store.setInt("combatHighScore", 12);
+  store.setFloat("musicVolume", 0.25f);
+  EXPECT_EQ(store.getInt("combatHighScore", 0), 12);
+  EXPECT_FLOAT_EQ(store.getFloat("musicVolume", 1.0f), 0.25f);
+  EXPECT_EQ(store.getInt("musicVolume", 5), 5) << "a float is not an integer";
+  EXPECT_FALSE(store.hasKey("setup"));
+}
+
+TEST(Settings, SavedValuesPersistAcrossStores) {
+  TempDir dir;
+  std::string path = dir.path("nested/settings.toml");
+  {
+    SettingsStore store(path);
+    store.setInt("raceHighScore", 7);
+    store.setFloat("sfxVolume", 0.5f);
+    store.setFloat("whole", 2.0f);
+    store.setInt("key with \"quotes\"", -3);
+    EXPECT_TRUE(store.save());
+  }
+  SettingsStore again(path);
+  EXPECT_EQ(again.getInt("raceHighScore", 0), 7);
+  EXPECT_FLOAT_EQ(again.getFloat("sfxVolume", 1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(again.getFloat("whole", 0.0f), 2.0f);
+  EXPECT_EQ(again.getInt("key with \"quotes\"", 0), -3);
+}
+
+TEST(Settings, ACorruptFileIsMovedAsideWithOneWarning) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  std::ofstream(path) << "combatHighScore = = 3\n";
+  std::ofstream(dir.path("other.txt")) << "keep me";
+  std::vector<std::string> warnings;
+  SettingsStore store(path, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(store.getInt("combatHighScore", 0), 0);
+  EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::exists(dir.path("other.txt")));
+}
+
+TEST(Settings, AnInterruptedSaveLeavesTheOldFile) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  SettingsStore store(path);
+  store.setInt("combatHighScore", 1);
+  ASSERT_TRUE(store.save());
+  for (std::size_t cut : {0u, 5u, 20u, 30u}) {
+    store.setInt("combatHighScore", 100 + static_cast<int>(cut));
+    store.failNextSaveAfter(cut);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(SettingsStore(path).getInt("combatHighScore", -1), 1) << cut;
+  }
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(SettingsStore(path).getInt("combatHighScore", -1), 130);
+}
+
+TEST(Settings, AnUnwritableFolderKeepsValuesInMemoryWithOneWarning) {
+  TempDir dir;
+  std::string blocker = dir.path("file");
+  std::ofstream(blocker) << "x";
+  std::vector<std::string> warnings;
+  SettingsStore store(blocker + "/settings.toml", [&](const std::string& w) { warnings.push_back(w); });
+  store.setInt("combatHighScore", 3);
+  EXPECT_FALSE(store.save());
+  EXPECT_FALSE(store.save());
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(store.getInt("combatHighScore", 0), 3);
+}
+
+TEST(Scenes, LoadsTakeEffectAtTheEndOfTheFrameAndKeepTheTimeScale) {
+  TestWorld t("Home", 0);
+  int built = 0;
+  t.addScene(0, "Home", [](World& w) { w.createObject("Menu"); });
+  t.addScene(1, "MainAndroid", [&](World& w) {
+    ++built;
+    w.createObject("Craft").setTag("Player");
+  });
+  t.build([](World& w) { w.createObject("Menu"); });
+  EXPECT_TRUE(t->canLoadScene("MainAndroid"));
+  EXPECT_FALSE(t->canLoadScene("Nowhere"));
+  EXPECT_TRUE(t->loadScene(1));
+  EXPECT_FALSE(t->loadScene(9));
+  t->clock().timeScale = 0.0f;
+  EXPECT_EQ(t->activeSceneName(), "Home");
+  t.frame();
+  EXPECT_EQ(t->activeSceneName(), "MainAndroid");
+  EXPECT_EQ(t->activeSceneIndex(), 1);
+  EXPECT_EQ(built, 1);
+  EXPECT_FALSE(t->find("Menu"));
+  EXPECT_TRUE(t->findWithTag("Player"));
+  EXPECT_FLOAT_EQ(t->clock().timeScale, 0.0f);
+}
+
+}  // namespace
