@@ -116,7 +116,9 @@ TEST(Physics, TheBroadphaseFindsTheSamePairsAsAllPairs) {
     t.build([&](World& w) {
       Random random(seed);
       for (int i = 0; i < 600; ++i) {
-        auto& o = w.createObject("C" + std::to_string(i));
+        std::string name = "Collider";
+        name += std::to_string(i);
+        auto& o = w.createObject(name);
         o.transform().localPosition = random.onUnitSphere() * random.rangeFloat(45.0f, 55.0f);
         auto& c = o.addComponent<SphereCollider>();
         c.radius = random.rangeFloat(0.2f, 3.0f);
