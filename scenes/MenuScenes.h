@@ -1,0 +1,15 @@
+#pragma once
+// The main menu and the side scenes: "Home" (both builds), "SplitScreen", "Garage" and "Prototype".
+
+#include "engine/World.h"
+#include "scenes/Build.h"
+
+// The menu: camera stations, buttons, pictures, the high-score board, the settings page and the
+// attract craft circling the planet. Touch uses the reduced menu, desktop the full one.
+void buildHome(World& world, BuildKind build);
+// Two crafts on one planet, each with its own keys, weapons, banking and camera half.
+void buildSplitScreen(World& world);
+// The craft on a turntable with its wing variants, a turning slider and two wing dropdowns.
+void buildGarage(World& world);
+// The key-sequence quiz on a flying craft, with action zones around the planet.
+void buildPrototype(World& world);
