@@ -158,7 +158,7 @@ void main() {
   float night = nightAt(vWorld);
   vec3 toSun = -normalize(uSunDirection);
   float sun = max(dot(n, toSun), 0.0) * (1.0 - night);
-  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.05, 0.06, 0.12), night);
+  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.11, 0.12, 0.21), night);
   vec3 light = ambient + uSunColour * sun;
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = uLightPosition[i].xyz - vWorld;
@@ -173,8 +173,12 @@ void main() {
   vec3 colour = mix(lit, base * 1.1, glow);
   colour += vec3(1.0, 0.8, 0.42) * vAux.y * night * 1.1;
   if (uPlanet == 1) {
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    colour += vec3(0.3, 0.55, 1.0) * rim * (0.55 - 0.4 * night);
+    // Atmosphere at the planet's edge, seen from afar: faces that turn away from the eye
+    // relative to the outward direction glow blue.
+    vec3 outward = normalize(vWorld);
+    float rim = pow(1.0 - max(dot(outward, toEye), 0.0), 4.0);
+    float far = clamp((length(uEye) - 1.2 * length(vWorld)) / length(vWorld), 0.0, 1.0);
+    colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
   }
   fragColour = vec4(colour, uPass == 1 ? alpha : 1.0);
 }

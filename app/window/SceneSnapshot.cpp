@@ -97,10 +97,10 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
           out.lights.push_back({object->transform().position(), lightColour(*light), light->range});
           // The light itself shows as a small glow.
           DrawInstance glow;
-          float size = std::clamp(light->range * 0.06f, 0.15f, 1.2f);
+          float size = std::clamp(light->range * 0.03f, 0.1f, 0.8f);
           glow.model = glm::translate(glm::mat4(1.0f), object->transform().position()) *
                        glm::scale(glm::mat4(1.0f), glm::vec3(size));
-          glow.colour = glm::vec4(glm::min(lightColour(*light), glm::vec3(1.5f)), 1.0f);
+          glow.colour = glm::vec4(glm::min(lightColour(*light), glm::vec3(1.0f)) * 0.8f, 1.0f);
           glow.params = {1.0f, 0.0f, 0.0f, 0.0f};
           out.batches["halo"].push_back(glow);
         }

@@ -1,0 +1,327 @@
+#include "app/window/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/World.h"
+
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+// Small deterministic noise source for the synthesised clips.
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  float next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<float>(state_ >> 8) / 8388608.0f - 1.0f;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// One-pole low-pass filter.
+struct LowPass {
+  float state = 0.0f;
+  float run(float input, float cutoff, int rate) {
+    float a = 1.0f - std::exp(static_cast<float>(-kTau) * cutoff / static_cast<float>(rate));
+    state += a * (input - state);
+    return state;
+  }
+};
+
+std::vector<float> silence(double seconds, int rate) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * rate), 0.0f);
+}
+
+double noteFrequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// Adds a plucked, decaying tone.
+void pluck(std::vector<float>& out, int rate, double start, double length, double frequency, float level,
+           float brightness = 0.3f) {
+  auto first = static_cast<std::size_t>(start * rate);
+  auto count = static_cast<std::size_t>(length * rate);
+  for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+    double t = static_cast<double>(i) / rate;
+    float envelope = static_cast<float>(std::exp(-t * 6.0) * std::min(1.0, t * 400.0));
+    double phase = kTau * frequency * t;
+    float tone = static_cast<float>(std::sin(phase) + brightness * std::sin(2.0 * phase) +
+                                    brightness * 0.5 * std::sin(3.0 * phase));
+    out[first + i] += tone * envelope * level;
+  }
+}
+
+// Wraps around the end of the buffer, so a loop's last notes ring into its start.
+void pad(std::vector<float>& out, int rate, double start, double length, double frequency, float level) {
+  auto first = static_cast<std::size_t>(start * rate);
+  auto count = static_cast<std::size_t>(length * rate);
+  for (std::size_t i = 0; i < count; ++i) {
+    double t = static_cast<double>(i) / rate;
+    double attack = std::min(1.0, t / 0.25), release = std::min(1.0, (length - t) / 0.35);
+    float envelope = static_cast<float>(std::max(0.0, std::min(attack, release)));
+    double phase = kTau * frequency * t;
+    float tone = static_cast<float>(std::sin(phase) + 0.5 * std::sin(phase * 1.003 + 1.0) +
+                                    0.25 * std::sin(2.0 * phase * 0.998));
+    out[(first + i) % out.size()] += tone * envelope * level;
+  }
+}
+
+// An upbeat eight-bar loop at 120 beats a minute: pad chords, bass, arpeggio and drums.
+std::vector<float> music(int rate) {
+  const double beat = 0.5;
+  const int bars = 8;
+  std::vector<float> out = silence(bars * 4 * beat, rate);
+  // C, G, A minor, F, twice.
+  const int roots[] = {48, 43, 45, 41, 48, 43, 45, 41};
+  const bool minor[] = {false, false, true, false, false, false, true, false};
+  Noise noise(5);
+  for (int bar = 0; bar < bars; ++bar) {
+    double barStart = bar * 4 * beat;
+    int root = roots[bar];
+    int third = root + (minor[bar] ? 3 : 4), fifth = root + 7;
+    for (int note : {root + 12, third + 12, fifth + 12})
+      pad(out, rate, barStart, 4 * beat, noteFrequency(note), 0.045f);
+    for (int step = 0; step < 8; ++step) {
+      double t = barStart + step * beat * 0.5;
+      int bass = step % 4 == 3 ? fifth - 12 : root - 12 + 12 * (step % 2);
+      pluck(out, rate, t, beat * 0.5, noteFrequency(bass), 0.16f, 0.5f);
+      const int arpeggio[] = {root + 24, third + 24, fifth + 24, third + 24 + 12};
+      pluck(out, rate, t + beat * 0.25, beat, noteFrequency(arpeggio[(step + bar) % 4]), 0.05f, 0.15f);
+    }
+    for (int b = 0; b < 4; ++b) {
+      double t = barStart + b * beat;
+      // Kick on every beat.
+      auto first = static_cast<std::size_t>(t * rate);
+      for (std::size_t i = 0; i < static_cast<std::size_t>(0.18 * rate) && first + i < out.size(); ++i) {
+        double s = static_cast<double>(i) / rate;
+        double frequency = 50.0 + 90.0 * std::exp(-s * 30.0);
+        out[first + i] += static_cast<float>(std::sin(kTau * frequency * s) * std::exp(-s * 18.0) * 0.35);
+      }
+      // Hi-hat between the beats.
+      auto hat = static_cast<std::size_t>((t + beat * 0.5) * rate);
+      float last = 0.0f;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(0.05 * rate) && hat + i < out.size(); ++i) {
+        float n = noise.next();
+        float high = n - last;
+        last = n;
+        out[hat + i] += high * static_cast<float>(std::exp(-static_cast<double>(i) / rate * 60.0)) * 0.05f;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<float> missile(int rate) {
+  std::vector<float> out = silence(0.7, rate);
+  Noise noise(11);
+  LowPass filter;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / rate;
+    float envelope = static_cast<float>(std::min(1.0, t * 30.0) * std::exp(-t * 4.0));
+    float cutoff = static_cast<float>(3000.0 * std::exp(-t * 2.5) + 300.0);
+    float hiss = filter.run(noise.next(), cutoff, rate);
+    float tone = static_cast<float>(std::sin(kTau * (900.0 * t - 500.0 * t * t)) * 0.25);
+    out[i] = (hiss * 1.6f + tone) * envelope * 0.8f;
+  }
+  return out;
+}
+
+std::vector<float> blast(int rate, double seconds, float thump, float crack, std::uint32_t seed) {
+  std::vector<float> out = silence(seconds, rate);
+  Noise noise(seed);
+  LowPass low, lower;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / rate;
+    float rumble = lower.run(
+        low.run(noise.next(), 900.0f * static_cast<float>(std::exp(-t * 2.0)) + 80.0f, rate), 400.0f, rate);
+    float body =
+        static_cast<float>(std::sin(kTau * (55.0 * t + 30.0 * std::exp(-t * 8.0))) * std::exp(-t * 5.0));
+    float snap = noise.next() * static_cast<float>(std::exp(-t * 40.0));
+    float envelope = static_cast<float>(std::min(1.0, t * 300.0) * std::exp(-t * 3.0 / seconds));
+    out[i] = (rumble * 3.0f + body * thump + snap * crack) * envelope * 0.7f;
+  }
+  return out;
+}
+
+std::vector<float> firework(int rate) {
+  std::vector<float> out = silence(1.8, rate);
+  Noise noise(23);
+  // The whistle going up.
+  for (std::size_t i = 0; i < static_cast<std::size_t>(0.5 * rate); ++i) {
+    double t = static_cast<double>(i) / rate;
+    out[i] += static_cast<float>(std::sin(kTau * (1200.0 * t + 1400.0 * t * t)) * 0.18 *
+                                 std::min(1.0, t * 20.0) * (1.0 - t / 0.5));
+  }
+  // The bang, then crackles.
+  std::vector<float> bang = blast(rate, 0.8, 0.7f, 0.9f, 29);
+  auto at = static_cast<std::size_t>(0.5 * rate);
+  for (std::size_t i = 0; i < bang.size() && at + i < out.size(); ++i) out[at + i] += bang[i] * 0.8f;
+  for (int pop = 0; pop < 22; ++pop) {
+    double start = 0.65 + 1.0 * (noise.next() * 0.5 + 0.5);
+    auto first = static_cast<std::size_t>(start * rate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.012 * rate) && first + i < out.size(); ++i)
+      out[first + i] +=
+          noise.next() * 0.35f * static_cast<float>(1.0 - static_cast<double>(i) / (0.012 * rate));
+  }
+  return out;
+}
+
+std::vector<float> pickup(int rate) {
+  std::vector<float> out = silence(0.45, rate);
+  const int notes[] = {84, 88, 91, 96};
+  for (int i = 0; i < 4; ++i) pluck(out, rate, i * 0.06, 0.3, noteFrequency(notes[i]), 0.3f, 0.2f);
+  return out;
+}
+
+std::vector<float> blip(int rate) {
+  std::vector<float> out = silence(0.09, rate);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / rate;
+    double envelope = std::min(1.0, t * 500.0) * (1.0 - t / 0.09);
+    out[i] = static_cast<float>(std::sin(kTau * 880.0 * t) * envelope * 0.3);
+  }
+  return out;
+}
+
+const std::map<std::string, std::function<std::vector<float>(int)>>& synths() {
+  static const std::map<std::string, std::function<std::vector<float>(int)>> table = {
+      {"music", music},
+      {"missile", missile},
+      {"explosion", [](int rate) { return blast(rate, 1.3, 1.0f, 0.4f, 17); }},
+      {"boom", [](int rate) { return blast(rate, 0.7, 0.6f, 1.2f, 19); }},
+      {"firework", firework},
+      {"pickup", pickup},
+  };
+  return table;
+}
+
+// Keeps loud clips inside [-1, 1] before mixing so several can play together.
+void normalise(std::vector<float>& samples, float peak) {
+  float loudest = 0.0f;
+  for (float s : samples) loudest = std::max(loudest, std::abs(s));
+  if (loudest > peak)
+    for (float& s : samples) s *= peak / loudest;
+}
+
+std::uint64_t sourceKey(const SceneObject& object, std::size_t index) { return object.id() * 16u + index; }
+
+}  // namespace
+
+bool isKnownClip(const std::string& name) { return synths().count(name) > 0; }
+
+AudioClip synthesiseClip(const std::string& name, int sampleRate) {
+  AudioClip clip;
+  clip.name = name;
+  auto found = synths().find(name);
+  clip.samples = found == synths().end() ? blip(sampleRate) : found->second(sampleRate);
+  normalise(clip.samples, name == "music" ? 0.6f : 0.8f);
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> ClipBank::get(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  auto& slot = clips_[name];
+  if (!slot) slot = std::make_shared<const AudioClip>(synthesiseClip(name, sampleRate_));
+  return slot;
+}
+
+AudioMixer::AudioMixer(int sampleRate) : bank_(sampleRate) {}
+
+void AudioMixer::update(const std::vector<SourceState>& sources) {
+  // Clips are made outside the lock, so the audio thread never waits for synthesis.
+  std::vector<std::shared_ptr<const AudioClip>> clips;
+  clips.reserve(sources.size());
+  for (const SourceState& source : sources)
+    clips.push_back(source.playing ? bank_.get(source.clip) : nullptr);
+
+  std::lock_guard lock(mutex_);
+  std::map<std::uint64_t, Voice> next;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const SourceState& source = sources[i];
+    if (!source.playing) continue;
+    auto found = voices_.find(source.key);
+    Voice voice;
+    if (found != voices_.end() && found->second.playCount == source.playCount &&
+        found->second.clip->name == source.clip) {
+      voice = found->second;
+      if (voice.ended && source.loop) voice.ended = false, voice.position = 0;
+    } else {
+      voice.clip = clips[i];
+      voice.playCount = source.playCount;
+    }
+    voice.volume = std::max(source.volume, 0.0f);
+    voice.loop = source.loop;
+    next.emplace(source.key, std::move(voice));
+  }
+  voices_ = std::move(next);
+}
+
+void AudioMixer::mix(float* out, int frames) {
+  std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
+  std::lock_guard lock(mutex_);
+  for (auto& [key, voice] : voices_) {
+    if (voice.ended || !voice.clip || voice.clip->samples.empty()) continue;
+    const std::vector<float>& samples = voice.clip->samples;
+    float from = voice.appliedVolume < 0.0f ? voice.volume : voice.appliedVolume;
+    for (int i = 0; i < frames; ++i) {
+      if (voice.position >= samples.size()) {
+        if (!voice.loop) {
+          voice.ended = true;
+          finished_.push_back({key, voice.playCount});
+          break;
+        }
+        voice.position = 0;
+      }
+      float volume = from + (voice.volume - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+      float s = samples[voice.position++] * volume;
+      out[2 * i] += s;
+      out[2 * i + 1] += s;
+    }
+    voice.appliedVolume = voice.volume;
+  }
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+std::vector<AudioMixer::Finished> AudioMixer::takeFinished() {
+  std::lock_guard lock(mutex_);
+  std::vector<Finished> taken;
+  taken.swap(finished_);
+  return taken;
+}
+
+std::size_t AudioMixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return voices_.size();
+}
+
+std::vector<SourceState> collectSources(const World& world) {
+  std::vector<SourceState> states;
+  for (SceneObject* object : world.objects()) {
+    if (object->destroyed() || !object->activeInHierarchy()) continue;
+    const auto& components = object->components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      auto* source = dynamic_cast<AudioSource*>(components[i].get());
+      if (!source || !source->enabled) continue;
+      states.push_back({sourceKey(*object, i), source->clip, source->volume, source->loop,
+                        source->isPlaying(), source->playCount()});
+    }
+  }
+  return states;
+}
+
+void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished) {
+  if (finished.empty()) return;
+  for (SceneObject* object : world.objects()) {
+    const auto& components = object->components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+      auto* source = dynamic_cast<AudioSource*>(components[i].get());
+      if (!source) continue;
+      std::uint64_t key = sourceKey(*object, i);
+      for (const AudioMixer::Finished& done : finished)
+        if (done.key == key && done.playCount == source->playCount() && !source->loop) source->stop();
+    }
+  }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The game's sounds: clips synthesised at start (no sound files) and a mixer that plays every
+// playing audio source at its volume. The main thread tells the mixer what the sources say
+// once a frame; the audio device's thread pulls mixed samples.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class World;
+
+struct AudioClip {
+  std::string name;
+  std::vector<float> samples;  // mono
+  double seconds(int sampleRate) const { return static_cast<double>(samples.size()) / sampleRate; }
+};
+
+// "music" (a loop), "missile", "explosion", "boom", "firework", "pickup"; anything else is a blip.
+AudioClip synthesiseClip(const std::string& name, int sampleRate);
+bool isKnownClip(const std::string& name);
+
+class ClipBank {
+ public:
+  explicit ClipBank(int sampleRate) : sampleRate_(sampleRate) {}
+  // Made on first use and kept; thread-safe.
+  std::shared_ptr<const AudioClip> get(const std::string& name);
+  int sampleRate() const { return sampleRate_; }
+
+ private:
+  int sampleRate_;
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+};
+
+// What one audio source says this frame.
+struct SourceState {
+  std::uint64_t key = 0;  // stable for the source's lifetime
+  std::string clip;
+  float volume = 1.0f;
+  bool loop = false;
+  bool playing = false;
+  unsigned playCount = 0;
+};
+
+class AudioMixer {
+ public:
+  explicit AudioMixer(int sampleRate);
+
+  // Main thread: the state of every source. A new play count restarts a voice; sources not
+  // listed or not playing fall silent. Volumes apply from the next mixed block.
+  void update(const std::vector<SourceState>& sources);
+  // Audio thread: writes `frames` interleaved stereo samples, clipped to [-1, 1].
+  void mix(float* out, int frames);
+  // Main thread: sources whose non-looping clip has ended (key and the play count it ended on).
+  struct Finished {
+    std::uint64_t key;
+    unsigned playCount;
+  };
+  std::vector<Finished> takeFinished();
+
+  std::size_t voiceCount() const;
+  int sampleRate() const { return bank_.sampleRate(); }
+  ClipBank& clips() { return bank_; }
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClip> clip;
+    std::size_t position = 0;
+    float volume = 1.0f;
+    float appliedVolume = -1.0f;  // volume at the end of the last block (for a click-free change)
+    bool loop = false;
+    unsigned playCount = 0;
+    bool ended = false;
+  };
+  ClipBank bank_;
+  mutable std::mutex mutex_;
+  std::map<std::uint64_t, Voice> voices_;
+  std::vector<Finished> finished_;
+};
+
+// Reads every audio source of the world into states (active objects only), and stops the
+// sources whose clip the mixer says has ended.
+std::vector<SourceState> collectSources(const World& world);
+void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished);

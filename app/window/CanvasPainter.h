@@ -1,0 +1,124 @@
+#pragma once
+// Draws every active widget of every active canvas with ImGui draw lists, in canvas
+// coordinates (origin bottom left, y up, 1080 units high, as wide as the window's aspect), and
+// the developer overlay. Also maps window points to canvas points for the pointer events.
+
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
+class World;
+class SceneObject;
+struct ImFont;
+struct ImDrawList;
+struct Rect;
+
+// Window points (origin top left, y down, logical units) to and from canvas units.
+struct CanvasMapping {
+  float screenWidth = 1280.0f, screenHeight = 720.0f;
+  static CanvasMapping forScreen(float width, float height) { return {width, height}; }
+  float scale() const;  // screen points per canvas unit
+  float canvasWidth() const;
+  float aspect() const { return screenHeight > 0.0f ? screenWidth / screenHeight : 1.0f; }
+  glm::vec2 toScreen(glm::vec2 canvas) const;
+  glm::vec2 toCanvas(glm::vec2 screen) const;
+  // Top-left and bottom-right screen corners of a canvas rectangle.
+  void rectToScreen(const Rect& rect, glm::vec2& topLeft, glm::vec2& bottomRight) const;
+};
+
+// Lines of a label after breaking at "\n" and wrapping words to a width; `measure` gives the
+// width of a piece of text.
+template <class Measure>
+std::vector<std::string> wrapText(const std::string& text, float width, Measure measure);
+
+class CanvasPainter {
+ public:
+  CanvasPainter();
+  ~CanvasPainter();
+  CanvasPainter(const CanvasPainter&) = delete;
+  CanvasPainter& operator=(const CanvasPainter&) = delete;
+
+  // Needs an ImGui context (before its first frame). Loads DejaVu at a few sizes, or ImGui's
+  // own font where the file is missing. `pixelScale` is framebuffer pixels per point.
+  void loadFonts(float pixelScale);
+  bool usingFallbackFont() const { return fallbackFont_; }
+
+  // Inside an ImGui frame: the widgets onto the background draw list.
+  void paint(World& world, const CanvasMapping& mapping);
+
+  struct Overlay {
+    double frameMilliseconds = 0.0;
+    double worstMilliseconds = 0.0;
+    std::size_t objects = 0;
+    std::size_t instances = 0;
+    std::size_t drawCalls = 0;
+    std::size_t voices = 0;
+    std::string scene;
+    bool silent = false;
+  };
+  void paintOverlay(const Overlay& overlay);
+
+  // GL textures made from texture names (0: none, draw the colour).
+  unsigned textureFor(const std::string& name);
+  std::size_t widgetsDrawn() const { return widgetsDrawn_; }
+
+ private:
+  struct Deferred {
+    const SceneObject* dropdown;
+  };
+  void paintObject(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list,
+                   std::vector<Deferred>& deferred);
+  void paintImage(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
+  void paintLabel(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
+  void paintSlider(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
+  void paintDropdown(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list,
+                     bool openList);
+  void text(ImDrawList& list, const std::string& text, glm::vec2 topLeft, glm::vec2 bottomRight, float size,
+            unsigned colour, int align);
+  ImFont* fontFor(float pixels) const;
+
+  std::vector<ImFont*> fonts_;  // increasing size
+  float pixelScale_ = 1.0f;
+  bool fallbackFont_ = false;
+  std::map<std::string, unsigned> textures_;
+  std::size_t widgetsDrawn_ = 0;
+};
+
+template <class Measure>
+std::vector<std::string> wrapText(const std::string& text, float width, Measure measure) {
+  std::vector<std::string> lines;
+  std::string expanded;
+  for (char c : text) {
+    if (c == '\t')
+      expanded += "    ";
+    else
+      expanded += c;
+  }
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = expanded.find('\n', start);
+    std::string paragraph =
+        expanded.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // Break between words where the line would run past the width.
+    std::string line;
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+      std::size_t space = paragraph.find(' ', at);
+      std::string word = paragraph.substr(at, space == std::string::npos ? std::string::npos : space - at);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && width > 0.0f && measure(candidate) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (space == std::string::npos) break;
+      at = space + 1;
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}

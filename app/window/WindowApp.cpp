@@ -1,0 +1,56 @@
+#include "app/window/WindowApp.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+#include "app/core/Session.h"
+#include "app/window/GameWindow.h"
+
+int runWindow(Session& session) {
+  const Options& options = session.options();
+  World& world = session.world();
+  GameWindow window;
+  std::string error;
+  if (!window.open(WindowConfig{}, error)) {
+    std::cerr << "skyshell: " << error << "; run with --headless to play without a display" << std::endl;
+    session.finish();
+    return 1;
+  }
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool screenshotTaken = false;
+  int exitCode = 0;
+  while (true) {
+    if (options.frames && session.framesRun() >= *options.frames) break;
+    if (!window.pollEvents(world)) break;
+    Uint64 now = SDL_GetPerformanceCounter();
+    auto realDelta = static_cast<float>(static_cast<double>(now - last) / frequency);
+    last = now;
+    window.beforeFrame(world);
+    session.frame(realDelta);
+    window.afterFrame(world, realDelta);
+    window.render(world);
+    bool lastFrame = world.quitRequested() || (options.frames && session.framesRun() >= *options.frames);
+    if (lastFrame && !options.screenshotPath.empty()) {
+      if (!window.saveScreenshot(options.screenshotPath, error)) {
+        std::cerr << "skyshell: " << error << std::endl;
+        exitCode = 1;
+      }
+      screenshotTaken = true;
+    }
+    window.present();
+    if (world.quitRequested()) break;
+  }
+  // Closed by the player: the picture is of the world as it was left.
+  if (!screenshotTaken && !options.screenshotPath.empty()) {
+    window.render(world);
+    if (!window.saveScreenshot(options.screenshotPath, error)) {
+      std::cerr << "skyshell: " << error << std::endl;
+      exitCode = 1;
+    }
+  }
+  if (!session.finish()) exitCode = 1;
+  return exitCode;
+}

@@ -1,0 +1,187 @@
+// Opens a real window (X, Xvfb or SDL's offscreen driver) and renders a small combat-like
+// world. Skipped with the reason where no display or GL context can be had.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+#include "DemoWorld.h"
+#include "app/window/GameWindow.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+void preferOffscreenWithoutDisplay() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+std::string shotPath(const std::string& name) {
+  const char* dir = std::getenv("SKYSHELL_SCREENSHOT_DIR");
+  return std::string(dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
+}
+
+bool openOrSkip(GameWindow& window, std::string& reason) {
+  preferOffscreenWithoutDisplay();
+  WindowConfig config;
+  config.audio = false;
+  config.vsync = false;
+  return window.open(config, reason);
+}
+
+}  // namespace
+
+TEST(WindowRender, CombatLikeFrameIsNotBlank) {
+  GameWindow window;
+  std::string reason;
+  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+
+  TestWorld t("MainAndroid");
+  t.build([](World& w) { demo::build(w); });
+  // A few frames, so the missile leaves a trail and the explosion grows.
+  for (int i = 0; i < 12; ++i) {
+    window.beforeFrame(t.world());
+    if (auto shot = t->find("Shot")) shot->transform().translate({0.0f, 0.0f, 0.25f});
+    t.frame();
+    window.afterFrame(t.world(), 1.0f / 60.0f);
+    window.render(t.world());
+    if (i + 1 < 12) window.present();
+  }
+  Screenshot shot = window.readPixels();
+  std::string error;
+  ASSERT_TRUE(window.saveScreenshot(shotPath("combat.png"), error)) << error;
+  window.present();
+
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 720);
+  std::set<std::uint32_t> colours;
+  std::size_t background = 0, total = 0;
+  auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  const std::uint32_t corner = pixel(0, shot.height - 1);
+  for (int y = 0; y < shot.height; y += 3)
+    for (int x = 0; x < shot.width; x += 3) {
+      colours.insert(pixel(x, y));
+      background += pixel(x, y) == corner;
+      ++total;
+    }
+  EXPECT_GT(colours.size(), 500u) << "the frame looks flat";
+  EXPECT_LT(background, total * 9 / 10) << "the frame is mostly one colour";
+
+  // The planet fills the lower middle of the picture; the sky above the craft is dark.
+  const std::uint8_t* middle =
+      &shot.rgba[(static_cast<std::size_t>(shot.height * 3 / 4) * shot.width + shot.width / 2) * 4];
+  EXPECT_GT(int(middle[0]) + middle[1] + middle[2], 60) << "no lit ground below the craft";
+}
+
+TEST(WindowRender, SplitScreenDrawsEachCameraIntoItsViewport) {
+  GameWindow window;
+  std::string reason;
+  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+
+  TestWorld t("SplitScreen");
+  t.build([](World& w) {
+    demo::build(w, {0, false});
+    auto main = w.findWithTag("MainCamera");
+    main->getComponent<Camera>()->viewport = {0.0f, 0.0f, 0.5f, 1.0f};
+    SceneObject& second = w.createObject("Camera2");
+    second.transform().setPosition({0.0f, 0.0f, -140.0f});
+    second.transform().lookAt({0.0f, 0.0f, 0.0f});
+    auto& camera = second.addComponent<Camera>();
+    camera.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    camera.background = {0.5f, 0.0f, 0.0f, 1.0f};
+    camera.depth = 1;
+  });
+  window.beforeFrame(t.world());
+  t.frame();
+  window.render(t.world());
+  Screenshot shot = window.readPixels();
+  window.present();
+  // The right half clears to its camera's red; its corner shows it.
+  const std::uint8_t* rightCorner =
+      &shot.rgba[(static_cast<std::size_t>(2) * shot.width + shot.width - 3) * 4];
+  const std::uint8_t* leftCorner = &shot.rgba[(static_cast<std::size_t>(2) * shot.width + 2) * 4];
+  EXPECT_GT(rightCorner[0], 100);
+  EXPECT_LT(leftCorner[0], 60);
+}
+
+// A measurement, not a check: run with --gtest_also_run_disabled_tests to print frame times.
+TEST(WindowRender, DISABLED_MeasureFrameTime) {
+  GameWindow window;
+  std::string reason;
+  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window: " << reason;
+  for (int extra : {0, 300, 600}) {
+    TestWorld t("MainAndroid");
+    t.build([&](World& w) { demo::build(w, {extra, true}); });
+    for (int i = 0; i < 10; ++i) {
+      window.beforeFrame(t.world());
+      t.frame();
+      window.render(t.world());
+      window.present();
+    }
+    const int frames = 60;
+    double renderTotal = 0.0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      window.beforeFrame(t.world());
+      t.frame();
+      window.afterFrame(t.world(), 1.0f / 60.0f);
+      window.render(t.world());
+      window.present();
+      renderTotal += window.lastRenderMilliseconds();
+    }
+    double total =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "objects " << t->objectCount() << ", instances "
+              << window.renderer().snapshot().instanceCount() << ", draw calls "
+              << window.renderer().drawCalls() << ": frame " << total / frames << " ms, render "
+              << renderTotal / frames << " ms" << std::endl;
+  }
+}
+
+// The planet seen from afar: the half inside the "darkSide" volume is drawn as night.
+TEST(WindowRender, NightSideFollowsTheDarkSideVolume) {
+  GameWindow window;
+  std::string reason;
+  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+
+  TestWorld t("MainAndroid");
+  t.build([](World& w) {
+    demo::build(w, {0, false});
+    auto camera = w.findWithTag("MainCamera");
+    camera->transform().setPosition({-150.0f, 20.0f, 0.0f});
+    camera->transform().lookAt({0.0f, 0.0f, 0.0f});
+  });
+  window.beforeFrame(t.world());
+  t.frame();
+  window.render(t.world());
+  Screenshot shot = window.readPixels();
+  std::string error;
+  ASSERT_TRUE(window.saveScreenshot(shotPath("planet.png"), error)) << error;
+  window.present();
+
+  // Where the day side (+Z) and the night side (-Z) of the ground land in the picture.
+  const Camera& camera = *t->mainCamera();
+  glm::mat4 viewProjection =
+      projectionMatrix(camera, 1280.0f / 720.0f) * viewMatrix(camera.object().transform());
+  auto brightnessAt = [&](glm::vec3 world) {
+    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * shot.width);
+    int y = static_cast<int>((0.5f - ndc.y * 0.5f) * shot.height);
+    int sum = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+      for (int dx = -4; dx <= 4; ++dx) {
+        const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y + dy) * shot.width + x + dx) * 4];
+        sum += p[0] + p[1] + p[2];
+      }
+    return sum / 81;
+  };
+  int day = brightnessAt(glm::normalize(glm::vec3(-0.5f, 0.1f, 0.8f)) * 45.0f);
+  int night = brightnessAt(glm::normalize(glm::vec3(-0.5f, 0.1f, -0.8f)) * 45.0f);
+  EXPECT_GT(day, night + 60) << "day " << day << ", night " << night;
+}
