@@ -228,6 +228,12 @@ std::shared_ptr<const AudioClip> ClipBank::get(const std::string& name) {
   return slot;
 }
 
+void ClipBank::add(AudioClip clip) {
+  std::lock_guard lock(mutex_);
+  std::string name = clip.name;
+  clips_[name] = std::make_shared<const AudioClip>(std::move(clip));
+}
+
 AudioMixer::AudioMixer(int sampleRate) : bank_(sampleRate) {}
 
 void AudioMixer::update(const std::vector<SourceState>& sources) {

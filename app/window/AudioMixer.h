@@ -27,6 +27,8 @@ class ClipBank {
   explicit ClipBank(int sampleRate) : sampleRate_(sampleRate) {}
   // Made on first use and kept; thread-safe.
   std::shared_ptr<const AudioClip> get(const std::string& name);
+  // Puts a ready clip under its name (tests, or clips made elsewhere).
+  void add(AudioClip clip);
   int sampleRate() const { return sampleRate_; }
 
  private:

@@ -1,0 +1,120 @@
+// Procedural meshes: every named shape exists, faces point outward, and shapes sit the way
+// the scenes place them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/window/Meshes.h"
+#include "app/window/Textures.h"
+
+TEST(Meshes, EveryKnownNameBuildsAWholeTriangleList) {
+  for (const std::string& name : knownMeshNames()) {
+    MeshData mesh = buildMesh(name);
+    EXPECT_EQ(mesh.name, name);
+    EXPECT_GT(mesh.triangleCount(), 0u) << name;
+    EXPECT_EQ(mesh.vertices.size() % 3, 0u) << name;
+    for (const MeshVertex& v : mesh.vertices) {
+      ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z))
+          << name;
+      if (mesh.animation == MeshAnimation::None || mesh.animation == MeshAnimation::Spin) {
+        ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << name;
+      }
+    }
+  }
+  for (const char* name :
+       {"planet",       "craft",      "enemy",     "missile",   "bullet",    "explosion",     "firework",
+        "boostItem",    "healthItem", "target",    "zone",      "indicator", "buildingShort", "buildingMid",
+        "buildingTall", "disaster1",  "disaster2", "disaster3", "propeller", "wing",          "tail",
+        "turntable",    "cube",       "sphere",    "marker"})
+    EXPECT_TRUE(isKnownMesh(name)) << name;
+}
+
+TEST(Meshes, UnknownNamesDrawAsASmallCube) {
+  MeshData mesh = buildMesh("teapot");
+  EXPECT_EQ(mesh.triangleCount(), 12u);
+  EXPECT_NEAR(mesh.boundsMax.x - mesh.boundsMin.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(buildMesh("cube").boundsMax.x, 0.5f, 1e-5f);
+}
+
+TEST(Meshes, ClosedShapesFaceOutward) {
+  for (const char* name : {"planet", "sphere", "cube"}) {
+    MeshData mesh = buildMesh(name);
+    for (std::size_t i = 0; i < mesh.vertices.size(); i += 3) {
+      const MeshVertex& a = mesh.vertices[i];
+      glm::vec3 centre = (a.position + mesh.vertices[i + 1].position + mesh.vertices[i + 2].position) / 3.0f;
+      ASSERT_GT(glm::dot(a.normal, centre), 0.0f) << name << " face " << i / 3;
+      // The stored winding agrees with the normal.
+      glm::vec3 winding =
+          glm::cross(mesh.vertices[i + 1].position - a.position, mesh.vertices[i + 2].position - a.position);
+      ASSERT_GT(glm::dot(winding, a.normal), 0.0f) << name << " face " << i / 3;
+    }
+  }
+}
+
+TEST(Meshes, PlanetHasLandSeaAndNightLights) {
+  MeshData planet = buildMesh("planet");
+  EXPECT_EQ(planet.triangleCount(), 20u * 256u);
+  std::size_t sea = 0, lights = 0;
+  for (std::size_t i = 0; i < planet.vertices.size(); i += 3) {
+    const MeshVertex& v = planet.vertices[i];
+    if (v.colour.b > v.colour.g && v.colour.b > 0.45f && v.colour.r < 0.2f) ++sea;
+    if (v.aux.y > 0.0f) ++lights;
+  }
+  double seaShare = static_cast<double>(sea) / static_cast<double>(planet.triangleCount());
+  EXPECT_GT(seaShare, 0.25);
+  EXPECT_LT(seaShare, 0.75);
+  EXPECT_GT(lights, 20u);
+  // Radius 1 at sea level, land a little higher.
+  EXPECT_NEAR(glm::length(planet.vertices[0].position), 1.0f, 0.1f);
+  EXPECT_LT(planet.boundsMax.y, 1.1f);
+}
+
+TEST(Meshes, PlanesPointTheirNoseAlongPlusZAndGroundShapesRiseAlongMinusZ) {
+  for (const char* name : {"craft", "enemy", "missile"}) {
+    MeshData mesh = buildMesh(name);
+    EXPECT_GT(mesh.boundsMax.z, -mesh.boundsMin.z * 0.95f) << name << " nose forward";
+  }
+  for (const char* name :
+       {"buildingShort", "buildingMid", "buildingTall", "disaster1", "disaster2", "disaster3"}) {
+    MeshData mesh = buildMesh(name);
+    EXPECT_LT(mesh.boundsMin.z, -0.9f) << name;
+    EXPECT_LT(mesh.boundsMax.z, 0.1f) << name << " must not sink into the ground";
+  }
+  float shortTop = -buildMesh("buildingShort").boundsMin.z, midTop = -buildMesh("buildingMid").boundsMin.z,
+        tallTop = -buildMesh("buildingTall").boundsMin.z;
+  EXPECT_LT(shortTop, midTop);
+  EXPECT_LT(midTop, tallTop);
+}
+
+TEST(Meshes, IcosphereAndStarsAreDeterministic) {
+  IndexedSphere s = icosphere(2);
+  EXPECT_EQ(s.indices.size(), 20u * 16u * 3u);
+  EXPECT_EQ(s.points.size(), 162u);  // 10 * 4^n + 2
+  for (glm::vec3 p : s.points) EXPECT_NEAR(glm::length(p), 1.0f, 1e-5f);
+  auto a = buildStarField(50, 3), b = buildStarField(50, 3);
+  ASSERT_EQ(a.size(), 50u);
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].direction, b[i].direction);
+  EXPECT_EQ(buildMesh("planet").vertices[77].position, buildMesh("planet").vertices[77].position);
+}
+
+TEST(KeyCaps, NamesGiveLettersAndThePictureShowsTheGlyph) {
+  EXPECT_EQ(keyCapLetter("key_A"), 'A');
+  EXPECT_EQ(keyCapLetter("key_w"), 'W');
+  EXPECT_EQ(keyCapLetter("key_7"), '7');
+  EXPECT_EQ(keyCapLetter("key_"), std::nullopt);
+  EXPECT_EQ(keyCapLetter("keyA"), std::nullopt);
+  EXPECT_EQ(keyCapLetter("hints"), std::nullopt);
+
+  GlyphBitmap solid;
+  solid.width = solid.height = 8;
+  solid.coverage.assign(64, 255);
+  TextureImage image = keyCapImage(solid, 64);
+  ASSERT_EQ(image.rgba.size(), 64u * 64u * 4u);
+  EXPECT_LT(image.redAt(32, 30), 60) << "ink in the middle of the face";
+  EXPECT_GT(image.redAt(32, 8), 180) << "bare face above the letter";
+  EXPECT_EQ(image.alphaAt(0, 0), 0) << "rounded corner";
+  EXPECT_EQ(image.alphaAt(32, 32), 255);
+  TextureImage blank = keyCapImage(GlyphBitmap{}, 64);
+  EXPECT_GT(blank.redAt(32, 30), 180) << "no glyph, no ink";
+}

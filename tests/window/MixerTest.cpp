@@ -1,0 +1,154 @@
+// The mixer's sums, clipping, volume changes, loops and the end of a clip.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/window/AudioMixer.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+
+AudioClip constant(const std::string& name, float value, std::size_t length) {
+  return {name, std::vector<float>(length, value)};
+}
+
+SourceState playing(std::uint64_t key, const std::string& clip, float volume, bool loop = false,
+                    unsigned count = 1) {
+  return {key, clip, volume, loop, true, count};
+}
+
+struct MixerTest : ::testing::Test {
+  AudioMixer mixer{kRate};
+  std::vector<float> out;
+  void SetUp() override {
+    mixer.clips().add(constant("a", 0.3f, 1000));
+    mixer.clips().add(constant("b", 0.5f, 1000));
+  }
+  // Mixes a block and returns the left channel of its last frame.
+  float mixBlock(int frames = 100) {
+    out.assign(static_cast<std::size_t>(frames) * 2, 9.0f);
+    mixer.mix(out.data(), frames);
+    return out[out.size() - 2];
+  }
+};
+
+}  // namespace
+
+TEST_F(MixerTest, SumsPlayingSourcesAtTheirVolumesAndClips) {
+  struct Case {
+    std::vector<SourceState> sources;
+    float expected;
+  };
+  const Case cases[] = {
+      {{}, 0.0f},
+      {{playing(1, "a", 1.0f)}, 0.3f},
+      {{playing(1, "a", 1.0f), playing(2, "b", 0.5f)}, 0.55f},
+      {{playing(1, "b", 1.0f), playing(2, "b", 1.0f), playing(3, "b", 1.0f)}, 1.0f},  // clipped
+      {{playing(1, "b", 0.0f)}, 0.0f},
+      {{{1, "a", 1.0f, false, false, 1}}, 0.0f},  // not playing
+  };
+  for (const Case& c : cases) {
+    AudioMixer fresh(kRate);
+    fresh.clips().add(constant("a", 0.3f, 1000));
+    fresh.clips().add(constant("b", 0.5f, 1000));
+    fresh.update(c.sources);
+    std::vector<float> block(200);
+    fresh.mix(block.data(), 100);
+    EXPECT_NEAR(block[0], c.expected, 1e-5f) << c.sources.size() << " sources";
+    EXPECT_FLOAT_EQ(block[0], block[1]) << "both channels";
+  }
+}
+
+TEST_F(MixerTest, NegativeSumsClipToMinusOne) {
+  mixer.clips().add(constant("low", -0.7f, 1000));
+  mixer.update({playing(1, "low", 1.0f), playing(2, "low", 1.0f)});
+  EXPECT_FLOAT_EQ(mixBlock(), -1.0f);
+}
+
+TEST_F(MixerTest, VolumeChangeIsHeardInTheNextBlock) {
+  mixer.update({playing(1, "a", 1.0f, true)});
+  EXPECT_NEAR(mixBlock(), 0.3f, 1e-5f);
+  mixer.update({playing(1, "a", 0.5f, true)});
+  // The change ramps over one block (no click), then holds.
+  EXPECT_NEAR(mixBlock(), 0.15f, 1e-5f);
+  EXPECT_NEAR(out[0], 0.3f, 0.01f);
+  EXPECT_NEAR(mixBlock(), 0.15f, 1e-5f);
+  EXPECT_NEAR(out[0], 0.15f, 1e-5f);
+}
+
+TEST_F(MixerTest, NonLoopingClipEndsOnceAndLoopingClipWraps) {
+  mixer.update({playing(1, "a", 1.0f, false, 4), playing(2, "b", 1.0f, true)});
+  for (int i = 0; i < 10; ++i) mixBlock();  // exactly the clip's length
+  EXPECT_TRUE(mixer.takeFinished().empty());
+  mixBlock();
+  auto finished = mixer.takeFinished();
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].key, 1u);
+  EXPECT_EQ(finished[0].playCount, 4u);
+  EXPECT_NEAR(out[0], 0.5f, 1e-5f) << "only the loop is left";
+  mixBlock();
+  EXPECT_TRUE(mixer.takeFinished().empty()) << "reported once";
+}
+
+TEST_F(MixerTest, NewPlayCountRestartsAndUnlistedSourcesFallSilent) {
+  mixer.update({playing(1, "a", 1.0f, false, 1)});
+  for (int i = 0; i < 11; ++i) mixBlock();
+  EXPECT_NEAR(mixBlock(), 0.0f, 1e-6f);
+  mixer.update({playing(1, "a", 1.0f, false, 2)});
+  EXPECT_NEAR(mixBlock(), 0.3f, 1e-5f);
+  mixer.update({});
+  EXPECT_NEAR(mixBlock(), 0.0f, 1e-6f);
+  EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST(Clips, SynthesisedClipsStayInRangeAndUnknownNamesBlip) {
+  for (const char* name : {"music", "missile", "explosion", "boom", "firework", "pickup", "no such clip"}) {
+    AudioClip clip = synthesiseClip(name, 22050);
+    ASSERT_FALSE(clip.samples.empty()) << name;
+    float peak = 0.0f;
+    for (float s : clip.samples) {
+      ASSERT_TRUE(std::isfinite(s)) << name;
+      peak = std::max(peak, std::abs(s));
+    }
+    EXPECT_LE(peak, 0.81f) << name;
+    EXPECT_GT(peak, 0.05f) << name << " is silent";
+  }
+  EXPECT_LT(synthesiseClip("no such clip", 22050).seconds(22050), 0.2);
+  EXPECT_FALSE(isKnownClip("no such clip"));
+  // The music is a loop of whole bars.
+  EXPECT_NEAR(synthesiseClip("music", 22050).seconds(22050), 16.0, 0.01);
+}
+
+TEST(Clips, FinishedSourcesStopAndTheRestKeepPlaying) {
+  TestWorld t;
+  AudioSource* once = nullptr;
+  AudioSource* loop = nullptr;
+  t.build([&](World& w) {
+    auto& a = w.createObject("Sound").addComponent<AudioSource>();
+    a.clip = "a";
+    once = &a;
+    auto& b = w.createObject("Music").addComponent<AudioSource>();
+    b.clip = "b";
+    b.loop = true;
+    loop = &b;
+  });
+  t.frame();
+  ASSERT_TRUE(once->isPlaying());
+  AudioMixer mixer(kRate);
+  mixer.clips().add(constant("a", 0.3f, 150));
+  mixer.clips().add(constant("b", 0.5f, 150));
+  mixer.update(collectSources(t.world()));
+  std::vector<float> block(400);
+  mixer.mix(block.data(), 200);
+  stopFinishedSources(t.world(), mixer.takeFinished());
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_TRUE(loop->isPlaying());
+  // Played again: a new voice from the start.
+  once->play();
+  mixer.update(collectSources(t.world()));
+  mixer.mix(block.data(), 10);
+  EXPECT_NEAR(block[0], 0.8f, 1e-5f);
+}
