@@ -1,0 +1,256 @@
+// Physics steps on a shell of colliders round the planet: most of them still triggers (zones,
+// targets, disasters), a tenth moving bodies (missiles, bullets, planes), one big trigger for the
+// planet. The engine's broadphase runs against two peers on the same scene: the all-pairs loop
+// and Bullet's dynamic AABB tree (btDbvtBroadphase) finding the same overlapping pairs.
+//
+// Before any timing, the three are checked to find the same pairs on seeded scenes; a mismatch
+// ends the program with exit code 1.
+
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace {
+
+constexpr float kShell = 50.0f;
+
+std::uint64_t keyOf(const Collider& a, const Collider& b) {
+  std::uint64_t x = a.colliderId(), y = b.colliderId();
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
+std::vector<std::uint64_t> keysOf(const std::vector<Physics::Pair>& pairs) {
+  std::vector<std::uint64_t> keys;
+  keys.reserve(pairs.size());
+  for (const Physics::Pair& p : pairs) keys.push_back(keyOf(*p.a, *p.b));
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// The scene: colliders spread through the flight shell (radius 45 to 55); the moving ones are
+// kinematic bodies that circle the planet on great circles at 10 to 40 units a second.
+class ShellScene {
+ public:
+  struct Mover {
+    Transform* transform;
+    glm::quat turn;  // one fixed step of its orbit
+  };
+
+  ShellScene(int count, std::uint64_t seed) : world_(settings_, seed) {
+    world_.loadSceneNow("Shell", 1, [&](World& w) {
+      Random random(seed);
+      for (int i = 0; i < count; ++i) {
+        SceneObject& object = w.createObject("Collider");
+        object.transform().localPosition = random.onUnitSphere() * random.rangeFloat(kShell - 5.0f, kShell + 5.0f);
+        auto& collider = object.addComponent<SphereCollider>();
+        colliders_.push_back(&collider);
+        if (i % 10 == 0) {
+          object.addComponent<RigidBody>().isKinematic = true;
+          collider.radius = random.rangeFloat(0.2f, 1.0f);
+          collider.isTrigger = random.rangeInt(0, 2) == 0;
+          float speed = random.rangeFloat(10.0f, 40.0f);
+          glm::vec3 axis = glm::normalize(glm::cross(object.transform().localPosition, random.onUnitSphere()));
+          movers_.push_back({&object.transform(), glm::angleAxis(speed * Physics::kFixedStep / kShell, axis)});
+        } else {
+          collider.radius = random.rangeFloat(0.5f, 1.5f);
+          collider.isTrigger = random.rangeInt(0, 5) != 0;  // a fifth are solid (buildings)
+        }
+      }
+      SceneObject& planet = w.createObject("Planet");
+      auto& gravity = planet.addComponent<SphereCollider>();
+      gravity.radius = kShell;
+      gravity.isTrigger = true;
+      colliders_.push_back(&gravity);
+    });
+  }
+
+  // Every mover goes one fixed step further round its orbit.
+  void move() {
+    for (Mover& m : movers_) m.transform->localPosition = m.turn * m.transform->localPosition;
+  }
+
+  World& world() { return world_; }
+  Physics& physics() { return world_.physics(); }
+  const std::vector<SphereCollider*>& colliders() const { return colliders_; }
+
+ private:
+  SettingsStore settings_;
+  World world_;
+  std::vector<Mover> movers_;
+  std::vector<SphereCollider*> colliders_;
+};
+
+// Bullet's broadphase on the same colliders: static proxies for the colliders without a body
+// (Bullet never pairs two of them), moving proxies updated every step, then the same sphere test
+// and rules (a trigger and a body in every pair) on the pairs whose boxes overlap.
+class BulletPeer {
+ public:
+  explicit BulletPeer(const ShellScene& scene) : dispatcher_(&configuration_) {
+    const auto& colliders = scene.colliders();
+    items_.reserve(colliders.size());
+    for (SphereCollider* collider : colliders) {
+      Item item{collider, collider->object().getComponent<RigidBody>().get() != nullptr, collider->isTrigger,
+                collider->worldCentre(), collider->worldRadius(), nullptr};
+      short group = item.moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
+      short mask = item.moving ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::DefaultFilter;
+      auto [low, high] = box(item);
+      item.proxy = broadphase_.createProxy(low, high, SPHERE_SHAPE_PROXYTYPE,
+                                           reinterpret_cast<void*>(static_cast<std::intptr_t>(items_.size())),
+                                           group, mask, &dispatcher_);
+      items_.push_back(item);
+      if (item.moving) moving_.push_back(items_.size() - 1);
+    }
+  }
+
+  // One step: move the moving proxies, let the tree find the box pairs, keep the real ones.
+  const std::vector<std::uint64_t>& step() {
+    for (std::size_t i : moving_) {
+      Item& item = items_[i];
+      item.centre = item.collider->worldCentre();
+      auto [low, high] = box(item);
+      broadphase_.setAabb(item.proxy, low, high, &dispatcher_);
+    }
+    broadphase_.calculateOverlappingPairs(&dispatcher_);
+    found_.clear();
+    btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int p = 0; p < pairs.size(); ++p) {
+      const Item& a = items_[index(pairs[p].m_pProxy0)];
+      const Item& b = items_[index(pairs[p].m_pProxy1)];
+      if (!a.trigger && !b.trigger) continue;
+      glm::vec3 d = a.centre - b.centre;
+      float reach = a.radius + b.radius;
+      if (glm::dot(d, d) < reach * reach) found_.push_back(keyOf(*a.collider, *b.collider));
+    }
+    std::sort(found_.begin(), found_.end());
+    return found_;
+  }
+
+ private:
+  struct Item {
+    SphereCollider* collider;
+    bool moving;
+    bool trigger;
+    glm::vec3 centre;
+    float radius;
+    btBroadphaseProxy* proxy;
+  };
+  static std::pair<btVector3, btVector3> box(const Item& item) {
+    glm::vec3 low = item.centre - glm::vec3(item.radius), high = item.centre + glm::vec3(item.radius);
+    return {btVector3(low.x, low.y, low.z), btVector3(high.x, high.y, high.z)};
+  }
+  static std::size_t index(const btBroadphaseProxy* proxy) {
+    return static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(proxy->m_clientObject));
+  }
+
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  std::vector<Item> items_;
+  std::vector<std::size_t> moving_;
+  std::vector<std::uint64_t> found_;
+};
+
+// One scene (and its Bullet twin) per collider count, shared by the benchmarks.
+struct Fixture {
+  std::unique_ptr<ShellScene> scene;
+  std::unique_ptr<BulletPeer> bullet;
+};
+
+Fixture& fixture(int count) {
+  static std::map<int, Fixture> fixtures;
+  Fixture& f = fixtures[count];
+  if (!f.scene) {
+    f.scene = std::make_unique<ShellScene>(count, 7);
+    f.bullet = std::make_unique<BulletPeer>(*f.scene);
+  }
+  return f;
+}
+
+void EngineStep(benchmark::State& state) {
+  ShellScene& scene = *fixture(static_cast<int>(state.range(0))).scene;
+  for (auto _ : state) {
+    scene.move();
+    scene.physics().simulate(Physics::kFixedStep);
+  }
+  state.counters["colliders"] = static_cast<double>(scene.physics().colliderCount());
+  state.counters["pairs"] = static_cast<double>(scene.physics().findPairs().size());
+}
+
+void EngineFindPairs(benchmark::State& state) {
+  ShellScene& scene = *fixture(static_cast<int>(state.range(0))).scene;
+  for (auto _ : state) {
+    scene.move();
+    benchmark::DoNotOptimize(scene.physics().findPairs());
+  }
+}
+
+void AllPairs(benchmark::State& state) {
+  ShellScene& scene = *fixture(static_cast<int>(state.range(0))).scene;
+  for (auto _ : state) {
+    scene.move();
+    benchmark::DoNotOptimize(scene.physics().findPairsBruteForce());
+  }
+}
+
+void BulletBroadphase(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.scene->move();
+    benchmark::DoNotOptimize(f.bullet->step().size());
+  }
+}
+
+BENCHMARK(EngineStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFindPairs)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletBroadphase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The three agree on seeded scenes, over several steps of motion.
+bool samePairsEverywhere() {
+  bool same = true;
+  for (int count : {1000, 10000, 100000}) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+      if (count == 100000 && seed > 1) continue;
+      ShellScene scene(count, seed);
+      BulletPeer bullet(scene);
+      std::size_t total = 0;
+      for (int step = 0; step < 25; ++step) {
+        scene.move();
+        std::vector<std::uint64_t> engine = keysOf(scene.physics().findPairs());
+        const std::vector<std::uint64_t>& tree = bullet.step();
+        bool agree = engine == tree;
+        if (count <= 10000 && step % 8 == 0) agree = agree && engine == keysOf(scene.physics().findPairsBruteForce());
+        if (!agree) {
+          std::fprintf(stderr, "pair mismatch: %d colliders, seed %llu, step %d (engine %zu, bullet %zu)\n", count,
+                       static_cast<unsigned long long>(seed), step, engine.size(), tree.size());
+          same = false;
+          break;
+        }
+        total += engine.size();
+      }
+      std::fprintf(stderr, "same pairs: %d colliders, seed %llu, %zu pairs over 25 steps\n", count,
+                   static_cast<unsigned long long>(seed), total);
+    }
+  }
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!samePairsEverywhere()) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
