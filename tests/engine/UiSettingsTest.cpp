@@ -72,6 +72,37 @@ TEST(Ui, AClickFiresOnlyWhenReleasedOverTheButtonAndTopmostWins) {
   EXPECT_EQ(below, 1);
 }
 
+TEST(Ui, SlidersFollowTheFingerAndDropdownsOpenAndPick) {
+  TestWorld t;
+  Slider* slider = nullptr;
+  Dropdown* dropdown = nullptr;
+  std::vector<float> values;
+  std::vector<int> picks;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    auto& s = widget(w, canvas.transform(), "Slider", {500, 800}, {400, 40});
+    slider = &s.addComponent<Slider>();
+    slider->onValueChanged.push_back([&](float v) { values.push_back(v); });
+    auto& d = widget(w, canvas.transform(), "Dropdown", {1200, 800}, {300, 60});
+    dropdown = &d.addComponent<Dropdown>();
+    dropdown->options = {"one", "two", "three"};
+    dropdown->onValueChanged.push_back([&](int v) { picks.push_back(v); });
+  });
+  t.pointerDown(0, {400, 800});  // a quarter of the way along
+  t.pointerMove(0, {2000, 800});  // dragged past the end
+  t.pointerUp(0, {2000, 800});
+  t.frame();
+  EXPECT_EQ(values, (std::vector<float>{0.25f, 1.0f}));
+  t.click(dropdown->object());
+  EXPECT_TRUE(dropdown->expanded);
+  glm::vec2 third = dropdown->optionRect(2).centre();
+  t.pointerDown(0, third);
+  t.pointerUp(0, third);
+  t.frame();
+  EXPECT_FALSE(dropdown->expanded);
+  EXPECT_EQ(picks, std::vector<int>{2});
+}
+
 TEST(Ui, RectanglesFollowAnchorsAndPivotsAndFillIsClamped) {
   TestWorld t;
   RectTransform* r = nullptr;
