@@ -250,8 +250,8 @@ MeshData target() {
 
 MeshData zone() {
   MeshBuilder b;
-  glm::vec4 green = {0.3f, 1.0f, 0.5f, 0.28f};
-  b.prism({0, 0, 1.0f}, {0, 0, -1.0f}, 1.0f, 1.0f, 32, green, glowing(0.5f), false);
+  glm::vec4 green = {0.3f, 1.0f, 0.5f, 0.22f};
+  b.prism({0, 0, 1.0f}, {0, 0, -1.0f}, 1.0f, 1.0f, 32, green, glowing(0.8f), false);
   b.torus({0, 0, 1.0f}, {0, 0, 1}, 1.0f, 0.04f, 32, 4, {0.5f, 1.0f, 0.6f, 0.9f}, glowing(1.0f));
   b.torus({0, 0, -1.0f}, {0, 0, 1}, 1.0f, 0.03f, 32, 4, {0.5f, 1.0f, 0.6f, 0.9f}, glowing(1.0f));
   return b.take("zone", MeshPass::Translucent);

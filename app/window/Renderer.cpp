@@ -97,7 +97,8 @@ void main() {
   }
   vec4 world = model * vec4(p, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * n;
+  // Scenes scale uniformly; the model matrix turns normals well enough and costs far less.
+  vNormal = mat3(model) * n;
   vColour = colour;
   vAux = aAux;
   gl_Position = uViewProjection * world;
@@ -432,11 +433,11 @@ void Renderer::drawBatches(const glm::mat4& viewProjection, glm::vec3 eye, glm::
     }
     glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
     GLsizeiptr bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance));
-    if (instances.size() > gpu.instanceCapacity) {
-      gpu.instanceCapacity = std::max<std::size_t>(instances.size() * 2, 16);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)),
-                   nullptr, GL_STREAM_DRAW);
-    }
+    // A fresh store each time, so the driver never waits for the last frame's draws to finish.
+    gpu.instanceCapacity =
+        std::max<std::size_t>(gpu.instanceCapacity, std::max<std::size_t>(instances.size(), 16));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)),
+                 nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
     glUniform1i(uniform("uAnimation"), animationCode(gpu.animation));
     glUniform1i(uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
