@@ -1,0 +1,70 @@
+#pragma once
+// The object templates the behaviours copy into a scene, with their tuning: missiles and bullets,
+// explosions and sound objects, enemy planes, pick-ups, capture zones, race targets, fireworks,
+// buildings and disasters.
+
+#include <string>
+
+#include "engine/World.h"
+
+namespace scenes {
+
+// ---- tuning shared with the scenes
+
+// Player missiles: fast enough to leave the craft behind at any speed, and long-lived enough to
+// climb (flying straight off the curved shell) to the enemies' height.
+inline constexpr float kPlayerMissileSpeed = 40.0f;
+inline constexpr float kPlayerMissileLife = 2.0f;
+inline constexpr float kPlayerFireRate = 0.4f;
+inline constexpr float kEnemyMissileSpeed = 28.0f;
+inline constexpr float kEnemyMissileLife = 2.5f;
+inline constexpr float kEnemyFireRate = 2.5f;
+inline constexpr float kEnemyColliderRadius = 2.5f;
+// How far ahead an enemy sees the craft: its field-of-view sphere sits this far ahead, this wide.
+inline constexpr float kEnemySightRange = 14.0f;
+inline constexpr float kZoneRadius = 7.0f;
+inline constexpr float kZoneCaptureTime = 4.0f;
+inline constexpr float kTargetRadius = 3.5f;
+
+// ---- effects
+
+// An audio source playing `clip` once at the stored effects volume, removed after `seconds`.
+Template soundObject(const std::string& name, const std::string& clip, float seconds);
+// A burst removed after `seconds`.
+Template explosion(const std::string& name, float scale, float seconds);
+Template firework();
+
+// ---- projectiles
+
+// A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
+// bursts against any other shot.
+Template missile(const std::string& name, Colour colour, float life);
+Template playerMissile();
+Template enemyMissile();
+// The mini-gun's bullet "MiniGunCollider": no lifetime of its own (removed by a ShotManager), with
+// a tracer stretched once by MiniGunGrowth.
+Template miniGunBullet();
+
+// ---- planes and pick-ups
+
+Template boostPickUp();
+Template healthPickUp();
+// An enemy plane tagged "Enemy", with its field-of-view child, launch point and night light.
+Template enemyPlane();
+
+// ---- objectives
+
+// A capture zone on the flight shell with a bobbing indicator above it.
+Template captureZone();
+// A race target tagged "target" on the flight shell.
+Template raceTarget();
+
+// ---- structures
+
+Template shortBuilding();
+Template midBuilding();
+Template tallBuilding();
+// Disasters of tier 1 (low), 2 (mid) or 3 (high).
+Template disaster(int tier);
+
+}  // namespace scenes
