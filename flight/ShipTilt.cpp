@@ -7,73 +7,42 @@
 
 namespace {
 
-constexpr float kTouchFactor = -30.0f;  // right is negative
-constexpr float kKeyFactor = -25.0f;
-constexpr float kFlipFactor = -50.0f;
+constexpr float kFlipFactor = -50.0f;  // right is negative
 constexpr const char* kMenuScene = "Home";
-
-// A flip leans harder; with the stick centred it still leans right.
-float flipBank(float input) { return input == 0.0f ? kFlipFactor : input * kFlipFactor; }
-
-// In a play scene the body holds its bank while the game is paused or over. The menu scene has
-// no pause screen worth asking, so it is not read there.
-bool frozen(const std::string& currentScene, const Ref<PauseManager>& pauseManager) {
-  return currentScene != kMenuScene && (pauseManager->paused || pauseManager->gameOver);
-}
-
-void applyBank(Transform& body, glm::vec3& tmp, float bank) {
-  tmp = glm::vec3(bank, 0.0f, 0.0f);
-  body.setLocalEulerAngles(tmp);
-}
 
 }  // namespace
 
-void ShipTiltAndroid::onStart() { currentScene = world().activeSceneName(); }
+void CraftBanking::onStart() { currentScene = world().activeSceneName(); }
 
-void ShipTiltAndroid::onLateFrame() {
+void CraftBanking::onLateFrame() {
   float bank;
   if (menu) {
-    bank = androidJoystick->Horizontal() * kTouchFactor;
-  } else if (playerControllerAndroid->turning) {
-    bank = flipBank(androidJoystick->Horizontal());
+    bank = steering() * steeringFactor_;
+  } else if (controller().turning) {
+    // A flip leans harder; with no steering it still leans right.
+    const float input = steering();
+    bank = input == 0.0f ? kFlipFactor : input * kFlipFactor;
   } else {
-    if (frozen(currentScene, pauseManager)) return;
-    bank = androidJoystick->Horizontal() * kTouchFactor;
+    // In a play scene the body holds its bank while the game is paused or over. The menu scene
+    // has no pause screen worth asking, so it is not read there.
+    if (currentScene != kMenuScene && (pauseManager->paused || pauseManager->gameOver)) return;
+    bank = steering() * steeringFactor_;
   }
-  applyBank(transform(), tmp, bank);
+  tmp = glm::vec3(bank, 0.0f, 0.0f);
+  transform().setLocalEulerAngles(tmp);
 }
 
-void ShipTilt::onStart() { currentScene = world().activeSceneName(); }
+float ShipTiltAndroid::steering() const { return androidJoystick->Horizontal(); }
 
-void ShipTilt::onLateFrame() {
-  const float input = world().input().getAxisRaw("Horizontal");
-  float bank;
-  if (menu) {
-    bank = input * kKeyFactor;
-  } else if (playerController->turning) {
-    bank = flipBank(input);
-  } else {
-    if (frozen(currentScene, pauseManager)) return;
-    bank = input * kKeyFactor;
-  }
-  applyBank(transform(), tmp, bank);
-}
+const CraftFlight& ShipTiltAndroid::controller() const { return *playerControllerAndroid; }
 
-void SplitShipTilt::onStart() { currentScene = world().activeSceneName(); }
+float ShipTilt::steering() const { return world().input().getAxisRaw("Horizontal"); }
 
-float SplitShipTilt::input() const {
+const CraftFlight& ShipTilt::controller() const { return *playerController; }
+
+// Chosen afresh at every read: the controller says which player this body belongs to.
+float SplitShipTilt::steering() const {
   return world().input().getAxisRaw(splitPlayerController->playerOne ? "Horizontal1" : "Horizontal2");
 }
 
-void SplitShipTilt::onLateFrame() {
-  float bank;
-  if (menu) {
-    bank = input() * kKeyFactor;
-  } else if (splitPlayerController->turning) {
-    bank = flipBank(input());
-  } else {
-    if (frozen(currentScene, pauseManager)) return;
-    bank = input() * kKeyFactor;
-  }
-  applyBank(transform(), tmp, bank);
-}
+const CraftFlight& SplitShipTilt::controller() const { return *splitPlayerController; }

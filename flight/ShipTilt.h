@@ -6,55 +6,68 @@
 
 #include "engine/World.h"
 
+class CraftFlight;
 class Joystick;
 class PauseManager;
 class PlayerControllerAndroid;
 class PlayerController;
 class SplitPlayerController;
 
-// Touch member: banks with the on-screen stick.
-class ShipTiltAndroid : public Behaviour {
+// The bank rule every member follows; the members differ in their steering input, its factor in
+// normal flight, and the controller whose flip they watch.
+class CraftBanking : public Behaviour {
  public:
   glm::vec3 tmp{0.0f};  // the bank last applied, as local Euler angles (bank, 0, 0)
   Ref<PauseManager> pauseManager;
-  Ref<PlayerControllerAndroid> playerControllerAndroid;
-  Ref<Joystick> androidJoystick;
-  bool menu = false;  // a display craft: follows the stick and reads nothing else
+  bool menu = false;  // a display craft: follows the input and reads nothing else
 
   void onStart() override;
   void onLateFrame() override;
 
+ protected:
+  explicit CraftBanking(float steeringFactor) : steeringFactor_(steeringFactor) {}
+
+  virtual float steering() const = 0;
+  virtual const CraftFlight& controller() const = 0;
+
  private:
+  float steeringFactor_;
   std::string currentScene;
+};
+
+// Touch member: banks with the on-screen stick.
+class ShipTiltAndroid : public CraftBanking {
+ public:
+  ShipTiltAndroid() : CraftBanking(-30.0f) {}
+
+  Ref<PlayerControllerAndroid> playerControllerAndroid;
+  Ref<Joystick> androidJoystick;
+
+ protected:
+  float steering() const override;
+  const CraftFlight& controller() const override;
 };
 
 // Keyboard member: banks with the raw "Horizontal" axis.
-class ShipTilt : public Behaviour {
+class ShipTilt : public CraftBanking {
  public:
-  glm::vec3 tmp{0.0f};
-  Ref<PauseManager> pauseManager;
+  ShipTilt() : CraftBanking(-25.0f) {}
+
   Ref<PlayerController> playerController;
-  bool menu = false;
 
-  void onStart() override;
-  void onLateFrame() override;
-
- private:
-  std::string currentScene;
+ protected:
+  float steering() const override;
+  const CraftFlight& controller() const override;
 };
 
 // Split-screen member: banks with "Horizontal1" for player one, "Horizontal2" for player two.
-class SplitShipTilt : public Behaviour {
+class SplitShipTilt : public CraftBanking {
  public:
-  glm::vec3 tmp{0.0f};
-  Ref<PauseManager> pauseManager;
+  SplitShipTilt() : CraftBanking(-25.0f) {}
+
   Ref<SplitPlayerController> splitPlayerController;
-  bool menu = false;
 
-  void onStart() override;
-  void onLateFrame() override;
-
- private:
-  float input() const;
-  std::string currentScene;
+ protected:
+  float steering() const override;
+  const CraftFlight& controller() const override;
 };

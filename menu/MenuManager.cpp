@@ -24,26 +24,8 @@ float advance(World& world, float t, float duration) {
 
 // Eases the given camera from the main camera's view towards the wide launch angle.
 void zoomOut(World& world, Camera& camera, float rate) {
-  camera.fieldOfView = math::lerp(world.mainCamera()->fieldOfView, MenuManager::kLaunchFieldOfView,
+  camera.fieldOfView = math::lerp(world.mainCamera()->fieldOfView, StationMenu::kLaunchFieldOfView,
                                   world.clock().deltaTime() * rate);
-}
-
-// One step of a camera flight between stations. A launch zooms out and keeps the camera at the
-// launch station.
-float flyCamera(World& world, Camera& camera, glm::vec3 from, glm::vec3 to, bool play, glm::vec3 game,
-                float t, float duration) {
-  t = advance(world, t, duration);
-  camera.transform().setPosition(math::lerp(from, to, t));
-  if (play) {
-    zoomOut(world, camera, MenuManager::kLaunchZoomRate);
-    camera.transform().setPosition(game);
-  }
-  return t;
-}
-
-void showHighScores(World& world, TextLabel& combat, TextLabel& race) {
-  combat.text = std::to_string(settings_keys::combatHighScore.read(world.settings()));
-  race.text = std::to_string(settings_keys::raceHighScore.read(world.settings()));
 }
 
 TextLabel& labelOf(const Ref<SceneObject>& button) {
@@ -52,14 +34,118 @@ TextLabel& labelOf(const Ref<SceneObject>& button) {
 
 const char* vibrationText(bool enabled) { return enabled ? "Enabled" : "Disabled"; }
 
-// Shortest decimal form that reads back as the same float: 0.5 is "0.5", 1 is "1".
+// Plain decimal, as short as reads back as the same float: 0.5 is "0.5", 1 is "1", and a tiny
+// volume is "0.00001", never "1e-05".
 std::string formatFloat(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, result.ptr);
 }
 
 }  // namespace
+
+// ---- what both menus share
+
+void StationMenu::playButtonFunction() { startSequence(transition(levelSelect, false, false, true, 0)); }
+
+void StationMenu::helpButtonFunction() {
+  helpNow = true;
+  startSequence(transition(help, false, false, false, 0));
+}
+
+void StationMenu::settingsButtonFunction() {
+  settingsNow = true;
+  startSequence(transition(settings, false, false, false, 0));
+}
+
+void StationMenu::combatSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kCombatScene));
+}
+
+void StationMenu::raceSelect() {
+  hide(combatButton);
+  hide(raceButton);
+  startSequence(transition(game, false, true, false, kRaceScene));
+}
+
+void StationMenu::resetNavigation() {
+  helpNow = false;
+  settingsNow = false;
+  hide(combatButton);
+  hide(raceButton);
+}
+
+void StationMenu::clearStations() {
+  helpNow = false;
+  hide(helpImg);
+  settingsNow = false;
+  hide(settingsText);
+  hide(combatButton);
+  hide(raceButton);
+}
+
+Sequence StationMenu::transition(glm::vec3 to, bool main, bool play, bool select, int scene) {
+  hideForFlight();
+  const glm::vec3 from = mainCamera->transform().position();
+  float t = 0.0f;
+  do {
+    t = advance(world(), t, transitionDuration);
+    mainCamera->transform().setPosition(math::lerp(from, to, t));
+    // A launch only zooms: the camera stands at the launch station throughout.
+    if (play) {
+      zoomOut(world(), *mainCamera, kLaunchZoomRate);
+      mainCamera->transform().setPosition(game);
+    }
+    co_await nextFrame();
+  } while (t < 1.0f);
+  endTransition(main, play, select, scene);
+}
+
+void StationMenu::endTransition(bool main, bool play, bool select, int scene) {
+  if (helpNow) {
+    show(leaderboard);
+    combatHighScoreText->text = std::to_string(settings_keys::combatHighScore.read(world().settings()));
+    raceHighScoreText->text = std::to_string(settings_keys::raceHighScore.read(world().settings()));
+  }
+  endSettingsPage();
+  if (main) {
+    showTitleMenu();
+  } else if (select) {
+    showLevelSelect();
+  } else if (play) {
+    hideForLaunch();
+    world().loadScene(scene);
+  } else {
+    show(returnButton);
+  }
+}
+
+void StationMenu::hideForFlight() {
+  hide(playButton);
+  hide(creditsButton);
+  hide(settingsButton);
+  hide(returnButton);
+}
+
+void StationMenu::showTitleMenu() {
+  show(playButton);
+  show(creditsButton);
+  show(settingsButton);
+}
+
+void StationMenu::showLevelSelect() {
+  show(combatButton);
+  show(raceButton);
+  show(returnButton);
+}
+
+void StationMenu::hideForLaunch() {
+  hide(returnButton);
+  hide(combatButton);
+  hide(raceButton);
+}
 
 // ---- MenuManager
 
@@ -72,10 +158,7 @@ void MenuManager::onStart() {
   world().log().write("setup: " + std::to_string(settings_keys::setup.read(store)));
 
   hints = false;
-  helpNow = false;
-  settingsNow = false;
-  hide(combatButton);
-  hide(raceButton);
+  resetNavigation();
 
   hide(explosionVibrateButton);
   hide(musicStatusButton);
@@ -91,32 +174,9 @@ void MenuManager::onStart() {
     settings_keys::musicVolume.write(store, 1.0f);
     settings_keys::sfxVolume.write(store, 1.0f);
   }
+  // Positioned quietly: the start is not a change the player made.
   musicVolumeSlider->setValueWithoutNotify(settings_keys::musicVolume.read(store, 0.0f));
   sfxVolumeSlider->setValueWithoutNotify(settings_keys::sfxVolume.read(store, 0.0f));
-}
-
-void MenuManager::playButtonFunction() { startSequence(transition(levelSelect, false, false, true, 0)); }
-
-void MenuManager::helpButtonFunction() {
-  helpNow = true;
-  startSequence(transition(help, false, false, false, 0));
-}
-
-void MenuManager::settingsButtonFunction() {
-  settingsNow = true;
-  startSequence(transition(settings, false, false, false, 0));
-}
-
-void MenuManager::combatSelect() {
-  hide(combatButton);
-  hide(raceButton);
-  startSequence(transition(game, false, true, false, kCombatScene));
-}
-
-void MenuManager::raceSelect() {
-  hide(combatButton);
-  hide(raceButton);
-  startSequence(transition(game, false, true, false, kRaceScene));
 }
 
 void MenuManager::hintsButtonFunction() {
@@ -142,12 +202,7 @@ void MenuManager::returnButtonFunction() {
   hide(sfxStatusButton);
   hide(leaderboard);
   startSequence(transition(menu, true, false, false, 0));
-  helpNow = false;
-  hide(helpImg);
-  settingsNow = false;
-  hide(settingsText);
-  hide(combatButton);
-  hide(raceButton);
+  clearStations();
   hide(explosionVibrateButton);
   hide(musicStatusButton);
   hide(hintsButton);
@@ -155,28 +210,14 @@ void MenuManager::returnButtonFunction() {
 
 void MenuManager::ExitApplication() { world().quit(); }
 
-Sequence MenuManager::transition(glm::vec3 to, bool main, bool play, bool select, int scene) {
-  hide(playButton);
-  hide(creditsButton);
-  hide(settingsButton);
-  hide(returnButton);
+void MenuManager::hideForFlight() {
+  StationMenu::hideForFlight();
   hide(hintsButton);
   hide(quitButton);
   hide(titleImage);
-  const glm::vec3 from = mainCamera->transform().position();
-  float t = 0.0f;
-  do {
-    t = flyCamera(world(), *mainCamera, from, to, play, game, t, transitionDuration);
-    co_await nextFrame();
-  } while (t < 1.0f);
-  endTransition(main, play, select, scene);
 }
 
-void MenuManager::endTransition(bool main, bool play, bool select, int scene) {
-  if (helpNow) {
-    show(leaderboard);
-    showHighScores(world(), *combatHighScoreText, *raceHighScoreText);
-  }
+void MenuManager::endSettingsPage() {
   if (settingsNow) {
     // Vibration only means something where the touch combat scene exists.
     if (world().canLoadScene(kTouchCombatScene)) show(explosionVibrateButton);
@@ -187,26 +228,22 @@ void MenuManager::endTransition(bool main, bool play, bool select, int scene) {
     hide(musicStatusButton);
     hide(sfxStatusButton);
   }
-  if (main) {
-    show(playButton);
-    show(creditsButton);
-    show(settingsButton);
-    show(quitButton);
-    show(titleImage);
-  } else if (select) {
-    show(combatButton);
-    show(raceButton);
-    show(returnButton);
-    show(hintsButton);
-  } else if (play) {
-    hide(returnButton);
-    hide(combatButton);
-    hide(raceButton);
-    hide(hintsButton);
-    world().loadScene(scene);
-  } else {
-    show(returnButton);
-  }
+}
+
+void MenuManager::showTitleMenu() {
+  StationMenu::showTitleMenu();
+  show(quitButton);
+  show(titleImage);
+}
+
+void MenuManager::showLevelSelect() {
+  StationMenu::showLevelSelect();
+  show(hintsButton);
+}
+
+void MenuManager::hideForLaunch() {
+  StationMenu::hideForLaunch();
+  hide(hintsButton);
 }
 
 void MenuManager::ChangeExplosionVibrate() {
@@ -241,86 +278,17 @@ void MenuManager::logVolumes() {
 
 // ---- MenuManagerAndroid
 
-void MenuManagerAndroid::onStart() {
-  helpNow = false;
-  settingsNow = false;
-  hide(combatButton);
-  hide(raceButton);
-}
-
-void MenuManagerAndroid::playButtonFunction() {
-  startSequence(transition(levelSelect, false, false, true, 0));
-}
-
-void MenuManagerAndroid::helpButtonFunction() {
-  helpNow = true;
-  startSequence(transition(help, false, false, false, 0));
-}
-
-void MenuManagerAndroid::settingsButtonFunction() {
-  settingsNow = true;
-  startSequence(transition(settings, false, false, false, 0));
-}
-
-void MenuManagerAndroid::combatSelect() {
-  hide(combatButton);
-  hide(raceButton);
-  startSequence(transition(game, false, true, false, kCombatScene));
-}
-
-void MenuManagerAndroid::raceSelect() {
-  hide(combatButton);
-  hide(raceButton);
-  startSequence(transition(game, false, true, false, kRaceScene));
-}
+void MenuManagerAndroid::onStart() { resetNavigation(); }
 
 void MenuManagerAndroid::returnButtonFunction() {
   startSequence(transition(menu, true, false, false, 0));
   hide(leaderboard);
-  helpNow = false;
-  hide(helpImg);
-  settingsNow = false;
-  hide(settingsText);
-  hide(combatButton);
-  hide(raceButton);
+  clearStations();
 }
 
-Sequence MenuManagerAndroid::transition(glm::vec3 to, bool main, bool play, bool select, int scene) {
-  hide(playButton);
-  hide(creditsButton);
-  hide(settingsButton);
-  hide(returnButton);
-  const glm::vec3 from = mainCamera->transform().position();
-  float t = 0.0f;
-  do {
-    t = flyCamera(world(), *mainCamera, from, to, play, game, t, transitionDuration);
-    co_await nextFrame();
-  } while (t < 1.0f);
-  endTransition(main, play, select, scene);
-}
-
-void MenuManagerAndroid::endTransition(bool main, bool play, bool select, int scene) {
-  if (helpNow) {
-    show(leaderboard);
-    showHighScores(world(), *combatHighScoreText, *raceHighScoreText);
-  }
+// The reduced page is only its text, and nothing is hidden away from it.
+void MenuManagerAndroid::endSettingsPage() {
   if (settingsNow) show(settingsText);
-  if (main) {
-    show(playButton);
-    show(creditsButton);
-    show(settingsButton);
-  } else if (select) {
-    show(combatButton);
-    show(raceButton);
-    show(returnButton);
-  } else if (play) {
-    hide(returnButton);
-    hide(combatButton);
-    hide(raceButton);
-    world().loadScene(scene);
-  } else {
-    show(returnButton);
-  }
 }
 
 // ---- LevelSelect

@@ -5,8 +5,10 @@
 
 #include "engine/World.h"
 
-// The full menu, with the quit button, the hints picture and the settings page.
-class MenuManager : public Behaviour {
+// What both menus share: the stations, the buttons that fly between them, the flight itself and
+// the help board. The full menu and its reduced twin differ only in the controls a flight hides
+// and shows, which they give through the hooks below.
+class StationMenu : public Behaviour {
  public:
   static constexpr float kLaunchFieldOfView = 150.0f;
   static constexpr float kLaunchZoomRate = 10.0f;
@@ -16,102 +18,95 @@ class MenuManager : public Behaviour {
   Ref<SceneObject> settingsButton;
   Ref<SceneObject> returnButton;
   Ref<SceneObject> settingsText;
-  Ref<SceneObject> quitButton;
   Ref<SceneObject> combatButton;
   Ref<SceneObject> raceButton;
-  Ref<SceneObject> titleImage;
   Ref<SceneObject> helpImg;
   bool helpNow = false;
   bool settingsNow = false;
   Ref<Camera> mainCamera;
+  float transitionDuration = 0.0f;
+  Ref<SceneObject> leaderboard;
+  Ref<TextLabel> combatHighScoreText;
+  Ref<TextLabel> raceHighScoreText;
 
- private:
+  void playButtonFunction();
+  void helpButtonFunction();
+  void settingsButtonFunction();
+  void combatSelect();
+  void raceSelect();
+  Sequence transition(glm::vec3 to, bool main, bool play, bool select, int scene);
+
+ protected:
   glm::vec3 menu{-18.0f, 56.0f, -14.0f};
   glm::vec3 settings{18.0f, 56.0f, -14.0f};
   glm::vec3 help{0.0f, 56.0f, -59.0f};
   glm::vec3 game{0.0f, 56.0f, -14.0f};
   glm::vec3 levelSelect{0.0f, 56.0f, 26.0f};
 
+  // Start: no page is the target and the mode buttons wait for the level select.
+  void resetNavigation();
+  // Leaving a station for the title menu, once the flight has begun.
+  void clearStations();
+
+  // The first step of every flight hides the title-menu and return buttons.
+  virtual void hideForFlight();
+  // End of a flight: the settings page's controls.
+  virtual void endSettingsPage() = 0;
+  // End layouts of the title menu and the level select, and the launch's last hide.
+  virtual void showTitleMenu();
+  virtual void showLevelSelect();
+  virtual void hideForLaunch();
+
+ private:
+  void endTransition(bool main, bool play, bool select, int scene);
+};
+
+// The full menu, with the quit button, the hints picture and the settings page.
+class MenuManager : public StationMenu {
  public:
-  float transitionDuration = 0.0f;
+  Ref<SceneObject> quitButton;
+  Ref<SceneObject> titleImage;
   Ref<SceneObject> explosionVibrateButton;
   Ref<SceneObject> musicStatusButton;
   Ref<SceneObject> sfxStatusButton;
-
- private:
-  bool explosionVibrateStatus = false;
-
- public:
   Ref<Slider> musicVolumeSlider;
   Ref<Slider> sfxVolumeSlider;
-  Ref<SceneObject> leaderboard;
-  Ref<TextLabel> combatHighScoreText;
-  Ref<TextLabel> raceHighScoreText;
   Ref<SceneObject> hintsButton;
   bool hints = false;
 
   void onStart() override;
 
-  void playButtonFunction();
-  void helpButtonFunction();
-  void settingsButtonFunction();
   void returnButtonFunction();
-  void combatSelect();
-  void raceSelect();
   void hintsButtonFunction();
   void ExitApplication();
-  Sequence transition(glm::vec3 to, bool main, bool play, bool select, int scene);
 
   // The settings page.
   void ChangeExplosionVibrate();
   void setMusicVolume();
   void setSfxVolume();
 
+ protected:
+  void hideForFlight() override;
+  void endSettingsPage() override;
+  void showTitleMenu() override;
+  void showLevelSelect() override;
+  void hideForLaunch() override;
+
  private:
-  void endTransition(bool main, bool play, bool select, int scene);
   void logVolumes();
+
+  bool explosionVibrateStatus = false;
 };
 
 // The reduced twin: no quit button, title picture, hints or settings controls.
-class MenuManagerAndroid : public Behaviour {
+class MenuManagerAndroid : public StationMenu {
  public:
-  Ref<SceneObject> playButton;
-  Ref<SceneObject> creditsButton;
-  Ref<SceneObject> settingsButton;
-  Ref<SceneObject> returnButton;
-  Ref<SceneObject> settingsText;
-  Ref<SceneObject> combatButton;
-  Ref<SceneObject> raceButton;
-  Ref<SceneObject> leaderboard;
-  Ref<TextLabel> combatHighScoreText;
-  Ref<TextLabel> raceHighScoreText;
-  Ref<SceneObject> helpImg;
-  bool helpNow = false;
-  bool settingsNow = false;
-  Ref<Camera> mainCamera;
-
- private:
-  glm::vec3 menu{-18.0f, 56.0f, -14.0f};
-  glm::vec3 settings{18.0f, 56.0f, -14.0f};
-  glm::vec3 help{0.0f, 56.0f, -59.0f};
-  glm::vec3 game{0.0f, 56.0f, -14.0f};
-  glm::vec3 levelSelect{0.0f, 56.0f, 26.0f};
-
- public:
-  float transitionDuration = 0.0f;
-
   void onStart() override;
 
-  void playButtonFunction();
-  void helpButtonFunction();
-  void settingsButtonFunction();
   void returnButtonFunction();
-  void combatSelect();
-  void raceSelect();
-  Sequence transition(glm::vec3 to, bool main, bool play, bool select, int scene);
 
- private:
-  void endTransition(bool main, bool play, bool select, int scene);
+ protected:
+  void endSettingsPage() override;
 };
 
 // Loads a mode's scene after a camera zoom, without camera travel. Its build lists the modes at

@@ -26,165 +26,128 @@ std::string clockText(float timeLeft) {
 
 std::string scoreLine(int score) { return "Score: " + std::to_string(score); }
 
-void applyMusicVolume(World& world) {
-  world.findWithTag("Music")->getComponent<AudioSource>()->volume =
-      settings_keys::musicVolume.read(world.settings(), 0.0f);
+}  // namespace
+
+// ---- what both directors share
+
+void RaceDirector::startRace(float startBonus) {
+  timeLeft = timeLimit + startBonus;
+  world().clock().timeScale = 1.0f;
+  world().findWithTag("Music")->getComponent<AudioSource>()->volume =
+      settings_keys::musicVolume.read(world().settings(), 0.0f);
+  Score = 0;
+  scoreText->text = scoreLine(0);
+  refueling = false;
+  ended = false;
 }
 
-// The game-over text shows the best as it was before this game; the log line shows it after.
-void storeRaceResult(World& world, TextLabel& centerText, int score) {
-  SettingsStore& store = world.settings();
-  centerText.text = "Game Over\nScore " + std::to_string(score) + "\nHigh Score " +
-                    std::to_string(settings_keys::raceHighScore.read(store)) + "\nRestart or Exit?";
-  recordHighScore(store, settings_keys::raceHighScore, score);
-  world.log().write(std::to_string(settings_keys::raceHighScore.read(store)));
+void RaceDirector::onFrame() {
+  boostAmountBar->setFillAmount(gaugeController().boostFuel / kFullTank);
+  if (timeLeft <= 0.0f && !ended) endOfGame();
+  Timer->text = clockText(timeLeft);
+  timeLeft -= world().clock().deltaTime();
 }
 
-// Touch boost: the boost button's toggle. An empty tank switches it off and starts a refill.
-template <class Director>
-void touchBoost(Director& director, PlayerControllerAndroid& controller) {
+void RaceDirector::endOfGame() {
+  ended = true;
+  Timer->text = "OUT OF TIME";
+  // The game-over text shows the best as it was before this game; the log line shows it after.
+  SettingsStore& store = world().settings();
+  centerText->text = "Game Over\nScore " + std::to_string(Score) + "\nHigh Score " +
+                     std::to_string(settings_keys::raceHighScore.read(store)) + "\nRestart or Exit?";
+  recordHighScore(store, settings_keys::raceHighScore, Score);
+  world().log().write(std::to_string(settings_keys::raceHighScore.read(store)));
+  pauseManager->End();
+  world().clock().timeScale = 0.0f;
+  banking().enabled = false;
+}
+
+void RaceDirector::scored() {
+  timeLeft = targetAllowance();
+  Score += 1;
+  scoreText->text = scoreLine(Score);
+  spawnTargets->inProgress = false;
+}
+
+void RaceDirector::touchBoost(PlayerControllerAndroid& controller) {
   if (controller.boostFuel <= 0.0f) {
-    director.refueling = true;
+    refueling = true;
     controller.boosting = false;
   }
   if (controller.boosting) {
-    director.refueling = false;
-    director.boostCountDown = Director::kRefuelWait;
+    refueling = false;
+    boostCountDown = kRefuelWait;
     return;
   }
-  if (!director.boostFull) director.refueling = true;
+  if (!boostFull) refueling = true;
 }
 
-// Steps before the refill: the full and boosting messages and the boost rule. True when a refill
-// is waiting or flowing.
-template <class Director>
-bool wantsRefill(Director& director, const CraftFlight& controller, TextLabel& boostText,
-                 const char* fullText) {
+// The refill machine: a countdown once boosting stops, then fuel flows in. The tank may pass 100
+// in the last frame; the controller caps it on its own frame step.
+void RaceDirector::onLateFrame() {
+  CraftFlight& controller = refillController();
   const float fuel = controller.boostFuel;
-  director.boostFull = fuel >= kFullTank;
-  if (!director.ended) {
+  boostFull = fuel >= kFullTank;
+  if (!ended) {
     if (fuel >= kFullTank) {
-      director.refueling = false;
-      boostText.text = fullText;
+      refueling = false;
+      boostText->text = boostFullText();
     } else {
-      boostText.text = "Stop Boosting to Refuel!";
+      boostText->text = "Stop Boosting to Refuel!";
     }
   }
-  director.boost();
-  return director.refueling;
-}
+  boost();
+  if (!refueling) return;
+  armRefill();
 
-// Counts the refill wait down, then pours fuel in. The tank may pass 100 in the last frame;
-// the controller caps it on its own frame step.
-template <class Director>
-void runRefill(Director& director, CraftFlight& controller, TextLabel& boostText, float dt) {
-  director.boostCountDown -= dt;
-  if (director.boostCountDown <= 0.0f && controller.boostFuel <= kFullTank) {
-    controller.boostFuel += dt * Director::kRefuelRate;
-    boostText.text = "Boost Refueling!";
+  const float dt = world().clock().deltaTime();
+  boostCountDown -= dt;
+  if (boostCountDown <= 0.0f && controller.boostFuel <= kFullTank) {
+    controller.boostFuel += dt * kRefuelRate;
+    boostText->text = "Boost Refueling!";
     return;
   }
-  boostText.text =
-      "Boost Refueling: " + std::to_string(static_cast<int>(std::trunc(director.boostCountDown + 1.0f)));
+  boostText->text = "Boost Refueling: " + std::to_string(static_cast<int>(std::trunc(boostCountDown + 1.0f)));
 }
-
-}  // namespace
 
 // ---- touch member
 
 void RaceGameManagerAndroid::onStart() {
-  timeLeft = timeLimit + kStartBonus;
-  world().clock().timeScale = 1.0f;
-  applyMusicVolume(world());
-  Score = 0;
-  scoreText->text = scoreLine(0);
-  refueling = false;
-  ended = false;
+  startRace(kStartBonus);
   playerController = player->getComponent<PlayerControllerAndroid>();
   startedRefueling = false;
 }
 
-void RaceGameManagerAndroid::onFrame() {
-  boostAmountBar->setFillAmount(playerController->boostFuel / kFullTank);
-  if (timeLeft <= 0.0f && !ended) endOfGame();
-  Timer->text = clockText(timeLeft);
-  timeLeft -= world().clock().deltaTime();
+void RaceGameManagerAndroid::boost() { touchBoost(*playerController); }
+
+const CraftFlight& RaceGameManagerAndroid::gaugeController() { return *playerController; }
+
+CraftFlight& RaceGameManagerAndroid::refillController() { return *playerController; }
+
+const char* RaceGameManagerAndroid::boostFullText() const { return "Boost Full"; }
+
+// The first refill of a game waits longer.
+void RaceGameManagerAndroid::armRefill() {
+  if (startedRefueling) return;
+  boostCountDown = kFirstRefuelWait;
+  startedRefueling = true;
 }
 
-void RaceGameManagerAndroid::endOfGame() {
-  ended = true;
-  Timer->text = "OUT OF TIME";
-  storeRaceResult(world(), *centerText, Score);
-  pauseManager->End();
-  world().clock().timeScale = 0.0f;
-  body->getComponent<ShipTiltAndroid>()->enabled = false;
-}
+float RaceGameManagerAndroid::targetAllowance() const { return kTargetAllowance; }
 
-void RaceGameManagerAndroid::scored() {
-  timeLeft = kTargetAllowance;
-  Score += 1;
-  scoreText->text = scoreLine(Score);
-  spawnTargets->inProgress = false;
-}
-
-void RaceGameManagerAndroid::boost() { touchBoost(*this, *playerController); }
-
-void RaceGameManagerAndroid::onLateFrame() {
-  if (!wantsRefill(*this, *playerController, *boostText, "Boost Full")) return;
-  // The first refill of a game waits longer.
-  if (!startedRefueling) {
-    boostCountDown = kFirstRefuelWait;
-    startedRefueling = true;
-  }
-  runRefill(*this, *playerController, *boostText, world().clock().deltaTime());
-}
+Behaviour& RaceGameManagerAndroid::banking() { return *body->getComponent<ShipTiltAndroid>(); }
 
 // ---- desktop member
 
 void RaceGameManager::onStart() {
-  timeLeft = timeLimit + kStartBonus;
-  world().clock().timeScale = 1.0f;
-  applyMusicVolume(world());
-  Score = 0;
-  scoreText->text = scoreLine(0);
-  refueling = false;
-  ended = false;
+  startRace(kStartBonus);
   boostCountDown = kRefuelWait;
   amAndroid = world().activeSceneName() == kTouchRaceScene;
 }
 
-void RaceGameManager::onFrame() {
-  const CraftFlight& controller =
-      amAndroid ? static_cast<CraftFlight&>(*player->getComponent<PlayerControllerAndroid>())
-                : static_cast<CraftFlight&>(*player->getComponent<PlayerController>());
-  boostAmountBar->setFillAmount(controller.boostFuel / kFullTank);
-  if (timeLeft <= 0.0f && !ended) endOfGame();
-  Timer->text = clockText(timeLeft);
-  timeLeft -= world().clock().deltaTime();
-}
-
-void RaceGameManager::endOfGame() {
-  ended = true;
-  Timer->text = "OUT OF TIME";
-  storeRaceResult(world(), *centerText, Score);
-  pauseManager->End();
-  world().clock().timeScale = 0.0f;
-  if (amAndroid)
-    body->getComponent<ShipTiltAndroid>()->enabled = false;
-  else
-    body->getComponent<ShipTilt>()->enabled = false;
-}
-
-void RaceGameManager::scored() {
-  timeLeft = timeLimit;
-  Score += 1;
-  scoreText->text = scoreLine(Score);
-  spawnTargets->inProgress = false;
-}
-
 void RaceGameManager::boost() {
   if (amAndroid) {
-    touchBoost(*this, *player->getComponent<PlayerControllerAndroid>());
+    touchBoost(*player->getComponent<PlayerControllerAndroid>());
     return;
   }
   // The keyboard boost lasts while Left Shift is held.
@@ -196,12 +159,23 @@ void RaceGameManager::boost() {
   }
 }
 
-void RaceGameManager::onLateFrame() {
-  CraftFlight& controller = amAndroid
-                                ? static_cast<CraftFlight&>(*player->getComponent<PlayerControllerAndroid>())
-                                : static_cast<CraftFlight&>(*playerController);
-  if (wantsRefill(*this, controller, *boostText, amAndroid ? "Boost Full" : "Boost Full: Shift"))
-    runRefill(*this, controller, *boostText, world().clock().deltaTime());
+const CraftFlight& RaceGameManager::gaugeController() {
+  if (amAndroid) return *player->getComponent<PlayerControllerAndroid>();
+  return *player->getComponent<PlayerController>();
+}
+
+CraftFlight& RaceGameManager::refillController() {
+  if (amAndroid) return *player->getComponent<PlayerControllerAndroid>();
+  return *playerController;
+}
+
+const char* RaceGameManager::boostFullText() const { return amAndroid ? "Boost Full" : "Boost Full: Shift"; }
+
+float RaceGameManager::targetAllowance() const { return timeLimit; }
+
+Behaviour& RaceGameManager::banking() {
+  if (amAndroid) return *body->getComponent<ShipTiltAndroid>();
+  return *body->getComponent<ShipTilt>();
 }
 
 // ---- fly-throughs

@@ -35,27 +35,28 @@ void KeySequenceQuiz::randomKeyString() {
 
   world().log().write("IM HERE");
   // The first check belongs to the frame the zone was entered in.
-  int expected = 0;
+  expected_ = 0;
   if (wentDown(finalKeys[0])) {
     world().log().write("hit key");
-    expected = 1;
+    expected_ = 1;
   }
   // This check compares the same press with the next key too, so a right first key may also be
   // called wrong here; the quiz still goes on from the second key.
-  if (world().input().anyKeyDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected)]))
+  if (world().input().anyKeyDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected_)]))
     world().log().write("hit wrong key");
 
   quizzing = true;
   ++round_;
-  startSequence(quizTime(expected, round_));
+  startSequence(quizTime());
 }
 
-Sequence KeySequenceQuiz::quizTime(int expected, std::uint64_t round) {
+Sequence KeySequenceQuiz::quizTime() {
+  const std::uint64_t round = round_;
   while (quizzing && round == round_) {
     co_await nextFrame();
     if (!quizzing || round != round_) break;
-    expected = checkKeys(expected);
-    if (expected == kSequenceLength) quizzing = false;
+    expected_ = checkKeys(expected_);
+    if (expected_ == kSequenceLength) quizzing = false;
   }
 }
 

@@ -41,7 +41,7 @@ class KeySequenceQuiz : public Behaviour {
 
  private:
   // Steps through the sequence, one check a frame, until its last key has been typed.
-  Sequence quizTime(int expected, std::uint64_t round);
+  Sequence quizTime();
   // One check of the keyboard against the key at the expected position; returns the new position.
   int checkKeys(int expected);
   bool wentDown(const std::string& keyName) const;
@@ -50,6 +50,8 @@ class KeySequenceQuiz : public Behaviour {
   std::vector<std::string> keys;
   std::vector<std::string> finalKeys;
   bool quizzing = false;
+  // The position in finalKeys of the key the player should press next.
+  int expected_ = 0;
   // Each new sequence starts a new round; an older round's step-through stops.
   std::uint64_t round_ = 0;
 };

@@ -162,6 +162,25 @@ TEST(MenuManagerTest, VolumeSettersStoreTheSliderAndLogTheValues) {
   EXPECT_EQ(settings_keys::sfxVolume.read(scene.t.settings()), 0.75f);
   EXPECT_EQ(scene.music->volume, 0.25f);
   EXPECT_EQ(lines.back(), "sfx Volume: 0.75");
+
+  // Plain decimals, however small the value.
+  scene.menu->musicVolumeSlider->setValueWithoutNotify(0.00001f);
+  scene.menu->setMusicVolume();
+  EXPECT_EQ(lines[lines.size() - 2], "music Volume: 0.00001");
+  scene.menu->musicVolumeSlider->setValueWithoutNotify(1.0f);
+  scene.menu->setMusicVolume();
+  EXPECT_EQ(lines[lines.size() - 2], "music Volume: 1");
+}
+
+TEST(MenuManagerTest, AFlightHidesTheTitleMenuAndReturnButtonsAtOnce) {
+  MenuScene scene;
+  scene.menu->returnButton->setActive(true);
+  scene.menu->hintsButton->setActive(true);
+  scene.menu->settingsButtonFunction();
+  for (auto* field : {&scene.menu->playButton, &scene.menu->creditsButton, &scene.menu->settingsButton,
+                      &scene.menu->returnButton, &scene.menu->hintsButton, &scene.menu->quitButton,
+                      &scene.menu->titleImage})
+    EXPECT_FALSE(scene.shown(*field)) << (*field)->name();
 }
 
 TEST(MenuManagerTest, HelpPageShowsBothHighScores) {
@@ -324,6 +343,24 @@ TEST(MenuManagerAndroidTest, SettingsShowsItsTextAndReturnRestoresTheTitle) {
   expectNear(scene.camera->transform().position(), kTitleStation);
   EXPECT_TRUE(scene.menu->playButton->activeSelf());
   EXPECT_FALSE(scene.menu->returnButton->activeSelf());
+}
+
+TEST(MenuManagerAndroidTest, LevelSelectShowsTheModeButtonsAndEachLaunchesItsScene) {
+  for (auto [press, index] :
+       {std::pair{&MenuManagerAndroid::combatSelect, 1}, std::pair{&MenuManagerAndroid::raceSelect, 2}}) {
+    AndroidMenuScene scene;
+    scene.menu->playButtonFunction();
+    EXPECT_FALSE(scene.menu->playButton->activeSelf()) << "hidden by the flight's first step";
+    scene.t.runFor(1.2);
+    expectNear(scene.camera->transform().position(), kLevelSelectStation);
+    EXPECT_TRUE(scene.menu->combatButton->activeSelf());
+    EXPECT_TRUE(scene.menu->raceButton->activeSelf());
+    EXPECT_TRUE(scene.menu->returnButton->activeSelf());
+    EXPECT_FALSE(scene.menu->settingsText->activeSelf());
+    (scene.menu->*press)();
+    scene.t.runFor(1.2);
+    EXPECT_EQ(scene.t->activeSceneIndex(), index);
+  }
 }
 
 TEST(MenuManagerAndroidTest, HelpPageAndRaceLaunch) {

@@ -31,9 +31,10 @@ SceneObject& button(World& w, Transform& parent, const std::string& name) {
 // A race scene: the craft (standing still, so no target is met by chance), its banking body, the
 // pause screen, the target placer, the music and the director under test.
 struct RaceScene {
-  // Touch scene with the touch director, or the desktop scene with the desktop one.
+  // Touch scene with the touch director, or the desktop scene with the desktop one; the desktop
+  // director may also run the touch scene.
   explicit RaceScene(bool touch, float timeLimit = 20.0f,
-                     const std::function<void(SettingsStore&)>& stored = {})
+                     const std::function<void(SettingsStore&)>& stored = {}, bool desktopDirector = false)
       : t(touch ? "Race_Game_Android" : "Race_Game", 2) {
     if (stored) stored(t.settings());
     t.build([&](World& w) {
@@ -120,7 +121,7 @@ struct RaceScene {
         director.player = craft;
         director.body = model;
       };
-      if (touch) {
+      if (touch && !desktopDirector) {
         touchDirector = &directorObject.addComponent<RaceGameManagerAndroid>();
         wire(*touchDirector);
         score->raceGameManager = touchDirector;
@@ -371,6 +372,34 @@ TEST(RaceGameManagerTest, DesktopRaceScoresFlyThroughsAndRefillsAfterShift) {
   race.t.frame();
   EXPECT_TRUE(director.ended);
   EXPECT_FALSE(race.keyTilt->enabled);
+}
+
+TEST(RaceGameManagerTest, InTheTouchSceneTheDesktopDirectorRunsTheTouchCraft) {
+  RaceScene race(true, 20.0f, {}, /*desktopDirector=*/true);
+  race.t.frame();
+  RaceGameManager& director = *race.keyDirector;
+  PlayerControllerAndroid& craft = *race.touchController;
+  EXPECT_EQ(race.boostText(), "Boost Full") << "no Shift key to name on a phone";
+
+  craft.boostFuel = 50.0f;
+  race.t.frame();
+  EXPECT_NEAR(director.boostAmountBar->fillAmount(), 0.5f, 1e-4f) << "the gauge shows the touch craft";
+  EXPECT_EQ(race.boostText(), "Boost Refueling: 5") << "no long first wait on this member";
+
+  craft.Boost();
+  race.t.frame();
+  EXPECT_EQ(race.boostText(), "Stop Boosting to Refuel!");
+  EXPECT_FALSE(director.refueling);
+  craft.boostFuel = 0.0f;
+  race.t.frame();
+  EXPECT_FALSE(craft.boosting) << "a dry tank switches the touch boost off";
+  EXPECT_TRUE(director.refueling);
+
+  director.timeLeft = 0.0f;
+  race.t.frame();
+  EXPECT_TRUE(director.ended);
+  EXPECT_FALSE(race.touchTilt->enabled);
+  EXPECT_EQ(race.t->missingReferences(), 0u);
 }
 
 }  // namespace
