@@ -1,39 +1,37 @@
 #include "combat/ShootingController.h"
 
-namespace {
+// ---- shared
 
-// Copies a projectile at the launch point and sends it along the launch point's forward axis at
-// exactly `speed`, whatever the craft itself is doing.
-void launch(World& world, const Template& projectile, const Ref<SceneObject>& launchLoc, float speed) {
+void MissileWeapon::onStart() { currentLaunchForce = minLaunchForce; }
+
+void MissileWeapon::launch(const Template& projectile) {
   Transform& from = launchLoc->transform();
-  SceneObject& copy = world.instantiate(projectile, from.position(), from.rotation());
-  copy.getComponent<RigidBody>()->velocity = from.forward() * speed;
+  SceneObject& copy = world().instantiate(projectile, from.position(), from.rotation());
+  copy.getComponent<RigidBody>()->velocity = from.forward() * currentLaunchForce;
 }
 
-// The missile-sound object dropped at the craft, then the missile itself.
-void fireMissile(Behaviour& weapon, const Template& missleSound, const Template& shootObject,
-                 const Ref<SceneObject>& launchLoc, float speed) {
-  World& world = weapon.world();
-  world.instantiate(missleSound, weapon.transform().position(), weapon.transform().rotation());
-  launch(world, shootObject, launchLoc, speed);
+void MissileWeapon::fireMissile() {
+  // The sound is dropped at the craft, the missile leaves from the launch point.
+  world().instantiate(missleSound, transform().position(), transform().rotation());
+  launch(shootObject);
+  timeLeft = fireRate;
 }
 
-}  // namespace
+void MissileWeapon::runTimer() { timeLeft -= world().clock().deltaTime(); }
 
 // ---- touch
 
 void ShootingControllerAndroid::onStart() {
   isMiniGun = false;
   shootingMini = false;
-  currentLaunchForce = minLaunchForce;
+  MissileWeapon::onStart();
 }
 
 void ShootingControllerAndroid::onFrame() {
-  float delta = world().clock().deltaTime();
-  timeLeft -= delta;
+  runTimer();
 
   if (isMiniGun) {
-    miniGunTimeLeft -= delta;
+    miniGunTimeLeft -= world().clock().deltaTime();
     if (miniGunTimeLeft <= 0.0f) {
       world().log().write("over");
       // A stream already running goes on until the button is released.
@@ -41,13 +39,14 @@ void ShootingControllerAndroid::onFrame() {
     }
   }
 
-  if (shootingMini) launch(world(), miniGunBullet, launchLoc, currentLaunchForce);
+  // No sound and no timer: one bullet every rendered frame while the button is held.
+  if (shootingMini) launch(miniGunBullet);
 }
 
 void ShootingControllerAndroid::PlayerShoot() {
-  if (timeLeft > 0.0f) return;
-  fireMissile(*this, missleSound, shootObject, launchLoc, currentLaunchForce);
-  timeLeft = fireRate;
+  // Exactly 0 fires.
+  if (!ready()) return;
+  fireMissile();
 }
 
 void ShootingControllerAndroid::MiniGun() {
@@ -66,34 +65,24 @@ void ShootingControllerAndroid::ReleasedFireButton() {
 
 // ---- desktop
 
-void ShootingController::onStart() { currentLaunchForce = minLaunchForce; }
-
 void ShootingController::onFrame() {
-  timeLeft -= world().clock().deltaTime();
+  runTimer();
   Input& input = world().input();
   // Only a fresh press fires: one made while the timer runs is lost.
-  if (timeLeft <= 0.0f && (input.getMouseButtonDown(0) || input.getKeyDown(Key::Space))) PlayerShoot();
+  if (ready() && (input.getMouseButtonDown(0) || input.getKeyDown(Key::Space))) PlayerShoot();
 }
 
-void ShootingController::PlayerShoot() {
-  fireMissile(*this, missleSound, shootObject, launchLoc, currentLaunchForce);
-  timeLeft = fireRate;
-}
+void ShootingController::PlayerShoot() { fireMissile(); }
 
 // ---- split screen
 
-void SplitShootingController::onStart() { currentLaunchForce = minLaunchForce; }
-
 void SplitShootingController::onFrame() {
-  timeLeft -= world().clock().deltaTime();
-  Key fireKey = playerOne ? Key::Space : Key::Comma;
-  if (timeLeft <= 0.0f && world().input().getKey(fireKey)) PlayerShoot();
+  runTimer();
+  // Held: a missile every `fireRate` seconds while the key stays down.
+  if (ready() && world().input().getKey(playerOne ? Key::Space : Key::Comma)) PlayerShoot();
 }
 
-void SplitShootingController::PlayerShoot() {
-  fireMissile(*this, missleSound, shootObject, launchLoc, currentLaunchForce);
-  timeLeft = fireRate;
-}
+void SplitShootingController::PlayerShoot() { fireMissile(); }
 
 // ---- mini-gun beam
 

@@ -5,14 +5,40 @@
 
 #include "engine/World.h"
 
-// Touch member, driven by on-screen buttons.
-class ShootingControllerAndroid : public Behaviour {
+// What every weapon member shares: the launch point, the missile and its sound, and the timer
+// that each missile sets to `fireRate`.
+class MissileWeapon : public Behaviour {
  public:
   float fireRate = 0.0f;
   Template shootObject;
   Ref<SceneObject> launchLoc;
   float minLaunchForce = 0.0f;
   Template missleSound;
+
+  void onStart() override;
+
+  float missileTimeLeft() const { return timeLeft; }
+
+ protected:
+  // One missile: its sound object at the craft, the missile at the launch point, and the timer
+  // set to `fireRate`. No timer test of its own.
+  void fireMissile();
+  // Copies a projectile at the launch point, sent along its forward axis at exactly
+  // `currentLaunchForce`, whatever the craft itself is doing.
+  void launch(const Template& projectile);
+  // Every frame step: the missile timer runs down by the frame delta.
+  void runTimer();
+  // The next missile may go (the timer is at or below 0).
+  bool ready() const { return timeLeft <= 0.0f; }
+
+  // Starts at 0, so the first missile can go at once; may run below 0.
+  float timeLeft = 0.0f;
+  float currentLaunchForce = 0.0f;
+};
+
+// Touch member, driven by on-screen buttons.
+class ShootingControllerAndroid : public MissileWeapon {
+ public:
   float miniGunFireRate = 0.0f;
   // One budget per scene: counts down while the mini-gun is on, never raised again.
   float miniGunTimeLeft = 0.0f;
@@ -27,50 +53,23 @@ class ShootingControllerAndroid : public Behaviour {
   void MiniGun();
   void PressedFireButton();
   void ReleasedFireButton();
-
-  float missileTimeLeft() const { return timeLeft; }
-
- private:
-  float timeLeft = 0.0f;
-  float currentLaunchForce = 0.0f;
 };
 
 // Desktop member: the left mouse button or space fires when the timer has run out.
-class ShootingController : public Behaviour {
+class ShootingController : public MissileWeapon {
  public:
-  float fireRate = 0.0f;
-  Template shootObject;
-  Ref<SceneObject> launchLoc;
-  float minLaunchForce = 0.0f;
-  Template missleSound;
-
-  void onStart() override;
   void onFrame() override;
   void PlayerShoot();
-
- private:
-  float timeLeft = 0.0f;
-  float currentLaunchForce = 0.0f;
 };
 
 // Split-screen member: space (first player) or comma (second player), held, fires every
 // `fireRate` seconds.
-class SplitShootingController : public Behaviour {
+class SplitShootingController : public MissileWeapon {
  public:
-  float fireRate = 0.0f;
-  Template shootObject;
-  Ref<SceneObject> launchLoc;
-  float minLaunchForce = 0.0f;
-  Template missleSound;
-  bool playerOne = true;
+  bool playerOne = false;
 
-  void onStart() override;
   void onFrame() override;
   void PlayerShoot();
-
- private:
-  float timeLeft = 0.0f;
-  float currentLaunchForce = 0.0f;
 };
 
 // Stretches the mini-gun's beam object once: set at the start, pulled long at the first frame.

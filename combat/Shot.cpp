@@ -46,19 +46,23 @@ void Shot::onTriggerEnter(Collider& other) {
 
 // ---- timers
 
+namespace {
+
+// One frame of a removal timer: removes the object at the first frame step at or past 0.
+void countDownToRemoval(Behaviour& timer, float& secondsLeft) {
+  secondsLeft -= timer.world().clock().deltaTime();
+  if (secondsLeft <= 0.0f) timer.world().destroy(timer.object());
+}
+
+}  // namespace
+
 void ExplosionKiller::onStart() { current = count; }
 
-void ExplosionKiller::onFrame() {
-  current -= world().clock().deltaTime();
-  if (current <= 0.0f) world().destroy(object());
-}
+void ExplosionKiller::onFrame() { countDownToRemoval(*this, current); }
 
 void DestroyMe::onStart() { currentTime = totalTime; }
 
-void DestroyMe::onFrame() {
-  currentTime -= world().clock().deltaTime();
-  if (currentTime <= 0.0f) world().destroy(object());
-}
+void DestroyMe::onFrame() { countDownToRemoval(*this, currentTime); }
 
 void ShotManager::onFrame() {
   timeUntilDeath -= world().clock().deltaTime();

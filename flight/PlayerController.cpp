@@ -2,28 +2,8 @@
 
 namespace {
 
-void simpleBoostOrCruise(World& world, bool boostHeld, bool speedHeld, float& boostFuel, float boostFuelRate,
-                         float boostSpeed, float moveSpeed, float idleSpeed, float& speed,
-                         float& fieldOfView) {
-  if (boostHeld && boostFuel > 0.0f) {
-    fieldOfView = 70.0f;
-    speed = boostSpeed;
-    boostFuel -= boostFuelRate * world.clock().deltaTime();
-  } else if (speedHeld) {
-    fieldOfView = 65.0f;
-    speed = moveSpeed;
-  } else {
-    fieldOfView = 60.0f;
-    speed = idleSpeed;
-  }
-}
-
-// The reduced steering law: rotationSpeed degrees a second per unit of axis, never suspended.
-void flySimply(RigidBody& rb, const Transform& craft, float speed, float rotation, float rotationSpeed,
-               float dt) {
-  flight::flyForward(rb, craft, speed, dt);
-  flight::yawTowards(rb, rotation * rotationSpeed * dt, dt);
-}
+// A held speed key pushes the throttle by exactly one: moveSpeed, unscaled.
+float keyPush(bool held) { return held ? 1.0f : 0.0f; }
 
 }  // namespace
 
@@ -35,8 +15,8 @@ void PlayerController::onFrame() {
   capFuel();
   if (input.getKeyDown(Key::F)) turning = true;
   turnPlane();
-  simpleBoostOrCruise(world(), input.getKey(Key::LeftShift), input.getKey(Key::W), boostFuel, boostFuelRate,
-                      boostSpeed, moveSpeed, idleSpeed, speed, m_FieldOfView);
+  // The boost lasts only while the key is held; there is no toggle.
+  throttle(input.getKey(Key::LeftShift), keyPush(input.getKey(Key::W)));
   easeFieldOfView();
 }
 
@@ -54,58 +34,26 @@ void SplitPlayerController::onFrame() {
   // Held, not pressed: a held key starts a new flip as soon as each cooldown ends.
   if (input.getKey(flipKey())) turning = true;
   turnPlane();
-  simpleBoostOrCruise(world(), input.getKey(boostKey()), input.getKey(speedKey()), boostFuel, boostFuelRate,
-                      boostSpeed, moveSpeed, idleSpeed, speed, m_FieldOfView);
+  throttle(input.getKey(boostKey()), keyPush(input.getKey(speedKey())));
   easeFieldOfView();
 }
 
 // ---- PlayerControllerSimplify
 
-void PlayerControllerSimplify::onStart() {
-  rb = getComponent<RigidBody>();
-  boostFuel = 100.0f;
-  m_FieldOfView = 60.0f;
-  speed = idleSpeed;
-}
-
 void PlayerControllerSimplify::onFrame() {
   Input& input = world().input();
   rotation = input.getAxisRaw("Horizontal");
-  simpleBoostOrCruise(world(), input.getKey(Key::LeftShift), input.getKey(Key::W), boostFuel, boostFuelRate,
-                      boostSpeed, moveSpeed, idleSpeed, speed, m_FieldOfView);
+  throttle(input.getKey(Key::LeftShift), keyPush(input.getKey(Key::W)));
   // No easing here: the camera takes the new angle at once.
   world().mainCamera()->fieldOfView = m_FieldOfView;
-}
-
-void PlayerControllerSimplify::onPhysicsStep() {
-  flySimply(*rb, transform(), speed, rotation, rotationSpeed, world().clock().fixedDeltaTime);
-}
-
-void PlayerControllerSimplify::onTriggerEnter(Collider& other) {
-  flight::followNightSide(nightLight, other, true);
-}
-
-void PlayerControllerSimplify::onTriggerExit(Collider& other) {
-  flight::followNightSide(nightLight, other, false);
 }
 
 // ---- PlayerControllerMenu
 
 void PlayerControllerMenu::onStart() {
   rb = getComponent<RigidBody>();
+  // The menu comes in with the clock stopped by the leave transition of a play scene.
   world().clock().timeScale = 1.0f;
 }
 
 void PlayerControllerMenu::onFrame() { rotation = world().input().getAxisRaw("Horizontal"); }
-
-void PlayerControllerMenu::onPhysicsStep() {
-  flySimply(*rb, transform(), speed, rotation, rotationSpeed, world().clock().fixedDeltaTime);
-}
-
-void PlayerControllerMenu::onTriggerEnter(Collider& other) {
-  flight::followNightSide(nightLight, other, true);
-}
-
-void PlayerControllerMenu::onTriggerExit(Collider& other) {
-  flight::followNightSide(nightLight, other, false);
-}

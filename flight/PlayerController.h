@@ -25,43 +25,16 @@ class SplitPlayerController : public CraftFlight {
 };
 
 // No flip, no field-of-view easing, and a turn law without the moveSpeed factor.
-class PlayerControllerSimplify : public Behaviour {
+class PlayerControllerSimplify : public BoostedCraft {
  public:
-  float speed = 0.0f;
-  float idleSpeed = 5.0f;
-  float moveSpeed = 10.0f;
-  float boostSpeed = 15.0f;
-  float boostFuel = 100.0f;
-  float boostFuelRate = 5.0f;
-  float rotationSpeed = 10.0f;
-  Ref<Light> nightLight;
+  PlayerControllerSimplify() { rotationSpeed = 10.0f; }
 
-  void onStart() override;
   void onFrame() override;
-  void onPhysicsStep() override;
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-
- private:
-  float m_FieldOfView = 60.0f;
-  float rotation = 0.0f;
-  Ref<RigidBody> rb;
 };
 
-// The menu's display craft: constant speed, steering only.
-class PlayerControllerMenu : public Behaviour {
+// The menu's display craft: constant speed (0 unless the scene sets one), steering only.
+class PlayerControllerMenu : public SteeredCraft {
  public:
-  float rotationSpeed = 50.0f;
-  float speed = 0.0f;
-  Ref<Light> nightLight;
-
   void onStart() override;
   void onFrame() override;
-  void onPhysicsStep() override;
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-
- private:
-  Ref<RigidBody> rb;
-  float rotation = 0.0f;
 };

@@ -9,55 +9,77 @@ constexpr float kFlipDegrees = 180.0f;
 constexpr float kFlipSeconds = 1.0f;
 constexpr float kCooldownSeconds = 2.0f;
 
+constexpr float kIdleFieldOfView = 60.0f;
+constexpr float kPushedFieldOfView = 65.0f;
+constexpr float kBoostFieldOfView = 70.0f;
+
 }  // namespace
 
-namespace flight {
+// ---- SteeredCraft
 
-void flyForward(RigidBody& rb, const Transform& craft, float speed, float dt) {
-  rb.movePosition(rb.position() + craft.forward() * (speed * dt));
+void SteeredCraft::flyForward(float dt) {
+  rb->movePosition(rb->position() + transform().forward() * (speed * dt));
 }
 
-void yawTowards(RigidBody& rb, float yawDegrees, float dt) {
-  glm::quat current = rb.rotation();
+void SteeredCraft::steer(float yawDegrees, float dt) {
+  glm::quat current = rb->rotation();
   glm::quat target = current * math::euler(0.0f, yawDegrees, 0.0f);
-  rb.moveRotation(math::slerp(current, target, dt * kSteerRate));
+  rb->moveRotation(math::slerp(current, target, dt * kSteerRate));
 }
 
-void easeFieldOfView(World& world, float target, float smoothSpeed, float dt) {
-  Ref<Camera> camera = world.mainCamera();
-  camera->fieldOfView = math::lerp(camera->fieldOfView, target, dt * smoothSpeed);
+void SteeredCraft::onPhysicsStep() {
+  float dt = world().clock().fixedDeltaTime;
+  flyForward(dt);
+  steer(rotation * rotationSpeed * dt, dt);
 }
 
-void followNightSide(const Ref<Light>& nightLight, const Collider& other, bool entering) {
-  if (other.object().compareTag("darkSide")) nightLight->object().setActive(entering);
+void SteeredCraft::onTriggerEnter(Collider& other) {
+  if (other.object().compareTag("darkSide")) nightLight->object().setActive(true);
 }
 
-}  // namespace flight
+void SteeredCraft::onTriggerExit(Collider& other) {
+  if (other.object().compareTag("darkSide")) nightLight->object().setActive(false);
+}
+
+// ---- BoostedCraft
+
+void BoostedCraft::onStart() {
+  rb = getComponent<RigidBody>();
+  boostFuel = kFullTank;
+  m_FieldOfView = kIdleFieldOfView;
+  speed = idleSpeed;
+}
+
+void BoostedCraft::throttle(bool boost, float push) {
+  if (boost && boostFuel > 0.0f) {
+    m_FieldOfView = kBoostFieldOfView;
+    speed = boostSpeed;
+    // Not clamped: the last boosted frame can leave the tank slightly below 0.
+    boostFuel = boostFuel - boostFuelRate * world().clock().deltaTime();
+  } else if (push > 0.0f) {
+    m_FieldOfView = kPushedFieldOfView;
+    speed = moveSpeed * push;
+  } else {
+    m_FieldOfView = kIdleFieldOfView;
+    speed = idleSpeed;
+  }
+}
 
 // ---- CraftFlight
 
 void CraftFlight::onStart() {
-  rb = getComponent<RigidBody>();
-  boostFuel = kFullTank;
-  m_FieldOfView = 60.0f;
+  BoostedCraft::onStart();
   turning = false;
-  speed = idleSpeed;
   t = 0.0f;
   tCool = 0.0f;
 }
 
 void CraftFlight::onPhysicsStep() {
   float dt = world().clock().fixedDeltaTime;
-  flight::flyForward(*rb, transform(), speed, dt);
-  // No steering during a flip.
+  flyForward(dt);
   if (turning) return;
-  float yaw = dt * (rotation * (rotationSpeed * (moveSpeed / 10.0f)));
-  flight::yawTowards(*rb, yaw, dt);
+  steer(dt * (rotation * (rotationSpeed * (moveSpeed / 10.0f))), dt);
 }
-
-void CraftFlight::onTriggerEnter(Collider& other) { flight::followNightSide(nightLight, other, true); }
-
-void CraftFlight::onTriggerExit(Collider& other) { flight::followNightSide(nightLight, other, false); }
 
 void CraftFlight::AddBoost(float amount) { boostFuel += amount; }
 
@@ -84,7 +106,9 @@ void CraftFlight::capFuel() {
 }
 
 void CraftFlight::easeFieldOfView() {
-  flight::easeFieldOfView(world(), m_FieldOfView, smoothSpeed, world().clock().deltaTime());
+  Ref<Camera> camera = world().mainCamera();
+  camera->fieldOfView =
+      math::lerp(camera->fieldOfView, m_FieldOfView, world().clock().deltaTime() * smoothSpeed);
 }
 
 // ---- PlayerControllerAndroid
@@ -98,17 +122,8 @@ void PlayerControllerAndroid::onFrame() {
   rotation = androidJoystick->Horizontal();
   turnPlane();
   capFuel();
-  if (boosting && boostFuel > 0.0f) {
-    m_FieldOfView = 70.0f;
-    speed = boostSpeed;
-    boostFuel = boostFuel - boostFuelRate * world().clock().deltaTime();
-  } else if (androidJoystick->Vertical() > 0.0f) {
-    m_FieldOfView = 65.0f;
-    speed = moveSpeed * androidJoystick->Vertical();
-  } else {
-    m_FieldOfView = 60.0f;
-    speed = idleSpeed;
-  }
+  // A downward pull never slows the craft below idle.
+  throttle(boosting, androidJoystick->Vertical());
   easeFieldOfView();
 }
 

@@ -6,37 +6,63 @@
 #include "engine/World.h"
 #include "flight/Joystick.h"
 
-namespace flight {
-// Physics-step move along the craft's nose and yaw eased in by slerp at factor dt * 50.
-void flyForward(RigidBody& rb, const Transform& craft, float speed, float dt);
-void yawTowards(RigidBody& rb, float yawDegrees, float dt);
-// Lerps the main camera's field of view toward the target at factor dt * smoothSpeed.
-void easeFieldOfView(World& world, float target, float smoothSpeed, float dt);
-// Switches the night light on (entering) or off (leaving) a "darkSide" volume.
-void followNightSide(const Ref<Light>& nightLight, const Collider& other, bool entering);
-}  // namespace flight
-
-// Shared by the touch, keyboard and split-screen controllers: fields, flip, move and steer.
-class CraftFlight : public Behaviour {
+// Every flight controller: each physics step the craft moves along its nose at `speed` and eases
+// round its own up axis; its night light is on while it is inside a "darkSide" volume.
+class SteeredCraft : public Behaviour {
  public:
   float speed = 0.0f;
+  // Degrees a second per unit of steering input.
+  float rotationSpeed = 50.0f;
+  Ref<Light> nightLight;
+
+  // The plain law: `rotation` x `rotationSpeed` degrees a second, never suspended.
+  void onPhysicsStep() override;
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
+ protected:
+  void flyForward(float dt);
+  // Eases toward a turn of `yawDegrees` about the craft's own up axis at factor dt * 50.
+  void steer(float yawDegrees, float dt);
+
+  // The steering input read by the last frame step.
+  float rotation = 0.0f;
+  Ref<RigidBody> rb;
+};
+
+// The controllers with a boost tank: boost, a pushed throttle, or idle.
+class BoostedCraft : public SteeredCraft {
+ public:
   float idleSpeed = 5.0f;
   float moveSpeed = 10.0f;
   float boostSpeed = 15.0f;
+  // 100 is full.
   float boostFuel = 100.0f;
   float boostFuelRate = 5.0f;
-  float rotationSpeed = 50.0f;
+
+  void onStart() override;
+
+ protected:
+  // Boosts while asked and the tank is above 0; otherwise flies at moveSpeed x `push` while the
+  // throttle is pushed (above 0), else at idleSpeed. Sets the field of view to aim for.
+  void throttle(bool boost, float push);
+
+  float m_FieldOfView = 60.0f;
+};
+
+// Shared by the touch, keyboard and split-screen controllers: the flip, the fuel cap, the eased
+// field of view and a turn rate that follows moveSpeed.
+class CraftFlight : public BoostedCraft {
+ public:
   float smoothSpeed = 5.0f;
-  Ref<Light> nightLight;
   // Seconds into the current flip, and the cooldown accumulator.
   float t = 0.0f;
   float tCool = 0.0f;
   bool turning = false;
 
   void onStart() override;
+  // No steering during a flip.
   void onPhysicsStep() override;
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
 
   // No cap here: the next frame step caps the tank at 100.
   void AddBoost(float amount);
@@ -46,10 +72,6 @@ class CraftFlight : public Behaviour {
  protected:
   void capFuel();
   void easeFieldOfView();
-
-  float m_FieldOfView = 60.0f;
-  float rotation = 0.0f;
-  Ref<RigidBody> rb;
 };
 
 class PlayerControllerAndroid : public CraftFlight {

@@ -4,15 +4,32 @@
 
 #include "engine/World.h"
 
-class FauxGravityAttractor : public Behaviour {
+// What both planets share: the pull, the shell radius and the law that rights a body.
+class PlanetAttractor : public Behaviour {
+ public:
+  // Signed pull along the outward direction; negative pulls toward the centre.
+  float gravity = -10.0f;
+
+  void onCreate() override;
+
+ protected:
+  // From the planet to the body, recomputed at every use; zero at the planet's centre.
+  glm::vec3 outwardOf(const RigidBody& body) const;
+  // The shell point along the body's outward direction, measured from the world origin.
+  glm::vec3 surfacePointOf(const RigidBody& body) const;
+  // Swings the body's up axis toward the outward direction, keeping its heading.
+  void RotateBody(RigidBody& body);
+
+  Ref<SphereCollider> col;
+};
+
+class FauxGravityAttractor : public PlanetAttractor {
  public:
   // The planet bodies bind to: the attractor created last.
   static Ref<FauxGravityAttractor> instance;
 
   // Adds an outward force of 10 to both operations (cancels the default pull).
   bool push = false;
-  // Signed pull along the outward direction; negative pulls toward the centre.
-  float gravity = -10.0f;
 
   void onCreate() override;
 
@@ -20,52 +37,43 @@ class FauxGravityAttractor : public Behaviour {
   void PlaceOnSurface(RigidBody& body);
 
  private:
-  glm::vec3 outwardOf(const RigidBody& body) const;
-  void RotateBody(RigidBody& body);
-
-  Ref<SphereCollider> col;
+  void pushOutward(RigidBody& body, glm::vec3 outward);
 };
 
-class FauxGravityBody : public Behaviour {
+// The same rule without the push option and without log lines.
+class FauxGravityAttractorTest : public PlanetAttractor {
+ public:
+  static Ref<FauxGravityAttractorTest> instance;
+
+  void onCreate() override;
+
+  void Attract(RigidBody& body);
+  void PlaceOnSurface(RigidBody& body);
+};
+
+// A body held by the planet of type `Attractor`, bound once at its start step.
+template <class Attractor>
+class HeldBody : public Behaviour {
  public:
   // True: set onto the planet's shell every physics step; false: pulled by force.
   bool placeOnSurface = false;
 
-  void onStart() override;
-  void onPhysicsStep() override;
+  void onStart() override {
+    rb = getComponent<RigidBody>();
+    attractor = Attractor::instance;
+  }
+  // A body that found no planet at its start step is left alone (the empty reference stops here).
+  void onPhysicsStep() override {
+    if (placeOnSurface)
+      attractor->PlaceOnSurface(*rb);
+    else
+      attractor->Attract(*rb);
+  }
 
  private:
-  Ref<FauxGravityAttractor> attractor;
+  Ref<Attractor> attractor;
   Ref<RigidBody> rb;
 };
 
-// The same rule without the push option and without log lines.
-class FauxGravityAttractorTest : public Behaviour {
- public:
-  static Ref<FauxGravityAttractorTest> instance;
-
-  float gravity = -10.0f;
-
-  void onCreate() override;
-
-  void Attract(RigidBody& body);
-  void PlaceOnSurface(RigidBody& body);
-
- private:
-  glm::vec3 outwardOf(const RigidBody& body) const;
-  void RotateBody(RigidBody& body);
-
-  Ref<SphereCollider> col;
-};
-
-class FauxGravityBodyTest : public Behaviour {
- public:
-  bool placeOnSurface = false;
-
-  void onStart() override;
-  void onPhysicsStep() override;
-
- private:
-  Ref<FauxGravityAttractorTest> attractor;
-  Ref<RigidBody> rb;
-};
+class FauxGravityBody : public HeldBody<FauxGravityAttractor> {};
+class FauxGravityBodyTest : public HeldBody<FauxGravityAttractorTest> {};

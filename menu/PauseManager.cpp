@@ -13,6 +13,13 @@ void PauseManager::show(const Ref<SceneObject>& control, bool visible) { control
 
 const char* PauseManager::pauseText() const { return amAndroid ? kPauseTextTouch : kPauseTextDesktop; }
 
+const char* PauseManager::backText() const { return gameOver ? kGameOverText : pauseText(); }
+
+// After game over the resume button stays hidden.
+void PauseManager::offerResume() {
+  if (!gameOver) show(resumeButton, true);
+}
+
 void PauseManager::setControllerEnabled(bool on) {
   if (amAndroid)
     playerControllerAndroid->enabled = on;
@@ -75,7 +82,7 @@ void PauseManager::pauseButtonFunction() {
   show(exitToMenuButton, true);
   show(restartButton, true);
   show(pauseButton, false);
-  if (!gameOver) show(resumeButton, true);
+  offerResume();
 }
 
 void PauseManager::resumeButtonFunction() {
@@ -96,17 +103,13 @@ void PauseManager::restartYesButtonFunction() {
   startSequence(transition(currentScene));
 }
 
-void PauseManager::backFromConfirmation() {
-  centerText->text = gameOver ? kGameOverText : pauseText();
+void PauseManager::restartNoButtonFunction() {
+  centerText->text = backText();
   show(exitToMenuButton, true);
   show(restartButton, true);
-  if (!gameOver) show(resumeButton, true);
-}
-
-void PauseManager::restartNoButtonFunction() {
   show(restartNoButton, false);
   show(restartYesButton, false);
-  backFromConfirmation();
+  offerResume();
 }
 
 void PauseManager::exitButtonFunction() {
@@ -127,9 +130,12 @@ void PauseManager::exitYesButtonFunction() {
 }
 
 void PauseManager::exitNoButtonFunction() {
+  centerText->text = backText();
   show(exitNoButton, false);
   show(exitYesButton, false);
-  backFromConfirmation();
+  show(exitToMenuButton, true);
+  show(restartButton, true);
+  offerResume();
 }
 
 void PauseManager::End() {

@@ -64,9 +64,10 @@ class PauseManager : public Behaviour {
 
  private:
   const char* pauseText() const;
+  // The message after a confirmation's no button: the pause text, or "GAME OVER" after game over.
+  const char* backText() const;
+  void offerResume();
   void setControllerEnabled(bool on);
-  // The confirmations' no buttons lead back to the pause or game-over layout.
-  void backFromConfirmation();
   static void show(const Ref<SceneObject>& control, bool visible);
 
   Ref<PlayerController> playerController;
