@@ -1,14 +1,19 @@
 #include "scenes/Scenes.h"
 
+#include "scenes/MenuScenes.h"
+#include "scenes/PlayScenes.h"
+
 std::vector<SceneEntry> sceneList(BuildKind build) {
-  std::vector<SceneEntry> scenes;
-  switch (build) {
-    case BuildKind::Touch:
-      break;
-    case BuildKind::Desktop:
-      break;
-  }
-  return scenes;
+  const bool touch = build == BuildKind::Touch;
+  return {
+      {0, "Home", [build](World& world) { buildHome(world, build); }},
+      {1, touch ? "MainAndroid" : "Main", [build](World& world) { buildCombat(world, build); }},
+      {2, touch ? "Race_Game_Android" : "Race_Game", [build](World& world) { buildRace(world, build); }},
+      // Loadable by name; the menu never loads them by index.
+      {3, "SplitScreen", [](World& world) { buildSplitScreen(world); }},
+      {4, "Garage", [](World& world) { buildGarage(world); }},
+      {5, "Prototype", [](World& world) { buildPrototype(world); }},
+  };
 }
 
 std::string sceneNames(const std::vector<SceneEntry>& scenes) {

@@ -1,0 +1,26 @@
+#pragma once
+// The play scenes: combat ("MainAndroid" in the touch build, "Main" in the desktop build) and the
+// race ("Race_Game_Android", "Race_Game").
+
+#include "engine/World.h"
+#include "scenes/Build.h"
+
+// The planet with its buildings, the craft, enemy spawners above the shell, capture zones, the
+// combat director, the pause screen and the play HUD. The desktop scene adds the disasters and
+// carries both director members, the touch one keeping the score.
+void buildCombat(World& world, BuildKind build);
+
+// The planet with its buildings, the craft with its fly-through scorer, race targets, the race
+// director, the pause screen and the race HUD.
+void buildRace(World& world, BuildKind build);
+
+namespace scenes {
+// Names of the play screen's controls, shared with the pilot.
+inline constexpr const char* kJoystickName = "androidJoystick";
+inline constexpr const char* kFireButtonName = "fireButton";
+inline constexpr const char* kBoostButtonName = "boostButton";
+inline constexpr const char* kFlipButtonName = "flipButton";
+inline constexpr const char* kMiniGunButtonName = "miniGunButton";
+// The capture zone's name in the scene (zones carry no tag).
+inline constexpr const char* kZoneName = "Zone";
+}  // namespace scenes
