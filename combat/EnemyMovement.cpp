@@ -31,7 +31,7 @@ void EnemyMovement::onStart() {
   manager = world().findWithTag("GameManager")->getComponent<GameManagerAndroid>();
   // A plane that has just arrived gives the player a few seconds before it opens fire.
   initalStartWait = kHoldFireSeconds;
-  currentInitalStartWait = kHoldFireSeconds;
+  currentInitalStartWait = initalStartWait;
   startNow = false;
 }
 
@@ -48,9 +48,12 @@ void EnemyMovement::onFrame() {
   transform().lookAt(target->transform().position(), transform().position());
 }
 
+SceneObject& EnemyMovement::copyHere(const Template& source) {
+  return world().instantiate(source, transform().position(), transform().rotation());
+}
+
 void EnemyMovement::shoot() {
-  Transform& self = transform();
-  world().instantiate(missleSound, self.position(), self.rotation());
+  copyHere(missleSound);
   Transform& launch = launchLoc->transform();
   SceneObject& missile = world().instantiate(shootObject, launch.position(), launch.rotation());
   missile.getComponent<RigidBody>()->velocity = launch.forward() * currentLaunchForce;
@@ -84,9 +87,8 @@ void EnemyMovement::onTriggerEnter(Collider& other) {
       target->getComponent<PlayerControllerAndroid>()->AddBoost(10.0f);
     else
       target->getComponent<PlayerController>()->AddBoost(10.0f);
-    Transform& self = transform();
-    world().instantiate(explosionSound, self.position(), self.rotation());
-    world().instantiate(explosionEffect, self.position(), self.rotation());
+    copyHere(explosionSound);
+    copyHere(explosionEffect);
     world().destroy(object());
   }
   if (hit.compareTag("darkSide")) nightLight->setActive(true);
@@ -99,11 +101,10 @@ void EnemyMovement::onTriggerExit(Collider& other) {
 void EnemyMovement::spawnItem() {
   const int n = world().random().rangeInt(1, 4);
   world().log().write(std::to_string(n));
-  Transform& self = transform();
   if (n == 1)
-    world().instantiate(boostItem, self.position(), self.rotation());
+    copyHere(boostItem);
   else if (n == 2)
-    world().instantiate(healthItem, self.position(), self.rotation());
+    copyHere(healthItem);
 }
 
 // ---- FieldOfView

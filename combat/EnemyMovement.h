@@ -41,6 +41,9 @@ class EnemyMovement : public Behaviour {
   bool holdingFire() const { return !startNow; }
 
  private:
+  // Copies a template at the plane's own pose.
+  SceneObject& copyHere(const Template& source);
+
   Ref<SceneObject> target;
   float timeLeft = 0.0f;
   float currentLaunchForce = 0.0f;

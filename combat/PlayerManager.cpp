@@ -20,6 +20,12 @@ std::string shortest(float value) {
 bool touchScene(const World& world) {
   return world.activeSceneName() == "MainAndroid" || world.activeSceneName() == "Race_Game_Android";
 }
+
+// A pick-up spins about its own x axis, then its own y axis.
+void spinPickUp(Transform& transform, float degrees) {
+  transform.rotate(math::kRight, degrees);
+  transform.rotate(math::kUp, degrees);
+}
 }  // namespace
 
 // ---- PlayerManager
@@ -66,11 +72,6 @@ void PlayerManager::onFrame() {
 }
 
 // ---- pick-ups
-
-void spinPickUp(Transform& transform, float degrees) {
-  transform.rotate(math::kRight, degrees);
-  transform.rotate(math::kUp, degrees);
-}
 
 void boostItem::onStart() {
   Ref<SceneObject> craft = world().findWithTag("Player");

@@ -57,6 +57,3 @@ class healthItem : public Behaviour {
   void onFrame() override;
   void onTriggerEnter(Collider& other) override;
 };
-
-// Spins a pick-up about its own x axis, then its own y axis.
-void spinPickUp(Transform& transform, float degrees);

@@ -15,13 +15,15 @@ GameManager& GameManager::keeper() {
   return *this;
 }
 
-void GameManager::applyMusicVolume(float defaultVolume) {
+void GameManager::openScene(float defaultMusicVolume) {
+  SettingsStore& store = world().settings();
+  captureProgress->setActive(false);
   world().findWithTag("Music")->getComponent<AudioSource>()->volume =
-      settings_keys::musicVolume.read(world().settings(), defaultVolume);
-}
-
-void GameManager::applyMusicStatus() {
-  music->setActive(settings_keys::MusicStatus.read(world().settings()) == 0);
+      settings_keys::musicVolume.read(store, defaultMusicVolume);
+  world().clock().timeScale = 1.0f;
+  amAndroid = world().activeSceneName() == "MainAndroid";
+  startSequence(welcome());
+  music->setActive(settings_keys::MusicStatus.read(store) == 0);
 }
 
 void GameManager::showScore(TextLabel& label) { label.text = "Score: " + std::to_string(keeper().score); }
@@ -64,14 +66,7 @@ void GameManager::GameOver() {
 
 // ---- the desktop member
 
-void GameManager::onStart() {
-  captureProgress->setActive(false);
-  applyMusicVolume(0.0f);
-  world().clock().timeScale = 1.0f;
-  amAndroid = world().activeSceneName() == "MainAndroid";
-  startSequence(welcome());
-  applyMusicStatus();
-}
+void GameManager::onStart() { openScene(0.0f); }
 
 void GameManager::onFrame() {
   showScore(*DayCounter);
@@ -87,11 +82,7 @@ void GameManager::ZoneCompleted() { SpawnZone(); }
 
 void GameManagerAndroid::onStart() {
   _playerControllerAndroid = player->getComponent<PlayerControllerAndroid>();
-  captureProgress->setActive(false);
-  applyMusicVolume(1.0f);
-  world().clock().timeScale = 1.0f;
-  startSequence(welcome());
-  applyMusicStatus();
+  openScene(1.0f);
 }
 
 void GameManagerAndroid::onFrame() {

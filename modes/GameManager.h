@@ -45,9 +45,10 @@ class GameManager : public Behaviour {
   GameManager& keeper();
 
  protected:
+  // The start step of both members after the touch member has cached its controller; only the
+  // music volume's default differs.
+  void openScene(float defaultMusicVolume);
   Sequence welcome();
-  void applyMusicVolume(float defaultVolume);
-  void applyMusicStatus();
   void showScore(TextLabel& label);
 
  private:

@@ -13,6 +13,9 @@ namespace {
 
 const char* kWelcome = "Defend The Planet\n Destroy The Enemy Planes!";
 
+// Which director member runs: the one the scene name calls for, or the desktop one anywhere.
+enum class Director { BySceneName, Desktop };
+
 // A combat scene reduced to what the director touches. "MainAndroid" gets the touch member;
 // "Main" the desktop member with a disabled touch member beside it as its score keeper.
 struct CombatScene {
@@ -30,10 +33,11 @@ struct CombatScene {
   Image* gauge = nullptr;
 
   explicit CombatScene(const std::string& scene = "MainAndroid",
-                       const std::function<void(SettingsStore&)>& stored = {})
+                       const std::function<void(SettingsStore&)>& stored = {},
+                       Director which = Director::BySceneName)
       : t(scene) {
     if (stored) stored(t.settings());
-    bool isTouch = scene == "MainAndroid";
+    bool isTouch = which == Director::BySceneName && scene == "MainAndroid";
     t.build([&](World& w) {
       auto& musicObject = w.createObject("Music");
       musicObject.setTag("Music");
@@ -133,11 +137,19 @@ TEST(GameManager, WelcomeOpensTheGameAtFiveAndClearsAtEight) {
 }
 
 TEST(GameManager, ShowsTheScoreAndTheBoostGauge) {
-  for (const char* scene : {"MainAndroid", "Main"}) {
-    SCOPED_TRACE(scene);
-    CombatScene s(scene);
-    bool isTouch = std::string(scene) == "MainAndroid";
-    (isTouch ? s.touchController->boostFuel : s.desktopController->boostFuel) = 40.0f;
+  struct Case {
+    const char* scene;
+    Director which;
+    bool touchController;  // whose fuel the gauge must show
+  };
+  // The desktop member in the touch scene reads the touch controller.
+  const Case cases[] = {{"MainAndroid", Director::BySceneName, true},
+                        {"Main", Director::BySceneName, false},
+                        {"MainAndroid", Director::Desktop, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + (c.which == Director::Desktop ? " desktop member" : ""));
+    CombatScene s(c.scene, {}, c.which);
+    (c.touchController ? s.touchController->boostFuel : s.desktopController->boostFuel) = 40.0f;
     // Enemies and zones add through the touch member in either scene.
     s.touch->IncreaseScore(1);
     s.touch->IncreaseScore(10);
@@ -153,10 +165,11 @@ TEST(GameManager, GameOverStoresTheBestAndShowsTheResult) {
     int stored;  // -1: nothing stored
     int score;
     int best;
+    int enemies;
   };
   const Case cases[] = {
-      {"MainAndroid", 30, 12, 30}, {"MainAndroid", 12, 12, 12}, {"MainAndroid", 5, 12, 12},
-      {"MainAndroid", -1, 0, 0},   {"Main", 5, 12, 12},         {"Main", -1, 0, 0},
+      {"MainAndroid", 30, 12, 30, 2}, {"MainAndroid", 12, 12, 12, 2}, {"MainAndroid", 5, 12, 12, 0},
+      {"MainAndroid", -1, 0, 0, 2},   {"Main", 5, 12, 12, 2},         {"Main", -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " score " + std::to_string(c.score));
@@ -164,8 +177,7 @@ TEST(GameManager, GameOverStoresTheBestAndShowsTheResult) {
       if (c.stored >= 0) store.setInt("combatHighScore", c.stored);
     });
     s.t.frame();
-    s.enemy();
-    s.enemy();
+    for (int i = 0; i < c.enemies; ++i) s.enemy();
     s.touch->IncreaseScore(c.score);
     s.t.log().clear();
     s.director->GameOver();
