@@ -248,3 +248,39 @@ TEST(PlayerControllerAndroid, NightLightFollowsTheDarkSide) {
   s.t.frames(5, kStep);
   EXPECT_TRUE(s.craft.light->activeSelf());
 }
+
+// The cooldown clock is not reset when a flip begins: the wait after it is 2 s less what the
+// clock held at the flip.
+TEST(PlayerControllerAndroid, WaitAfterAFlipShortensByTheCooldownAlreadyRun) {
+  TouchScene s(0.0f);
+  s.t.runFor(1.5);
+  float heldAtFlip = s.pc().tCool;
+  ASSERT_GT(heldAtFlip, 1.4f);
+  s.pc().flip();
+  s.t.frame();
+  EXPECT_EQ(s.pc().tCool, heldAtFlip);  // does not run during the flip
+  while (s.pc().turning) s.t.frame();
+  int frames = 0;
+  while (s.pc().t != 0.0f && frames < 300) {
+    s.t.frame();
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kFrame, 2.0f - heldAtFlip, 2.5f * kFrame);
+}
+
+// A stopped clock: nothing moves, drains or flips, though the frame step still sets its targets.
+TEST(PlayerControllerAndroid, StandsStillWhileTheClockIsStopped) {
+  TouchScene s;
+  s.pc().Boost();
+  s.pc().flip();
+  s.t->clock().timeScale = 0.0f;
+  glm::vec3 at = s.craft.object->transform().position();
+  float heading = s.craft.heading();
+  s.t.frames(30);
+  EXPECT_EQ(s.pc().speed, 15.0f);
+  EXPECT_EQ(s.pc().boostFuel, 100.0f);
+  EXPECT_EQ(s.craft.object->transform().position(), at);
+  EXPECT_EQ(s.craft.heading(), heading);
+  EXPECT_EQ(s.pc().t, 0.0f);
+  EXPECT_EQ(s.camera->fieldOfView, 60.0f);
+}

@@ -125,6 +125,27 @@ TEST(FauxGravity, PlaceOnSurfaceSetsTheBodyAtScaleXTimesRadiusWhateverItsHeight)
   }
 }
 
+// The shell is measured from the world origin, and the push is aimed from where the body then is.
+TEST(FauxGravity, OffCentrePlanetPlacesFromTheOriginAndPushesFromTheNewPosition) {
+  TestWorld t;
+  Planet planet;
+  RigidBody* rb = nullptr;
+  t.build([&](World& w) {
+    planet = makePlanet(w, 50.0f);
+    planet.object->transform().setPosition({10.0f, 0.0f, 0.0f});
+    planet.attractor->push = true;
+    SceneObject& body = w.createObject("Body");
+    body.transform().setPosition({10.0f, 30.0f, 0.0f});  // straight above the planet object
+    rb = &body.addComponent<RigidBody>();
+  });
+  planet.attractor->PlaceOnSurface(*rb);
+
+  EXPECT_NEAR(glm::distance(rb->position(), glm::vec3(0.0f, 50.0f, 0.0f)), 0.0f, 1e-4f);
+  glm::vec3 outwardNow = glm::normalize(glm::vec3(-10.0f, 50.0f, 0.0f));
+  EXPECT_NEAR(glm::distance(rb->pendingForce(), outwardNow * 10.0f), 0.0f, 1e-4f);
+  EXPECT_EQ(t.log().lines(), std::vector<std::string>{"Gravity if"});
+}
+
 TEST(FauxGravity, RightsAnUpsideDownBodyInOneStep) {
   TestWorld t;
   Body body;

@@ -240,6 +240,39 @@ TEST_F(PauseScreen, ExitYesZoomsOutThenLoadsTheMenuWithTheClockStopped) {
   EXPECT_EQ(timeScale(), 0.0f);
 }
 
+TEST_F(PauseScreen, RestartYesZoomsOutThenReloadsThisScene) {
+  open("MainAndroid", 0.25f);
+  Ref<PauseManager> before = pause;
+  pause->pauseButtonFunction();
+  pause->restartYesButtonFunction();
+  EXPECT_EQ(timeScale(), 1.0f);
+  EXPECT_FALSE(canvas->activeSelf());
+  int frames = 0;
+  while (before && frames < 100) {
+    t->frame();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 16, 2);
+  EXPECT_EQ(t->world().activeSceneName(), "MainAndroid");
+  EXPECT_EQ(timeScale(), 0.0f);
+}
+
+// The message comes first: without its label a no button changes nothing on the screen.
+TEST_F(PauseScreen, ConfirmationNoButtonsStopAtAMissingLabel) {
+  open("Main");
+  pause->pauseButtonFunction();
+  pause->exitButtonFunction();
+  pause->centerText = Ref<TextLabel>();
+  EXPECT_THROW(pause->exitNoButtonFunction(), MissingReference);
+  EXPECT_EQ(visible(), kExitQuestion);
+
+  pause->restartYesButton->setActive(true);
+  pause->restartNoButton->setActive(true);
+  Names asked = visible();
+  EXPECT_THROW(pause->restartNoButtonFunction(), MissingReference);
+  EXPECT_EQ(visible(), asked);
+}
+
 TEST_F(PauseScreen, BackQuoteTogglesTheOverlayInDeveloperModeOnly) {
   open("MainAndroid", 0.5f, false);
   t->tap(Key::BackQuote);
