@@ -3,29 +3,37 @@
 // reads as. Code reads and writes the store only through these keys, so no other file spells
 // a key name.
 
+#include <type_traits>
+
 #include "engine/World.h"
 
-struct IntKey {
-  const char* name;
-  int defaultValue;
+// A key of the store with its type (int or float) and the value an absent key reads as.
+template <class T>
+struct StoredKey {
+  static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "the store keeps ints and floats");
 
-  int read(const SettingsStore& store) const { return store.getInt(name, defaultValue); }
+  const char* name;
+  T defaultValue;
+
+  T read(const SettingsStore& store) const { return read(store, defaultValue); }
   // For the few readers that pass a default of their own.
-  int read(const SettingsStore& store, int fallback) const { return store.getInt(name, fallback); }
-  void write(SettingsStore& store, int value) const { store.setInt(name, value); }
+  T read(const SettingsStore& store, T fallback) const {
+    if constexpr (std::is_same_v<T, int>)
+      return store.getInt(name, fallback);
+    else
+      return store.getFloat(name, fallback);
+  }
+  void write(SettingsStore& store, T value) const {
+    if constexpr (std::is_same_v<T, int>)
+      store.setInt(name, value);
+    else
+      store.setFloat(name, value);
+  }
   bool isStored(const SettingsStore& store) const { return store.hasKey(name); }
 };
 
-struct FloatKey {
-  const char* name;
-  float defaultValue;
-
-  float read(const SettingsStore& store) const { return store.getFloat(name, defaultValue); }
-  // For the few readers that pass a default of their own.
-  float read(const SettingsStore& store, float fallback) const { return store.getFloat(name, fallback); }
-  void write(SettingsStore& store, float value) const { store.setFloat(name, value); }
-  bool isStored(const SettingsStore& store) const { return store.hasKey(name); }
-};
+using IntKey = StoredKey<int>;
+using FloatKey = StoredKey<float>;
 
 namespace settings_keys {
 

@@ -94,3 +94,15 @@ TEST(Joystick, AxesSmoothTowardTheirKeys) {
   EXPECT_LT(s.stick.joystick->Horizontal(), 0.5f);
   EXPECT_NEAR(s.stick.joystick->Vertical(), 0.0f, 1e-6f);
 }
+
+// A background without width or height maps no point: the stick stays at rest instead of going
+// to a deflection with no number in it.
+TEST(Joystick, BackgroundWithoutAreaLeavesTheStickAtRest) {
+  StickScene s;
+  s.stick.background->getComponent<RectTransform>()->sizeDelta = {0.0f, 400.0f};
+  s.t.pointerDown(0, kStickCorner + glm::vec2(0.0f, 390.0f));
+  s.t.frame();
+  EXPECT_EQ(s.stick.joystick->Horizontal(), 0.0f);
+  EXPECT_EQ(s.stick.joystick->Vertical(), 0.0f);
+  EXPECT_EQ(s.stick.knobRect().anchoredPosition, glm::vec2(0.0f));
+}
