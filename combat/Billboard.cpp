@@ -1,13 +1,15 @@
 #include "combat/Billboard.h"
 
 namespace {
-// The markers lean their up axis toward world down.
-constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
+// Both camera-facing markers: nose on the viewer, up axis leaning toward world down.
+void faceViewer(Transform& marker, const SceneObject& viewer) {
+  marker.lookAt(viewer.transform().position(), {0.0f, -1.0f, 0.0f});
+}
 }  // namespace
 
-void Billboard::onLateFrame() { transform().lookAt(world().mainCamera()->transform().position(), kDown); }
+void Billboard::onLateFrame() { faceViewer(transform(), world().mainCamera()->object()); }
 
-void SplitBillboard::onLateFrame() { transform().lookAt(targetCamera->transform().position(), kDown); }
+void SplitBillboard::onLateFrame() { faceViewer(transform(), *targetCamera); }
 
 void targetBillboard::onStart() { target = world().findWithTag("Player"); }
 

@@ -52,6 +52,7 @@ class GameManager : public Behaviour {
   void showScore(TextLabel& label);
 
  private:
+  // The craft flies by touch: the desktop member's gauge then reads the touch controller.
   bool amAndroid = false;
 };
 
