@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/World.h"
@@ -247,9 +248,18 @@ bool samePairsEverywhere() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no-check skips the agreement check (for profiling one benchmark).
+  bool check = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--no-check") {
+      check = false;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!samePairsEverywhere()) return 1;
+  if (check && !samePairsEverywhere()) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -26,28 +26,65 @@ std::uint64_t mix(std::uint64_t key) {
   return key;
 }
 
+std::size_t capacityFor(std::size_t items) {
+  std::size_t capacity = 16;
+  while (capacity < items * 2) capacity *= 2;
+  return capacity;
+}
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 constexpr std::uint64_t kEmptyCell = ~0ULL;
 // Moving colliders larger than this are tested against everything directly.
 constexpr float kLargeMoving = 8.0f;
+// Cell coordinates are clamped here, so far-off colliders share edge cells instead of overflowing.
+constexpr float kCellLimit = 1.0e9f;
 }  // namespace
 
 Collider::Collider() : id_(nextColliderId++) {}
 
-glm::vec3 SphereCollider::worldCentre() const { return object().transform().transformPoint(center); }
+// Objects at the top of the scene (most colliders) are read without walking any parents.
+glm::vec3 SphereCollider::worldCentre() const {
+  const Transform& t = object().transform();
+  if (!t.parent()) return t.localPosition + t.localRotation * (t.localScale * center);
+  return t.transformPoint(center);
+}
 
 float SphereCollider::worldRadius() const {
-  glm::vec3 s = glm::abs(object().transform().lossyScale());
+  const Transform& t = object().transform();
+  glm::vec3 s = glm::abs(t.parent() ? t.lossyScale() : t.localScale);
   return radius * std::max(s.x, std::max(s.y, s.z));
 }
 
 bool Physics::participates(const Component& component) {
   const SceneObject& object = component.object();
-  return component.enabled && !object.destroyed() && object.activeInHierarchy();
+  if (!component.enabled || object.destroyed()) return false;
+  for (const Transform* at = &object.transform(); at; at = at->parent())
+    if (!at->object().activeSelf()) return false;
+  return true;
 }
 
-const RigidBody* Physics::bodyOf(const Collider& collider) {
+// ---------------------------------------------------------------- bodies
+
+void Physics::buildBodyTable() {
+  bodyTable_.assign(capacityFor(bodies_.size()), {nullptr, nullptr});
+  std::size_t mask = bodyTable_.size() - 1;
+  for (const RigidBody* body : bodies_) {
+    const SceneObject* owner = &body->object();
+    std::size_t slot = mix(reinterpret_cast<std::uintptr_t>(owner)) & mask;
+    while (bodyTable_[slot].first && bodyTable_[slot].first != owner) slot = (slot + 1) & mask;
+    // The object's first body wins, as getComponent would find it.
+    if (!bodyTable_[slot].first) bodyTable_[slot] = {owner, body};
+  }
+}
+
+const RigidBody* Physics::bodyOf(const Collider& collider) const {
+  std::size_t mask = bodyTable_.size() - 1;
   for (const Transform* at = &collider.object().transform(); at; at = at->parent()) {
-    if (auto body = at->object().getComponent<RigidBody>()) return body.get();
+    const SceneObject* object = &at->object();
+    for (std::size_t slot = mix(reinterpret_cast<std::uintptr_t>(object)) & mask; bodyTable_[slot].first;
+         slot = (slot + 1) & mask)
+      if (bodyTable_[slot].first == object) return bodyTable_[slot].second;
   }
   return nullptr;
 }
@@ -75,83 +112,154 @@ void Physics::clear() {
   colliders_.clear();
   previous_.clear();
   entries_.clear();
+  gridStatics_.clear();
+  staticsChanged_ = true;
 }
 
 void Physics::gather() {
+  buildBodyTable();
   entries_.clear();
-  moving_.clear();
-  large_.clear();
-  for (Collider* collider : colliders_) {
+  entries_.reserve(colliders_.size());
+  const std::size_t count = colliders_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // The colliders and their objects lie all over the heap: ask for them a little ahead.
+    if (i + 16 < count) __builtin_prefetch(colliders_[i + 16]);
+    if (i + 8 < count) {
+      const char* ahead = reinterpret_cast<const char*>(&colliders_[i + 8]->object().transform());
+      __builtin_prefetch(ahead - 32);
+      __builtin_prefetch(ahead + 32);
+      __builtin_prefetch(ahead + 80);
+    }
+    Collider* collider = colliders_[i];
     if (!participates(*collider)) continue;
     const RigidBody* body = bodyOf(*collider);
     if (body && !body->enabled) body = nullptr;
-    entries_.push_back({collider, body, collider->worldCentre(), collider->worldRadius()});
+    entries_.push_back(
+        {collider, body, collider->worldCentre(), collider->worldRadius(), collider->isTrigger});
   }
-  // Cell size from the small moving colliders, so each of them spans few cells.
-  float largest = 0.5f;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!entries_[i].body) continue;
-    if (entries_[i].radius > kLargeMoving) {
-      large_.push_back(i);
-    } else {
-      moving_.push_back(i);
-      largest = std::max(largest, entries_[i].radius);
+}
+
+// ---------------------------------------------------------------- cell grids
+
+int Physics::cellOf(float v, float cellSize) {
+  // Clamped, so far-off colliders share edge cells instead of overflowing.
+  float scaled = std::clamp(v / cellSize, -kCellLimit, kCellLimit);
+  int cell = static_cast<int>(scaled);
+  return cell - (scaled < static_cast<float>(cell) ? 1 : 0);
+}
+
+Physics::CellBox Physics::cellsOf(glm::vec3 centre, float extent, float cellSize) {
+  return {cellOf(centre.x - extent, cellSize), cellOf(centre.x + extent, cellSize),
+          cellOf(centre.y - extent, cellSize), cellOf(centre.y + extent, cellSize),
+          cellOf(centre.z - extent, cellSize), cellOf(centre.z + extent, cellSize)};
+}
+
+void Physics::CellBox::include(const CellBox& other) {
+  if (empty()) {
+    *this = other;
+    return;
+  }
+  x0 = std::min(x0, other.x0), x1 = std::max(x1, other.x1);
+  y0 = std::min(y0, other.y0), y1 = std::max(y1, other.y1);
+  z0 = std::min(z0, other.z0), z1 = std::max(z1, other.z1);
+}
+
+std::size_t Physics::CellBox::count() const {
+  double cells = (double(x1) - x0 + 1) * (double(y1) - y0 + 1) * (double(z1) - z0 + 1);
+  return cells > 1e15 ? std::size_t(1e15) : static_cast<std::size_t>(cells);
+}
+
+void Physics::CellGrid::start(const CellBox& occupied, std::size_t cells) {
+  filed.clear();
+  bounds = occupied;
+  std::size_t box = occupied.empty() ? 0 : occupied.count();
+  dense = box <= std::max<std::size_t>(4096, 4 * cells) && box <= (1u << 22);
+  if (dense) {
+    offsets.assign(box + 1, 0);
+    slots.clear();
+  } else {
+    slots.assign(capacityFor(cells), Slot{kEmptyCell, 0, 0});
+    offsets.clear();
+  }
+}
+
+void Physics::CellGrid::add(const CellBox& box, const CellItem& item) {
+  if (dense) {
+    const int ny = bounds.y1 - bounds.y0 + 1, nz = bounds.z1 - bounds.z0 + 1;
+    for (int x = box.x0; x <= box.x1; ++x)
+      for (int y = box.y0; y <= box.y1; ++y)
+        for (int z = box.z0; z <= box.z1; ++z) {
+          auto cell =
+              static_cast<std::uint32_t>(((x - bounds.x0) * ny + (y - bounds.y0)) * nz + (z - bounds.z0));
+          offsets[cell + 1] += 1;
+          filed.push_back({cell, item});
+        }
+    return;
+  }
+  std::size_t mask = slots.size() - 1;
+  for (int x = box.x0; x <= box.x1; ++x)
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int z = box.z0; z <= box.z1; ++z) {
+        std::uint64_t key = cellKey(x, y, z);
+        std::size_t slot = mix(key) & mask;
+        while (slots[slot].key != kEmptyCell && slots[slot].key != key) slot = (slot + 1) & mask;
+        slots[slot].key = key;
+        slots[slot].count += 1;
+        filed.push_back({static_cast<std::uint32_t>(slot), item});
+      }
+}
+
+// Lays the items of each cell side by side, in the order they were filed.
+void Physics::CellGrid::finish() {
+  if (dense) {
+    for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
+    items.resize(static_cast<std::size_t>(offsets.back()));
+    std::vector<std::int32_t> cursor(offsets.begin(), offsets.end() - 1);
+    for (const auto& [cell, item] : filed) items[static_cast<std::size_t>(cursor[cell]++)] = item;
+  } else {
+    std::int32_t at = 0;
+    for (Slot& slot : slots) {
+      slot.begin = at;
+      at += slot.count;
+      slot.count = 0;
+    }
+    items.resize(static_cast<std::size_t>(at));
+    for (const auto& [slot, item] : filed) {
+      Slot& s = slots[slot];
+      items[static_cast<std::size_t>(s.begin + s.count++)] = item;
     }
   }
-  cellSize_ = 2.0f * largest;
-
-  std::size_t cells = 0;
-  for (std::size_t i : moving_) visitCells(entries_[i], [&](std::uint64_t) { ++cells; });
-  std::size_t capacity = 16;
-  while (capacity < cells * 2) capacity *= 2;
-  cellKeys_.assign(capacity, kEmptyCell);
-  cellHeads_.assign(capacity, -1);
-  nodes_.clear();
-  for (std::size_t i : moving_) insertIntoGrid(i);
+  filed.clear();
 }
 
-template <class Visit>
-void Physics::visitCells(const Entry& entry, Visit visit) const {
-  glm::vec3 low = (entry.centre - glm::vec3(entry.radius)) / cellSize_;
-  glm::vec3 high = (entry.centre + glm::vec3(entry.radius)) / cellSize_;
-  int x0 = static_cast<int>(std::floor(low.x)), x1 = static_cast<int>(std::floor(high.x));
-  int y0 = static_cast<int>(std::floor(low.y)), y1 = static_cast<int>(std::floor(high.y));
-  int z0 = static_cast<int>(std::floor(low.z)), z1 = static_cast<int>(std::floor(high.z));
-  for (int x = x0; x <= x1; ++x)
-    for (int y = y0; y <= y1; ++y)
-      for (int z = z0; z <= z1; ++z) visit(cellKey(x, y, z));
-}
-
-std::int32_t* Physics::findCell(std::uint64_t key) const {
-  std::size_t mask = cellKeys_.size() - 1;
+std::pair<const Physics::CellItem*, std::int32_t> Physics::CellGrid::at(int x, int y, int z) const {
+  if (dense) {
+    if (x < bounds.x0 || x > bounds.x1 || y < bounds.y0 || y > bounds.y1 || z < bounds.z0 || z > bounds.z1)
+      return {nullptr, 0};
+    const int ny = bounds.y1 - bounds.y0 + 1, nz = bounds.z1 - bounds.z0 + 1;
+    auto cell = static_cast<std::size_t>(((x - bounds.x0) * ny + (y - bounds.y0)) * nz + (z - bounds.z0));
+    return {items.data() + offsets[cell], offsets[cell + 1] - offsets[cell]};
+  }
+  std::uint64_t key = cellKey(x, y, z);
+  std::size_t mask = slots.size() - 1;
   for (std::size_t slot = mix(key) & mask;; slot = (slot + 1) & mask) {
-    if (cellKeys_[slot] == key) return &cellHeads_[slot];
-    if (cellKeys_[slot] == kEmptyCell) return nullptr;
+    if (slots[slot].key == key) return {items.data() + slots[slot].begin, slots[slot].count};
+    if (slots[slot].key == kEmptyCell) return {nullptr, 0};
   }
 }
 
-void Physics::insertIntoGrid(std::size_t entry) {
-  visitCells(entries_[entry], [&](std::uint64_t key) {
-    std::size_t mask = cellKeys_.size() - 1;
-    std::size_t slot = mix(key) & mask;
-    while (cellKeys_[slot] != kEmptyCell && cellKeys_[slot] != key) slot = (slot + 1) & mask;
-    if (cellKeys_[slot] == kEmptyCell) {
-      cellKeys_[slot] = key;
-      cellHeads_[slot] = -1;
-    }
-    nodes_.push_back({static_cast<std::int32_t>(entry), cellHeads_[slot]});
-    cellHeads_[slot] = static_cast<std::int32_t>(nodes_.size() - 1);
-  });
-}
+// ---------------------------------------------------------------- pairs
 
 bool Physics::meets(const Entry& a, const Entry& b) {
-  if (a.collider == b.collider) return false;
-  if (!a.collider->isTrigger && !b.collider->isTrigger) return false;
-  if (!a.body && !b.body) return false;
-  if (a.body && a.body == b.body) return false;  // parts of one body never meet
+  // Overlap when the centres are closer than the sum of the radii.
   glm::vec3 d = a.centre - b.centre;
   float reach = a.radius + b.radius;
-  return glm::dot(d, d) < reach * reach;
+  if (!(reach > 0.0f) || !(glm::dot(d, d) < reach * reach)) return false;
+  if (a.collider == b.collider) return false;
+  if (!a.trigger && !b.trigger) return false;
+  if (!a.body && !b.body) return false;
+  if (a.body && a.body == b.body) return false;  // parts of one body never meet
+  return true;
 }
 
 void Physics::testPair(std::size_t i, std::size_t j) {
@@ -171,31 +279,168 @@ std::vector<Physics::Pair> Physics::sortedPairs() {
   return pairs;
 }
 
-std::vector<Physics::Pair> Physics::findPairs() {
-  gather();
-  found_.clear();
-  // Large moving colliders against everything.
-  for (std::size_t i : large_)
-    for (std::size_t j = 0; j < entries_.size(); ++j)
-      if (j != i) testPair(i, j);
-  // Everything else against the small moving colliders in the grid.
+// Sorts this step's entries into small and large moving colliders and the colliders without a
+// body, and notes whether any of the latter changed since their grid was built. Entries that can
+// meet nothing (a centre off to infinity or not a number, a radius not a number or minus
+// infinity) are left out.
+void Physics::classify() {
+  moving_.clear();
+  largeMoving_.clear();
+  staticEntries_.clear();
+  bool changed = staticsChanged_;
+  if (changed) changedStatics_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
-    if (entry.body && entry.radius > kLargeMoving) continue;
-    if (!entry.body && entry.radius > 4.0f * cellSize_) {
-      for (std::size_t j : moving_) testPair(i, j);
+    if (!finite(entry.centre) || std::isnan(entry.radius) || entry.radius == -INFINITY) continue;
+    if (entry.body) {
+      (entry.radius > kLargeMoving ? largeMoving_ : moving_).push_back(i);
       continue;
     }
-    visitCells(entry, [&](std::uint64_t key) {
-      const std::int32_t* head = findCell(key);
-      if (!head) return;
-      for (std::int32_t n = *head; n >= 0; n = nodes_[n].next) {
-        std::size_t j = static_cast<std::size_t>(nodes_[n].entry);
-        // Pairs of two moving colliders are found from the lower index only.
-        if (entry.body && j <= i) continue;
-        testPair(i, j);
-      }
-    });
+    StaticItem item{entry.centre, std::max(entry.radius, 0.0f)};
+    std::size_t k = staticEntries_.size();
+    staticEntries_.push_back(static_cast<std::uint32_t>(i));
+    if (!changed) {
+      if (k < gridStatics_.size() && gridStatics_[k] == item) continue;
+      changed = true;
+      changedStatics_.assign(gridStatics_.begin(), gridStatics_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    changedStatics_.push_back(item);
+  }
+  if (!changed && staticEntries_.size() != gridStatics_.size()) {
+    changed = true;
+    changedStatics_.assign(gridStatics_.begin(),
+                           gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticEntries_.size()));
+  }
+  staticsChanged_ = changed;
+}
+
+// The grid of colliders without a body: cells fit most of them; the few much larger ones
+// are tested against every small moving collider instead.
+void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
+  largeStatic_.clear();
+  float typical = 0.5f;
+  if (!statics.empty()) {
+    std::vector<float> extents;
+    extents.reserve(statics.size());
+    for (const StaticItem& item : statics) extents.push_back(item.extent);
+    auto at = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() * 9 / 10);
+    std::nth_element(extents.begin(), at, extents.end());
+    if (std::isfinite(*at)) typical = std::max(typical, *at);
+  }
+  staticGrid_.cellSize = 3.0f * typical;
+  const float large = 2.0f * staticGrid_.cellSize;
+  boxes_.clear();
+  std::size_t cells = 0;
+  CellBox occupied{0, -1, 0, -1, 0, -1};
+  for (const StaticItem& item : statics) {
+    boxes_.push_back(cellsOf(item.centre, item.extent, staticGrid_.cellSize));
+    if (item.extent > large) continue;
+    cells += boxes_.back().count();
+    occupied.include(boxes_.back());
+  }
+  staticGrid_.start(occupied, cells);
+  for (std::size_t k = 0; k < statics.size(); ++k) {
+    const StaticItem& item = statics[k];
+    if (item.extent > large)
+      largeStatic_.push_back(k);
+    else
+      staticGrid_.add(boxes_[k], {item.centre, item.extent, static_cast<std::int32_t>(k)});
+  }
+  staticGrid_.finish();
+  gridStatics_.swap(statics);
+  staticsChanged_ = false;
+}
+
+std::vector<Physics::Pair> Physics::findPairs() {
+  gather();
+  classify();
+  found_.clear();
+
+  // Colliders without a body rarely move: their grid is kept while none of them has.
+  if (staticsChanged_) rebuildStaticGrid(changedStatics_);
+
+  // The small moving colliders in a grid of their own, cells sized to the largest of them.
+  float largest = 0.5f;
+  for (std::size_t i : moving_) largest = std::max(largest, entries_[i].radius);
+  movingGrid_.cellSize = 3.0f * largest;
+  boxes_.clear();
+  std::size_t cells = 0;
+  CellBox occupied{0, -1, 0, -1, 0, -1};
+  for (std::size_t i : moving_) {
+    boxes_.push_back(cellsOf(entries_[i].centre, std::max(entries_[i].radius, 0.0f), movingGrid_.cellSize));
+    cells += boxes_.back().count();
+    occupied.include(boxes_.back());
+  }
+  movingGrid_.start(occupied, cells);
+  for (std::size_t m = 0; m < moving_.size(); ++m) {
+    const Entry& entry = entries_[moving_[m]];
+    movingGrid_.add(boxes_[m],
+                    {entry.centre, std::max(entry.radius, 0.0f), static_cast<std::int32_t>(moving_[m])});
+  }
+  movingGrid_.finish();
+
+  // Large moving colliders against everything (two of them from the lower index only).
+  for (std::size_t i : largeMoving_)
+    for (std::size_t j = 0; j < entries_.size(); ++j) {
+      if (j == i) continue;
+      const Entry& other = entries_[j];
+      if (other.body && other.radius > kLargeMoving && j < i) continue;
+      testPair(i, j);
+    }
+  // Large colliders without a body against the small moving ones.
+  for (std::size_t k : largeStatic_)
+    for (std::size_t i : moving_) testPair(staticEntries_[k], i);
+
+  // A pair is taken in one cell only: the one holding the low corner of the two boxes' overlap.
+  auto ownsPair = [](const CellItem& a, glm::vec3 centre, float extent, float cellSize, int x, int y, int z) {
+    glm::vec3 low = glm::max(a.centre - glm::vec3(a.extent), centre - glm::vec3(extent));
+    return cellOf(low.x, cellSize) == x && cellOf(low.y, cellSize) == y && cellOf(low.z, cellSize) == z;
+  };
+  auto close = [](const CellItem& a, glm::vec3 centre, float extent) {
+    glm::vec3 d = a.centre - centre;
+    float reach = a.extent + extent;
+    return glm::dot(d, d) < reach * reach;
+  };
+
+  const std::size_t smallStatics = gridStatics_.size() - largeStatic_.size();
+  const float largeStatic = 2.0f * staticGrid_.cellSize;
+  for (std::size_t m = 0; m < moving_.size(); ++m) {
+    const std::size_t i = moving_[m];
+    const Entry& entry = entries_[i];
+    const float extent = std::max(entry.radius, 0.0f);
+
+    // Against the colliders without a body: the cells it spans, or all of them when fewer.
+    const float cs = staticGrid_.cellSize;
+    CellBox box = cellsOf(entry.centre, extent, cs);
+    if (box.count() > smallStatics) {
+      for (std::size_t k = 0; k < gridStatics_.size(); ++k)
+        if (gridStatics_[k].extent <= largeStatic) testPair(staticEntries_[k], i);
+    } else {
+      for (int x = box.x0; x <= box.x1; ++x)
+        for (int y = box.y0; y <= box.y1; ++y)
+          for (int z = box.z0; z <= box.z1; ++z) {
+            auto [items, count] = staticGrid_.at(x, y, z);
+            for (std::int32_t n = 0; n < count; ++n)
+              if (close(items[n], entry.centre, extent) &&
+                  ownsPair(items[n], entry.centre, extent, cs, x, y, z))
+                testPair(staticEntries_[static_cast<std::size_t>(items[n].index)], i);
+          }
+    }
+
+    // Against the other small moving colliders, each pair from its lower index.
+    const float mc = movingGrid_.cellSize;
+    const CellBox& own = boxes_[m];
+    for (int x = own.x0; x <= own.x1; ++x)
+      for (int y = own.y0; y <= own.y1; ++y)
+        for (int z = own.z0; z <= own.z1; ++z) {
+          auto [items, count] = movingGrid_.at(x, y, z);
+          for (std::int32_t n = 0; n < count; ++n) {
+            std::size_t j = static_cast<std::size_t>(items[n].index);
+            if (j > i && close(items[n], entry.centre, extent) &&
+                ownsPair(items[n], entry.centre, extent, mc, x, y, z))
+              testPair(i, j);
+          }
+        }
   }
   return sortedPairs();
 }

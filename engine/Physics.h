@@ -86,6 +86,7 @@ class Physics {
     const RigidBody* body;  // the body it moves with, or null
     glm::vec3 centre;
     float radius;
+    bool trigger;
   };
   struct Overlap {
     std::uint64_t key;
@@ -93,15 +94,59 @@ class Physics {
     Collider* b;
     bool operator<(const Overlap& other) const { return key < other.key; }
   };
+  // A sphere filed in a grid cell, its geometry at hand for the first test.
+  struct CellItem {
+    glm::vec3 centre;
+    float extent;
+    std::int32_t index;
+  };
+  // The cells a sphere's box spans.
+  struct CellBox {
+    int x0, x1, y0, y1, z0, z1;
+    std::size_t count() const;
+    bool empty() const { return x1 < x0; }
+    void include(const CellBox& other);
+  };
+  static int cellOf(float v, float cellSize);
+  static CellBox cellsOf(glm::vec3 centre, float extent, float cellSize);
+  // Grid cells, each holding its items side by side: indexed directly when the occupied box of
+  // cells is compact, else through a hash (open addressing).
+  struct CellGrid {
+    float cellSize = 1.0f;
+    struct Slot {
+      std::uint64_t key;
+      std::int32_t begin;
+      std::int32_t count;
+    };
+    bool dense = false;
+    CellBox bounds{0, -1, 0, -1, 0, -1};
+    std::vector<std::int32_t> offsets;  // dense: first item of each cell, and the end
+    std::vector<Slot> slots;            // hashed
+    std::vector<CellItem> items;
+    std::vector<std::pair<std::uint32_t, CellItem>> filed;
+    void start(const CellBox& occupied, std::size_t cells);
+    void add(const CellBox& box, const CellItem& item);
+    void finish();
+    // The items of one cell.
+    std::pair<const CellItem*, std::int32_t> at(int x, int y, int z) const;
+  };
+  // Colliders without a body, kept in their own grid, rebuilt only when one of them moved.
+  struct StaticItem {
+    glm::vec3 centre;
+    float extent;
+    bool operator==(const StaticItem& other) const {
+      return centre == other.centre && extent == other.extent;
+    }
+  };
+
   void gather();
+  void buildBodyTable();
+  const RigidBody* bodyOf(const Collider& collider) const;
   static bool participates(const Component& component);
-  static const RigidBody* bodyOf(const Collider& collider);
   static bool meets(const Entry& a, const Entry& b);
   void testPair(std::size_t i, std::size_t j);
-  void insertIntoGrid(std::size_t entry);
-  template <class Visit>
-  void visitCells(const Entry& entry, Visit visit) const;
-  std::int32_t* findCell(std::uint64_t key) const;
+  void classify();
+  void rebuildStaticGrid(std::vector<StaticItem>& statics);
   std::vector<Pair> sortedPairs();
   void deliver(Collider& self, Collider& other, bool enter);
 
@@ -111,14 +156,13 @@ class Physics {
   std::vector<Entry> entries_;
   std::vector<Overlap> found_;
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
-  std::vector<std::size_t> moving_, large_;
-  // Spatial hash of the small moving colliders: open addressing, cell key -> first node.
-  float cellSize_ = 2.0f;
-  std::vector<std::uint64_t> cellKeys_;
-  mutable std::vector<std::int32_t> cellHeads_;
-  struct Node {
-    std::int32_t entry;
-    std::int32_t next;
-  };
-  std::vector<Node> nodes_;
+  // Object -> its first rigid body, for the bodies of this step (open addressing).
+  std::vector<std::pair<const SceneObject*, const RigidBody*>> bodyTable_;
+  std::vector<std::size_t> moving_, largeMoving_, largeStatic_;
+  // The grid's colliders without a body (their shapes, and their entries in this step).
+  std::vector<StaticItem> gridStatics_, changedStatics_;
+  std::vector<std::uint32_t> staticEntries_;
+  bool staticsChanged_ = true;
+  std::vector<CellBox> boxes_;
+  CellGrid movingGrid_, staticGrid_;
 };
