@@ -159,51 +159,48 @@ TEST(Shot, ReadsTheVibrationSwitchAnewAtEveryContact) {
   EXPECT_EQ(r.t->device().vibrations(), 1u);
 }
 
-TEST(SelfRemovalTimers, ZeroTimeAndAStoppedClock) {
+// One object with each removal timer, all set to the same number of seconds.
+struct Timers {
+  explicit Timers(float seconds) {
+    t.build([&](World& w) {
+      SceneObject& e = w.createObject("Explosion");
+      e.addComponent<ExplosionKiller>().count = seconds;
+      SceneObject& s = w.createObject("Sound");
+      s.addComponent<DestroyMe>().totalTime = seconds;
+      SceneObject& m = w.createObject("Shot");
+      m.addComponent<ShotManager>().timeUntilDeath = seconds;
+      explosion = Ref<SceneObject>(e);
+      sound = Ref<SceneObject>(s);
+      shot = Ref<SceneObject>(m);
+    });
+  }
+
   TestWorld t;
   Ref<SceneObject> explosion, sound, shot;
-  t.build([&](World& w) {
-    SceneObject& e = w.createObject("Explosion");
-    e.addComponent<ExplosionKiller>().count = 0.0f;
-    SceneObject& s = w.createObject("Sound");
-    s.addComponent<DestroyMe>().totalTime = 0.0f;
-    SceneObject& m = w.createObject("Shot");
-    m.addComponent<ShotManager>().timeUntilDeath = 0.0f;
-    explosion = Ref<SceneObject>(e);
-    sound = Ref<SceneObject>(s);
-    shot = Ref<SceneObject>(m);
-  });
+};
+
+TEST(SelfRemovalTimers, ZeroTimeAndAStoppedClock) {
+  Timers timers(0.0f);
+  TestWorld& t = timers.t;
   t.world().clock().timeScale = 0.0f;
   t.frame();
-  EXPECT_FALSE(explosion);
-  EXPECT_FALSE(sound);
+  EXPECT_FALSE(timers.explosion);
+  EXPECT_FALSE(timers.sound);
   // Its test is strict: a frame that stands still never removes it.
-  EXPECT_TRUE(shot);
+  EXPECT_TRUE(timers.shot);
   t.frames(3);
-  EXPECT_TRUE(shot);
+  EXPECT_TRUE(timers.shot);
   t.world().clock().timeScale = 1.0f;
   t.frame();
-  EXPECT_FALSE(shot);
+  EXPECT_FALSE(timers.shot);
 }
 
 TEST(SelfRemovalTimers, LiveForTheirConfiguredGameTime) {
-  TestWorld t;
-  Ref<SceneObject> explosion, sound, shot;
-  t.build([&](World& w) {
-    SceneObject& e = w.createObject("Explosion");
-    e.addComponent<ExplosionKiller>().count = 0.5f;
-    SceneObject& s = w.createObject("Sound");
-    s.addComponent<DestroyMe>().totalTime = 0.5f;
-    SceneObject& m = w.createObject("Shot");
-    m.addComponent<ShotManager>().timeUntilDeath = 0.5f;
-    explosion = Ref<SceneObject>(e);
-    sound = Ref<SceneObject>(s);
-    shot = Ref<SceneObject>(m);
-  });
-  t.runFor(0.45);
-  EXPECT_TRUE(explosion && sound && shot);
-  t.runFor(0.1);
-  EXPECT_FALSE(explosion || sound || shot);
+  Timers timers(0.5f);
+  timers.t.runFor(0.45);
+  EXPECT_TRUE(timers.explosion && timers.sound && timers.shot);
+  timers.t.runFor(0.1);
+  EXPECT_FALSE(timers.explosion || timers.sound || timers.shot);
 }
 
 }  // namespace
