@@ -47,7 +47,7 @@ Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::
   auto& control = object.addComponent<Slider>();
   control.minValue = 0.0f;
   control.maxValue = 1.0f;
-  control.onValueChanged.push_back([onChange](float) { onChange(); });
+  if (onChange) control.onValueChanged.push_back([onChange](float) { onChange(); });
   return control;
 }
 
@@ -416,8 +416,8 @@ void buildGarage(World& world) {
   label(world, ui, "garageTitle", kTop, {0.0f, -70.0f}, {800.0f, 100.0f}, "GARAGE", 72.0f, TextAlign::Centre,
         kGold);
   label(world, ui, "sliderCaption", kBottom, {0.0f, 170.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
-  Slider& turn =
-      slider(world, ui, "slider", kBottom, {0.0f, 110.0f}, {900.0f, 60.0f}, call(garage, &Garage::onFrame));
+  // The turntable reads the slider every frame.
+  Slider& turn = slider(world, ui, "slider", kBottom, {0.0f, 110.0f}, {900.0f, 60.0f}, {});
   turn.maxValue = 360.0f;
   turn.setValueWithoutNotify(180.0f);
   label(world, ui, "mainWingCaption", kTopLeft, {260.0f, -130.0f}, {420.0f, 60.0f}, "Main wing", 36.0f);
@@ -430,7 +430,9 @@ void buildGarage(World& world) {
   garage.mainWing = Ref<Dropdown>(mainWing);
   garage.TailWing = Ref<Dropdown>(tailWing);
 
-  // A test flight: the zoom of the old level select, whose first mode is this build's index 2 (the race).
+  // The old level select counts its modes from build index 2, so its first mode is the race here.
+  // Its second (index 3) would be the split screen, which has no director to restart the clock
+  // that the zoom stops, so only the first is offered.
   auto& launcher = world.createObject("levelSelect").addComponent<LevelSelect>();
   launcher.mainCamera = Ref<Camera>(camera);
   launcher.transitionDuration = kGarageTransition;
@@ -517,6 +519,12 @@ void buildPrototype(World& world) {
   craft.root->addComponent<FauxGravityBodyTest>().placeOnSurface = true;
   auto& pilot = craft.root->addComponent<PlayerControllerSimplify>();
   pilot.nightLight = craft.nightLight->getComponent<Light>();
+  // Reaches down to the ground from flight height: the main planet's push follows what it touched last.
+  SceneObject& probe = world.createObject("elevationProbe", &craft.root->transform());
+  auto& reach = probe.addComponent<SphereCollider>();
+  reach.radius = scenes::kShellRadius - scenes::kSurfaceRadius + 0.5f;
+  reach.isTrigger = true;
+  probe.addComponent<PlayerElevationScript>().planet = Ref<SceneObject>(planet.root);
 
   // The two quiz classes are the same; the touch build carries the newer name.
   KeySequenceQuiz& quiz =

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestWorld.h"
+#include "app/core/Session.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+Options runOptions(BuildKind build, const TempDir& dir, const std::string& scene = "") {
+  Options options;
+  options.build = build;
+  options.scene = scene;
+  options.headless = true;
+  options.settingsPath = dir.path("settings.toml");
+  return options;
+}
+
+// Missing-reference lines as they are written, for the failure message.
+struct LogWatch {
+  std::vector<std::string> missing;
+  std::map<std::string, int> counts;
+  void attach(World& world, std::vector<std::string> counted = {}) {
+    for (auto& line : counted) counts[line] = 0;
+    world.log().sink = [this](const std::string& line) {
+      if (line.rfind("missing reference", 0) == 0 && missing.size() < 20) missing.push_back(line);
+      if (auto found = counts.find(line); found != counts.end()) ++found->second;
+    };
+  }
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (auto& line : lines) all += line + "\n";
+  return all;
+}
+
+bool active(World& world, const std::string& name) { return static_cast<bool>(world.find(name)); }
+
+// ---------------------------------------------------------------- five-minute soaks
+
+struct SoakCase {
+  BuildKind build;
+  std::string scene;
+};
+
+std::string caseName(const testing::TestParamInfo<SoakCase>& info) {
+  return std::string(buildName(info.param.build)) + "_" + info.param.scene;
+}
+
+class MenuSceneSoak : public testing::TestWithParam<SoakCase> {};
+
+// Five minutes of game time at 60 frames a second, with each scene's own players at the controls:
+// the split-screen pilots hold their fire and turn keys, the garage's controls are turned, the
+// prototype craft flies into its beacons.
+TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
+  const SoakCase& c = GetParam();
+  TempDir dir;
+  Options options = runOptions(c.build, dir, c.scene);
+  options.autopilot = true;
+  Session session(options);
+  World& world = session.world();
+  ASSERT_EQ(world.activeSceneName(), c.scene);
+  LogWatch watch;
+  watch.attach(world, {"IM HERE"});
+
+  Input& input = world.input();
+  if (c.scene == "SplitScreen") {
+    input.setKey(Key::Space, true);
+    input.setKey(Key::Comma, true);
+    input.setKey(Key::W, true);
+    input.setKey(Key::F, true);
+    input.setKey(Key::Right, true);
+  }
+
+  std::size_t countAtOneMinute = 0;
+  const int frames = 5 * 60 * 60;
+  for (int frame = 0; frame < frames; ++frame) {
+    if (c.scene == "Garage" && frame % 600 == 300) {
+      world.ui().click(*world.find("mainWing"));
+      world.ui().click(*world.find("TailWing"));
+    }
+    session.frame(kDt);
+    if (frame == 60 * 60) countAtOneMinute = world.objectCount();
+  }
+
+  EXPECT_EQ(world.activeSceneName(), c.scene);
+  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << joined(watch.missing);
+  EXPECT_GT(countAtOneMinute, 0u);
+  EXPECT_LE(world.objectCount(), countAtOneMinute + 40) << "objects keep piling up";
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+
+  if (c.scene == "Home") {
+    // The display craft keeps circling at flight height.
+    auto craft = world.find("MenuCraft");
+    ASSERT_TRUE(craft);
+    EXPECT_NEAR(glm::length(craft->transform().position()), 50.0f, 0.5f);
+  }
+  if (c.scene == "SplitScreen") {
+    // Both pilots fly and fire on their own keys.
+    for (const char* name : {"PlayerOne", "PlayerTwo"}) {
+      auto craft = world.find(name);
+      ASSERT_TRUE(craft) << name;
+      EXPECT_NEAR(glm::length(craft->transform().position()), 50.0f, 0.5f) << name;
+    }
+    EXPECT_GE(world.findAllWithTag("Shot").size(), 2u);
+  }
+  if (c.scene == "Prototype") {
+    // Four beacons on the craft's circle, about a minute a lap at idle speed.
+    EXPECT_GE(watch.counts["IM HERE"], 12);
+    EXPECT_TRUE(active(world, "firstSlot"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothBuilds, MenuSceneSoak,
+    testing::Values(SoakCase{BuildKind::Touch, "Home"}, SoakCase{BuildKind::Desktop, "Home"},
+                    SoakCase{BuildKind::Touch, "SplitScreen"}, SoakCase{BuildKind::Desktop, "SplitScreen"},
+                    SoakCase{BuildKind::Touch, "Garage"}, SoakCase{BuildKind::Desktop, "Garage"},
+                    SoakCase{BuildKind::Touch, "Prototype"}, SoakCase{BuildKind::Desktop, "Prototype"}),
+    caseName);
+
+// ---------------------------------------------------------------- the menu walk
+
+class MenuWalk : public testing::TestWithParam<BuildKind> {};
+
+// An input script clicks through the menu by object name: level select, combat, the pause screen's
+// exit back to the menu, then the race and out again.
+TEST_P(MenuWalk, ClicksFromHomeIntoBothModesAndBack) {
+  const BuildKind build = GetParam();
+  TempDir dir;
+  {
+    std::ofstream script(dir.path("walk.txt"));
+    script << "0.5 click playButton\n"
+              "2.5 click combatButton\n"
+              "6.0 click pauseButton\n"
+              "6.5 click exitToMenuButton\n"
+              "7.0 click exitYesButton\n"
+              "10.0 click playButton\n"
+              "12.0 click raceButton\n"
+              "16.0 click pauseButton\n"
+              "16.5 click exitToMenuButton\n"
+              "17.0 click exitYesButton\n"
+              "20.0 key down W\n";
+  }
+  Options options = runOptions(build, dir);
+  options.inputPath = dir.path("walk.txt");
+  Session session(options);
+  World& world = session.world();
+  LogWatch watch;
+  watch.attach(world);
+
+  std::vector<std::pair<int, std::string>> visited{{world.activeSceneIndex(), world.activeSceneName()}};
+  bool sawLevelSelect = false;
+  while (!session.scriptFinished() || session.unscaledTime() < 21.0) {
+    session.frame(kDt);
+    if (active(world, "combatButton") && active(world, "raceButton")) sawLevelSelect = true;
+    if (world.activeSceneName() != visited.back().second)
+      visited.emplace_back(world.activeSceneIndex(), world.activeSceneName());
+  }
+
+  const bool touch = build == BuildKind::Touch;
+  std::vector<std::pair<int, std::string>> expected{{0, "Home"},
+                                                    {1, touch ? "MainAndroid" : "Main"},
+                                                    {0, "Home"},
+                                                    {2, touch ? "Race_Game_Android" : "Race_Game"},
+                                                    {0, "Home"}};
+  EXPECT_TRUE(sawLevelSelect);
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << joined(watch.missing);
+  // Back on the title menu, running.
+  EXPECT_TRUE(active(world, "playButton"));
+  EXPECT_EQ(world.clock().timeScale, 1.0f);
+}
+
+// The help page's board shows the race high score a past run stored.
+TEST_P(MenuWalk, HelpPageShowsTheStoredRaceHighScore) {
+  const BuildKind build = GetParam();
+  TempDir dir;
+  {
+    SettingsStore stored(dir.path("settings.toml"), [](const std::string&) {});
+    stored.setInt("raceHighScore", 37);
+    stored.setInt("combatHighScore", 12);
+    stored.save();
+  }
+  Options options = runOptions(build, dir);
+  Session session(options);
+  World& world = session.world();
+  EXPECT_FALSE(active(world, "leaderboard"));
+  session.frame(kDt);
+  world.ui().click(*world.find("creditsButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+
+  ASSERT_TRUE(active(world, "leaderboard"));
+  EXPECT_EQ(world.find("raceHighScoreText")->getComponent<TextLabel>()->text, "37");
+  EXPECT_EQ(world.find("combatHighScoreText")->getComponent<TextLabel>()->text, "12");
+  EXPECT_TRUE(active(world, "returnButton"));
+  EXPECT_FALSE(active(world, "playButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuWalk, testing::Values(BuildKind::Touch, BuildKind::Desktop),
+                         [](const testing::TestParamInfo<BuildKind>& info) { return buildName(info.param); });
+
+// ---------------------------------------------------------------- the desktop settings page
+
+// The settings page's sliders store the volumes and the music follows at once; the vibration
+// switch stays hidden in a build without the touch combat scene.
+TEST(MenuSettingsPage, SlidersStoreVolumesAndSetTheMusic) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Desktop, dir));
+  World& world = session.world();
+  session.frame(kDt);
+  world.ui().click(*world.find("settingsButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  ASSERT_TRUE(active(world, "musicStatusButton"));
+  ASSERT_TRUE(active(world, "sfxStatusButton"));
+  EXPECT_FALSE(active(world, "explosionVibrateButton"));
+
+  world.find("musicVolumeSlider")->getComponent<Slider>()->setValue(0.25f);
+  world.find("sfxVolumeSlider")->getComponent<Slider>()->setValue(0.5f);
+  EXPECT_FLOAT_EQ(world.settings().getFloat("musicVolume", -1.0f), 0.25f);
+  EXPECT_FLOAT_EQ(world.settings().getFloat("sfxVolume", -1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(world.findWithTag("Music")->getComponent<AudioSource>()->volume, 0.25f);
+
+  world.ui().click(*world.find("returnButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  EXPECT_FALSE(active(world, "musicStatusButton"));
+  EXPECT_TRUE(active(world, "quitButton"));
+  EXPECT_TRUE(active(world, "titleImage"));
+}
+
+}  // namespace
