@@ -47,7 +47,7 @@ const SpawnerPlace kSpawners[] = {{{0.6f, 0.8f, 0.3f}, 6.0f}, {{-0.7f, 0.5f, 0.6
 // Race allowances: the touch director gives timeLimit + 10 for the first target and a fixed 12
 // for every later one; the desktop director timeLimit + 5 and then timeLimit.
 constexpr float kTouchRaceTimeLimit = 10.0f;
-constexpr float kDesktopRaceTimeLimit = 12.0f;
+constexpr float kDesktopRaceTimeLimit = 10.0f;
 
 template <class B, class Owner>
 std::function<void()> call(B& behaviour, void (Owner::*operation)()) {
@@ -142,6 +142,8 @@ Joystick& touchStick(World& world, SceneObject& canvasObject) {
   face.colour = {1.0f, 1.0f, 1.0f, 0.8f};
   face.rounded = true;
   face.raycastTarget = false;
+  // The joystick binds these at its start step; a finger already down before it keeps its press.
+  stick.addComponent<PointerHandlers>();
   return stick.addComponent<Joystick>();
 }
 

@@ -18,7 +18,7 @@ inline constexpr float kPlayerMissileLife = 2.0f;
 inline constexpr float kPlayerFireRate = 0.4f;
 inline constexpr float kEnemyMissileSpeed = 28.0f;
 inline constexpr float kEnemyMissileLife = 2.5f;
-inline constexpr float kEnemyFireRate = 2.5f;
+inline constexpr float kEnemyFireRate = 3.0f;
 inline constexpr float kEnemyColliderRadius = 2.5f;
 // How far ahead an enemy sees the craft: its field-of-view sphere sits this far ahead, this wide.
 inline constexpr float kEnemySightRange = 14.0f;

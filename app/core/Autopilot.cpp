@@ -3,39 +3,199 @@
 #include <cmath>
 #include <limits>
 
-Ref<SceneObject> Autopilot::objective(glm::vec3 from) const {
+#include "combat/ShootingController.h"
+#include "flight/PlayerControllerAndroid.h"
+#include "scenes/PlayScenes.h"
+
+namespace {
+
+// Inside this distance of a capture zone's centre the pilot slows down and circles it.
+constexpr float kZoneCircleDistance = 12.0f;
+// A race target this far off the nose and this close is flown round at idle speed, where the turn
+// is tightest.
+constexpr float kTightTurnBearing = 35.0f;
+constexpr float kTightTurnDistance = 30.0f;
+// Boost toward a race target straight ahead and far away, while the tank holds this much.
+constexpr float kBoostBearing = 15.0f;
+constexpr float kBoostDistance = 45.0f;
+constexpr float kBoostReserve = 15.0f;
+// Bang-bang steering with a small dead band: the touch stick never turns by less than half.
+constexpr float kDeadBandDegrees = 2.0f;
+constexpr float kMiniGunRange = 30.0f;
+constexpr float kBreakAwayDistance = 18.0f;
+constexpr float kBreakAwayBearing = 30.0f;
+constexpr double kButtonPause = 0.5;
+
+bool usable(const Ref<SceneObject>& object) {
+  return object && object->activeInHierarchy() && !object->destroyed();
+}
+
+glm::vec2 centreOf(const SceneObject& widget) {
+  auto rect = widget.getComponent<RectTransform>();
+  return rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
+}
+
+}  // namespace
+
+Ref<SceneObject> Autopilot::nearestEnemy(glm::vec3 from) const {
   Ref<SceneObject> nearest;
   float best = std::numeric_limits<float>::max();
   for (const Ref<SceneObject>& enemy : world_.findAllWithTag("Enemy")) {
-    if (!enemy || !enemy->activeInHierarchy()) continue;
+    if (!usable(enemy)) continue;
     float distance = glm::distance(from, enemy->transform().position());
     if (distance < best) {
       best = distance;
       nearest = enemy;
     }
   }
-  if (nearest) return nearest;
+  return nearest;
+}
+
+Ref<SceneObject> Autopilot::objective(glm::vec3 from) const {
+  if (Ref<SceneObject> enemy = nearestEnemy(from)) return enemy;
   return world_.findWithTag("target");
 }
 
-float Autopilot::steering(const Transform& craft, glm::vec3 point) {
+float Autopilot::bearing(const Transform& craft, glm::vec3 point) {
   glm::vec3 toPoint = point - craft.position();
   float ahead = glm::dot(toPoint, craft.forward());
   float aside = glm::dot(toPoint, craft.right());
   if (ahead == 0.0f && aside == 0.0f) return 0.0f;
-  float degrees = glm::degrees(std::atan2(aside, ahead));
-  return std::fmax(-1.0f, std::fmin(1.0f, degrees / kFullTurnDegrees));
+  return glm::degrees(std::atan2(aside, ahead));
+}
+
+float Autopilot::steering(const Transform& craft, glm::vec3 point) {
+  return std::fmax(-1.0f, std::fmin(1.0f, bearing(craft, point) / kFullTurnDegrees));
+}
+
+Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
+  const Transform& craft = craftObject.transform();
+  const glm::vec3 here = craft.position();
+  Intent intent;
+  auto steerTo = [&](glm::vec3 point) {
+    float off = bearing(craft, point);
+    intent.turn = std::fabs(off) < kDeadBandDegrees ? 0.0f : steering(craft, point);
+    return off;
+  };
+
+  Ref<SceneObject> enemy = nearestEnemy(here);
+  Ref<SceneObject> zone = world_.find(scenes::kZoneName);
+  Ref<SceneObject> target = world_.findWithTag("target");
+  const float enemyDistance = enemy ? glm::distance(here, enemy->transform().position()) : 0.0f;
+
+  if (enemy && enemyDistance < kBreakAwayDistance &&
+      std::fabs(bearing(craft, enemy->transform().position())) > kBreakAwayBearing) {
+    // An enemy over the craft and off its nose cannot be hit but hits back: fly straight out at
+    // full speed (the craft outruns it) and come round for a head-on pass.
+    intent.turn = 0.0f;
+  } else if (enemy && (enemyDistance < kEngageRange || (!usable(zone) && !usable(target)))) {
+    float off = steerTo(enemy->transform().position());
+    bool aligned = std::fabs(off) < kFireCone;
+    intent.fire = aligned && enemyDistance > kFireRangeMin && enemyDistance < kFireRangeMax;
+    intent.miniGun = aligned && enemyDistance < kMiniGunRange;
+  } else if (usable(zone)) {
+    steerTo(zone->transform().position());
+    if (glm::distance(here, zone->transform().position()) < kZoneCircleDistance) intent.throttle = 0.0f;
+  } else if (usable(target)) {
+    float off = steerTo(target->transform().position());
+    float distance = glm::distance(here, target->transform().position());
+    if (std::fabs(off) > kTightTurnBearing && distance < kTightTurnDistance) intent.throttle = 0.0f;
+    intent.boost = std::fabs(off) < kBoostBearing && distance > kBoostDistance;
+  }
+  return intent;
+}
+
+void Autopilot::holdKey(Key key, bool down) {
+  bool& held = keyHeld_[static_cast<std::size_t>(key)];
+  if (held == down) return;
+  world_.input().setKey(key, down);
+  held = down;
+}
+
+void Autopilot::letGo() {
+  if (stickHeld_) {
+    if (Ref<SceneObject> stick = world_.find(scenes::kJoystickName))
+      world_.ui().pointerUp(kStickPointer, centreOf(*stick));
+    else
+      world_.ui().pointerUp(kStickPointer, glm::vec2(0.0f));
+    stickHeld_ = false;
+  }
+  if (fireHeld_) {
+    world_.ui().pointerUp(kFirePointer, glm::vec2(0.0f));
+    fireHeld_ = false;
+  }
+  for (std::size_t k = 0; k < static_cast<std::size_t>(Key::Count); ++k)
+    if (keyHeld_[k]) holdKey(static_cast<Key>(k), false);
+  if (steering_) world_.input().setAnalogAxis("Horizontal", 0.0f);
+  steering_ = false;
+}
+
+void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
+  EventSystem& ui = world_.ui();
+  const double now = world_.clock().unscaledTime();
+
+  // The stick: sideways for the turn, up for the throttle, inside its circle.
+  if (Ref<SceneObject> stick = world_.find(scenes::kJoystickName)) {
+    Rect area = stick->getComponent<RectTransform>()->canvasRect();
+    float x = std::fmax(-1.0f, std::fmin(1.0f, intent.turn));
+    float z = intent.throttle > 0.0f ? std::sqrt(std::fmax(0.0f, 1.0f - x * x)) * intent.throttle : 0.0f;
+    glm::vec2 point{area.x + (x + 1.0f) * 0.5f * area.width, area.y + (z + 1.0f) * 0.5f * area.height};
+    if (!stickHeld_)
+      ui.pointerDown(kStickPointer, point);
+    else
+      ui.pointerMove(kStickPointer, point);
+    stickHeld_ = true;
+  }
+
+  // Fire: a tap whenever a missile is ready; held while the mini-gun streams.
+  Ref<ShootingControllerAndroid> gun = craft.getComponent<ShootingControllerAndroid>();
+  Ref<SceneObject> fireButton = world_.find(scenes::kFireButtonName);
+  bool stream = gun && gun->isMiniGun && intent.fire;
+  if (fireHeld_ && !stream) {
+    ui.pointerUp(kFirePointer, fireButton ? centreOf(*fireButton) : glm::vec2(0.0f));
+    fireHeld_ = false;
+  } else if (!fireHeld_ && intent.fire && fireButton && gun &&
+             (gun->isMiniGun || gun->missileTimeLeft() <= 0.0f)) {
+    ui.pointerDown(kFirePointer, centreOf(*fireButton));
+    fireHeld_ = true;
+  }
+
+  if (now < nextButtonClick_) return;
+  Ref<SceneObject> miniGunButton = world_.find(scenes::kMiniGunButtonName);
+  if (intent.miniGun && gun && !gun->isMiniGun && gun->miniGunTimeLeft > 0.0f && miniGunButton) {
+    ui.click(*miniGunButton);
+    nextButtonClick_ = now + kButtonPause;
+    return;
+  }
+  Ref<PlayerControllerAndroid> flight = craft.getComponent<PlayerControllerAndroid>();
+  Ref<SceneObject> boostButton = world_.find(scenes::kBoostButtonName);
+  if (flight && boostButton) {
+    bool wanted = intent.boost && flight->boostFuel > kBoostReserve;
+    if (wanted != flight->boosting) {
+      ui.click(*boostButton);
+      nextButtonClick_ = now + kButtonPause;
+    }
+  }
+}
+
+void Autopilot::flyKeys(const Intent& intent) {
+  world_.input().setAnalogAxis("Horizontal", intent.turn);
+  steering_ = true;
+  holdKey(Key::W, intent.throttle > 0.5f);
+  holdKey(Key::LeftShift, intent.boost);
+  // Space goes down on one frame and up on the next: each press is one shot.
+  holdKey(Key::Space, intent.fire && !keyHeld_[static_cast<std::size_t>(Key::Space)]);
 }
 
 void Autopilot::beforeFrame() {
   Ref<SceneObject> player = craft();
-  if (!player) {
-    if (steering_) world_.input().setAnalogAxis("Horizontal", 0.0f);
-    steering_ = false;
+  if (!player || world_.clock().timeScale == 0.0f) {
+    letGo();
     return;
   }
-  Ref<SceneObject> target = objective(player->transform().position());
-  float turn = target ? steering(player->transform(), target->transform().position()) : 0.0f;
-  world_.input().setAnalogAxis("Horizontal", turn);
-  steering_ = true;
+  Intent intent = decide(*player);
+  if (world_.find(scenes::kJoystickName))
+    flyTouch(*player, intent);
+  else
+    flyKeys(intent);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A simple pilot for demos, soak runs and benchmarks (--autopilot). Before each frame it finds the
-// craft tagged "Player", picks the nearest active "Enemy" (else the first race "target") and holds
-// the "Horizontal" axis to turn toward it. With no craft it touches no input at all.
-//
-// This is the first cut: it steers only through the "Horizontal" axis, which the keyboard members
-// read. Firing, boosting and the touch joystick of the touch build are added with the scenes, which
-// know their controls.
+// The pilot behind --autopilot: plays the game through the inputs a person uses. Before each frame
+// it looks at the scene the way a player looks at the screen (where the craft, the enemies, the
+// capture zone or the race target are, whether the gun is ready) and then
+//   - in the touch build (a joystick named "androidJoystick" on screen) drags a pointer on the
+//     joystick, presses the on-screen fire button and clicks the boost and mini-gun buttons;
+//   - otherwise holds the "Horizontal" axis, W for speed, left Shift for boost and taps Space.
+// It never writes game state. While the clock stands still (paused, game over, leaving) or with
+// no craft it lets go of everything it holds and touches nothing else.
 
 #include "engine/World.h"
 
@@ -15,16 +16,46 @@ class Autopilot {
 
   void beforeFrame();
 
+  // What the pilot wants this frame, before it is turned into inputs.
+  struct Intent {
+    float turn = 0.0f;      // [-1, 1], positive to the right
+    float throttle = 1.0f;  // [0, 1]
+    bool fire = false;
+    bool boost = false;
+    bool miniGun = false;  // switch the mini-gun on
+  };
+  Intent decide(const SceneObject& craft) const;
+
   Ref<SceneObject> craft() const { return world_.findWithTag("Player"); }
   // Nearest active "Enemy" to this point, else the first active "target"; empty when none.
   Ref<SceneObject> objective(glm::vec3 from) const;
   // Turn toward the point in [-1, 1], positive to the right, measured in the craft's tangent plane:
   // full turn from 45 degrees off the nose (and for points behind).
   static float steering(const Transform& craft, glm::vec3 point);
+  // Degrees off the nose in the craft's tangent plane, positive to the right, in (-180, 180].
+  static float bearing(const Transform& craft, glm::vec3 point);
 
   static constexpr float kFullTurnDegrees = 45.0f;
+  // Within this (straight-line) distance an enemy is fought before anything else.
+  static constexpr float kEngageRange = 45.0f;
+  // Fire at an enemy this close to the nose, within this range.
+  static constexpr float kFireCone = 7.0f;
+  static constexpr float kFireRangeMin = 8.0f;
+  static constexpr float kFireRangeMax = 50.0f;
+  static constexpr int kStickPointer = 7;
+  static constexpr int kFirePointer = 8;
 
  private:
+  Ref<SceneObject> nearestEnemy(glm::vec3 from) const;
+  void flyTouch(SceneObject& craft, const Intent& intent);
+  void flyKeys(const Intent& intent);
+  void letGo();
+  void holdKey(Key key, bool down);
+
   World& world_;
   bool steering_ = false;  // holds the axis, so it lets go when the craft is gone
+  bool stickHeld_ = false;
+  bool fireHeld_ = false;
+  bool keyHeld_[static_cast<std::size_t>(Key::Count)] = {};
+  double nextButtonClick_ = 0.0;  // unscaled seconds: a click shows on screen a frame later
 };
