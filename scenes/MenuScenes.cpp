@@ -114,8 +114,8 @@ void buildAttractCraft(World& world) {
   look.name = "MenuCraft";
   look.tag = "Untagged";
   look.camera = false;
-  // Over the top of the planet, where the stations look down, flying across their view.
-  scenes::Craft craft = scenes::buildCraft(world, {0.15f, 1.0f, 0.1f}, {1.0f, 0.0f, 0.3f}, look);
+  // In front of the title station, crossing its view; a lap later it crosses the other stations.
+  scenes::Craft craft = scenes::buildCraft(world, {-0.35f, 0.9f, 0.25f}, {1.0f, 0.0f, 0.2f}, look);
   auto& pilot = craft.root->addComponent<PlayerControllerMenu>();
   pilot.speed = kAttractSpeed;
   pilot.nightLight = craft.nightLight->getComponent<Light>();
@@ -263,6 +263,9 @@ void buildHome(World& world, BuildKind build) {
     auto& menu = world.createObject("MenuManager").addComponent<MenuManagerAndroid>();
     menu.mainCamera = Ref<Camera>(camera);
     buildSharedControls(world, ui, menu);
+    // No title picture in this menu: the title rides on the play button, shown and hidden with it.
+    label(world, *menu.playButton, "titleText", kMiddle, {0.0f, 300.0f}, {1000.0f, 200.0f}, "SKYSHELL",
+          130.0f, TextAlign::Centre, kGold);
   } else {
     auto& menu = world.createObject("MenuManager").addComponent<MenuManager>();
     menu.mainCamera = Ref<Camera>(camera);
