@@ -22,8 +22,9 @@ constexpr float kBoostReserve = 15.0f;
 // Bang-bang steering with a small dead band: the touch stick never turns by less than half.
 constexpr float kDeadBandDegrees = 2.0f;
 constexpr float kMiniGunRange = 30.0f;
-constexpr float kBreakAwayDistance = 18.0f;
+constexpr float kBreakAwayDistance = 12.0f;
 constexpr float kBreakAwayBearing = 30.0f;
+constexpr float kBreakAwayHeight = 2.0f;
 constexpr double kButtonPause = 0.5;
 
 bool usable(const Ref<SceneObject>& object) {
@@ -78,21 +79,37 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
     return off;
   };
 
-  Ref<SceneObject> enemy = nearestEnemy(here);
+  // Every enemy as the player sees it: how far, how far off the nose, and whether it hangs right
+  // over the craft (where no missile reaches it, while its own missiles come straight down).
+  Ref<SceneObject> nearest;
+  float nearestDistance = std::numeric_limits<float>::max();
+  bool overhead = false;
+  for (const Ref<SceneObject>& enemy : world_.findAllWithTag("Enemy")) {
+    if (!usable(enemy)) continue;
+    glm::vec3 offset = enemy->transform().position() - here;
+    float height = glm::dot(offset, craft.up());
+    float across = glm::length(offset - craft.up() * height);
+    float distance = glm::length(offset);
+    float off = std::fabs(bearing(craft, enemy->transform().position()));
+    if (height > kBreakAwayHeight && across < kBreakAwayDistance && off > kBreakAwayBearing) overhead = true;
+    if (off < kFireCone && distance > kFireRangeMin && distance < kFireRangeMax) {
+      intent.fire = true;
+      intent.miniGun = intent.miniGun || distance < kMiniGunRange;
+    }
+    if (distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = enemy;
+    }
+  }
   Ref<SceneObject> zone = world_.find(scenes::kZoneName);
   Ref<SceneObject> target = world_.findWithTag("target");
-  const float enemyDistance = enemy ? glm::distance(here, enemy->transform().position()) : 0.0f;
 
-  if (enemy && enemyDistance < kBreakAwayDistance &&
-      std::fabs(bearing(craft, enemy->transform().position())) > kBreakAwayBearing) {
-    // An enemy over the craft and off its nose cannot be hit but hits back: fly straight out at
-    // full speed (the craft outruns it) and come round for a head-on pass.
+  if (overhead) {
+    // Fly straight out at full speed (the craft outruns the planes) and come round for a head-on
+    // pass.
     intent.turn = 0.0f;
-  } else if (enemy && (enemyDistance < kEngageRange || (!usable(zone) && !usable(target)))) {
-    float off = steerTo(enemy->transform().position());
-    bool aligned = std::fabs(off) < kFireCone;
-    intent.fire = aligned && enemyDistance > kFireRangeMin && enemyDistance < kFireRangeMax;
-    intent.miniGun = aligned && enemyDistance < kMiniGunRange;
+  } else if (nearest && (nearestDistance < kEngageRange || (!usable(zone) && !usable(target)))) {
+    steerTo(nearest->transform().position());
   } else if (usable(zone)) {
     steerTo(zone->transform().position());
     if (glm::distance(here, zone->transform().position()) < kZoneCircleDistance) intent.throttle = 0.0f;

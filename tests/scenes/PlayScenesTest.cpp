@@ -1,0 +1,135 @@
+// The play scenes of both builds, run headless the way the program runs them: five minutes of
+// game time at 60 frames a second, with and without the pilot.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "app/core/Session.h"
+#include "modes/GameManager.h"
+#include "modes/RaceGameManager.h"
+
+namespace {
+
+constexpr int kFiveMinutes = 5 * 60 * 60;
+constexpr float kFrame = 1.0f / 60.0f;
+// A busy combat scene holds a few hundred objects (buildings, planes, shots, disasters); a leak
+// of one object a frame would pass this within a minute.
+constexpr std::size_t kObjectCap = 1500;
+
+struct PlayRun {
+  TempDir dir;
+  std::unique_ptr<Session> session;
+  std::vector<std::string> missing;  // "missing reference" lines, for the failure message
+  std::size_t mostObjects = 0;
+
+  PlayRun(BuildKind build, const std::string& scene, bool autopilot) {
+    Options options;
+    options.headless = true;
+    options.build = build;
+    options.scene = scene;
+    options.autopilot = autopilot;
+    options.settingsPath = dir.path("settings.toml");
+    session = std::make_unique<Session>(options);
+    world().log().sink = [this](const std::string& line) {
+      if (line.rfind("missing reference", 0) == 0 && missing.size() < 5) missing.push_back(line);
+    };
+  }
+  World& world() { return session->world(); }
+
+  void play(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      session->frame(kFrame);
+      if (i % 60 == 0) mostObjects = std::max(mostObjects, world().objectCount());
+    }
+  }
+  std::string text(const std::string& label) {
+    Ref<SceneObject> object = world().find(label);
+    return object ? object->getComponent<TextLabel>()->text : "<no " + label + ">";
+  }
+};
+
+struct Case {
+  BuildKind build;
+  const char* scene;
+  bool autopilot;
+};
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  return std::string(buildName(info.param.build)) + "_" + info.param.scene +
+         (info.param.autopilot ? "_autopilot" : "_alone");
+}
+
+class PlaySceneSoak : public testing::TestWithParam<Case> {};
+
+TEST_P(PlaySceneSoak, RunsFiveMinutesCleanly) {
+  const Case& c = GetParam();
+  PlayRun run(c.build, c.scene, c.autopilot);
+  ASSERT_EQ(run.world().activeSceneName(), c.scene);
+  run.play(kFiveMinutes);
+
+  EXPECT_EQ(run.world().activeSceneName(), c.scene) << "nothing in play leaves the scene by itself";
+  EXPECT_EQ(run.world().log().missingReferenceLines(), 0u)
+      << (run.missing.empty() ? std::string() : run.missing.front());
+  EXPECT_LT(run.mostObjects, kObjectCap);
+  EXPECT_LT(run.world().physics().colliderCount(), kObjectCap);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, PlaySceneSoak,
+                         testing::Values(Case{BuildKind::Touch, "MainAndroid", false},
+                                         Case{BuildKind::Touch, "MainAndroid", true},
+                                         Case{BuildKind::Touch, "Race_Game_Android", false},
+                                         Case{BuildKind::Touch, "Race_Game_Android", true},
+                                         Case{BuildKind::Desktop, "Main", false},
+                                         Case{BuildKind::Desktop, "Main", true},
+                                         Case{BuildKind::Desktop, "Race_Game", false},
+                                         Case{BuildKind::Desktop, "Race_Game", true}),
+                         caseName);
+
+// The pilot fights: enemies shot down and zones captured add to the score the director keeps
+// (in the desktop scene, the touch member that keeps it for the desktop one) and shows.
+TEST(PlayScenes, PilotScoresInCombat) {
+  for (auto [build, scene, scoreLabel] : {std::tuple{BuildKind::Touch, "MainAndroid", "scoreText"},
+                                          std::tuple{BuildKind::Desktop, "Main", "DayCounter"}}) {
+    SCOPED_TRACE(scene);
+    PlayRun run(build, scene, true);
+    run.play(2 * 60 * 60);
+    Ref<SceneObject> directors = run.world().findWithTag("GameManager");
+    ASSERT_TRUE(directors);
+    int score = directors->getComponent<GameManagerAndroid>()->score;
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(run.text(scoreLabel), "Score: " + std::to_string(score));
+    EXPECT_TRUE(run.world().log().missingReferenceLines() == 0u);
+  }
+}
+
+// The pilot races: it flies through targets for a while, then a far target beats the clock.
+TEST(PlayScenes, PilotWinsTargetsThenRunsOutOfTime) {
+  for (auto [build, scene] :
+       {std::pair{BuildKind::Touch, "Race_Game_Android"}, std::pair{BuildKind::Desktop, "Race_Game"}}) {
+    SCOPED_TRACE(scene);
+    PlayRun run(build, scene, true);
+    int frames = 0;
+    while (run.world().clock().timeScale != 0.0f && frames < kFiveMinutes) {
+      run.play(60);
+      frames += 60;
+    }
+    EXPECT_EQ(run.text("Timer"), "OUT OF TIME");
+    const std::string scoreText = run.text("scoreText");
+    ASSERT_EQ(scoreText.rfind("Score: ", 0), 0u) << scoreText;
+    const int score = std::stoi(scoreText.substr(7));
+    EXPECT_GT(score, 1);
+    EXPECT_EQ(run.world().settings().getInt("raceHighScore", -1), score);
+    EXPECT_EQ(run.text("CenterText"),
+              "Game Over\nScore " + std::to_string(score) + "\nHigh Score 0\nRestart or Exit?");
+    // The end screen offers restart and exit.
+    EXPECT_TRUE(run.world().find("restartButton"));
+    EXPECT_TRUE(run.world().find("exitToMenuButton"));
+    EXPECT_FALSE(run.world().find("pauseButton"));
+  }
+}
+
+}  // namespace
