@@ -4,6 +4,7 @@
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
+#include "prototypes/KeyQuiz.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -45,22 +46,33 @@ bool active(World& world, const std::string& name) { return static_cast<bool>(wo
 struct SoakCase {
   BuildKind build;
   std::string scene;
+  bool autopilot;
 };
 
+std::vector<SoakCase> soakCases() {
+  std::vector<SoakCase> cases;
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop})
+    for (const char* scene : {"Home", "SplitScreen", "Garage", "Prototype"})
+      for (bool autopilot : {false, true}) cases.push_back({build, scene, autopilot});
+  return cases;
+}
+
 std::string caseName(const testing::TestParamInfo<SoakCase>& info) {
-  return std::string(buildName(info.param.build)) + "_" + info.param.scene;
+  return std::string(buildName(info.param.build)) + "_" + info.param.scene +
+         (info.param.autopilot ? "_autopilot" : "");
 }
 
 class MenuSceneSoak : public testing::TestWithParam<SoakCase> {};
 
 // Five minutes of game time at 60 frames a second, with each scene's own players at the controls:
 // the split-screen pilots hold their fire and turn keys, the garage's controls are turned, the
-// prototype craft flies into its beacons.
+// prototype craft flies into its beacons. The autopilot has nothing to chase here and must not
+// disturb them.
 TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
   const SoakCase& c = GetParam();
   TempDir dir;
   Options options = runOptions(c.build, dir, c.scene);
-  options.autopilot = true;
+  options.autopilot = c.autopilot;
   Session session(options);
   World& world = session.world();
   ASSERT_EQ(world.activeSceneName(), c.scene);
@@ -80,8 +92,11 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
   const int frames = 5 * 60 * 60;
   for (int frame = 0; frame < frames; ++frame) {
     if (c.scene == "Garage" && frame % 600 == 300) {
-      world.ui().click(*world.find("mainWing"));
-      world.ui().click(*world.find("TailWing"));
+      // As a pick from each open list and a drag of the slider would.
+      const int pick = (frame / 600) % 3;
+      world.find("mainWing")->getComponent<Dropdown>()->setValue(pick);
+      world.find("TailWing")->getComponent<Dropdown>()->setValue(2 - pick);
+      world.find("slider")->getComponent<Slider>()->setValue(static_cast<float>(frame % 360));
     }
     session.frame(kDt);
     if (frame == 60 * 60) countAtOneMinute = world.objectCount();
@@ -108,20 +123,30 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
     }
     EXPECT_GE(world.findAllWithTag("Shot").size(), 2u);
   }
+  if (c.scene == "Garage") {
+    // The last pick (frame 17700: variant 2 of the main wing, 0 of the tail) shows alone, and the
+    // turntable stands at the slider's angle.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(active(world, "MainWing" + std::to_string(i)), i == 2) << i;
+      EXPECT_EQ(active(world, "TailWing" + std::to_string(i)), i == 0) << i;
+    }
+    EXPECT_NEAR(world.find("Garage")->transform().eulerAngles().y, 17700 % 360, 0.01f);
+  }
   if (c.scene == "Prototype") {
     // Four beacons on the craft's circle, about a minute a lap at idle speed.
     EXPECT_GE(watch.counts["IM HERE"], 12);
     EXPECT_TRUE(active(world, "firstSlot"));
+    auto craft = world.find("Player");
+    ASSERT_TRUE(craft);
+    EXPECT_NEAR(glm::length(craft->transform().position()), 50.0f, 0.5f);
+    // The touch build carries the newer of the two identical quiz classes.
+    EXPECT_EQ(static_cast<bool>(craft->getComponent<PlayerControllerTest>()), c.build == BuildKind::Touch);
+    EXPECT_EQ(static_cast<bool>(craft->getComponent<PlayerControllerDepricated>()),
+              c.build == BuildKind::Desktop);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothBuilds, MenuSceneSoak,
-    testing::Values(SoakCase{BuildKind::Touch, "Home"}, SoakCase{BuildKind::Desktop, "Home"},
-                    SoakCase{BuildKind::Touch, "SplitScreen"}, SoakCase{BuildKind::Desktop, "SplitScreen"},
-                    SoakCase{BuildKind::Touch, "Garage"}, SoakCase{BuildKind::Desktop, "Garage"},
-                    SoakCase{BuildKind::Touch, "Prototype"}, SoakCase{BuildKind::Desktop, "Prototype"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuSceneSoak, testing::ValuesIn(soakCases()), caseName);
 
 // ---------------------------------------------------------------- the menu walk
 
