@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
+#include "combat/CameraShake.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
+#include "scenes/Common.h"
+#include "scenes/Templates.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ struct PlayRun {
   TempDir dir;
   std::unique_ptr<Session> session;
   std::vector<std::string> missing;  // "missing reference" lines, for the failure message
+  std::map<std::string, int> lines;  // how often each log line was written
   std::size_t mostObjects = 0;
 
   PlayRun(BuildKind build, const std::string& scene, bool autopilot) {
@@ -36,6 +42,7 @@ struct PlayRun {
     session = std::make_unique<Session>(options);
     world().log().sink = [this](const std::string& line) {
       if (line.rfind("missing reference", 0) == 0 && missing.size() < 5) missing.push_back(line);
+      ++lines[line];
     };
   }
   World& world() { return session->world(); }
@@ -102,8 +109,61 @@ TEST(PlayScenes, PilotScoresInCombat) {
     int score = directors->getComponent<GameManagerAndroid>()->score;
     EXPECT_GT(score, 0);
     EXPECT_EQ(run.text(scoreLabel), "Score: " + std::to_string(score));
-    EXPECT_TRUE(run.world().log().missingReferenceLines() == 0u);
+    // Zones on the flight shell get captured ("spawning" is the next zone being asked for).
+    EXPECT_GE(run.lines["spawning"], 1);
+    EXPECT_EQ(run.world().log().missingReferenceLines(), 0u);
   }
+}
+
+// Missiles leave from clear of the craft at any speed and through a flip: a craft alone (no enemy
+// arrives in the first seconds) firing as fast as it can never hits itself.
+TEST(PlayScenes, CraftNeverHitsItselfAtLaunch) {
+  PlayRun run(BuildKind::Touch, "MainAndroid", false);
+  SceneObject& fire = *run.world().find("fireButton");
+  SceneObject& boost = *run.world().find("boostButton");
+  SceneObject& flip = *run.world().find("flipButton");
+  run.play(1);  // the weapon takes its launch speed at its start step
+  run.world().ui().click(boost);
+  for (int i = 0; i < 40; ++i) {
+    run.world().ui().click(fire);
+    if (i % 8 == 0) run.world().ui().click(flip);
+    run.play(12);
+  }
+  EXPECT_GE(run.lines["released"], 40);
+  EXPECT_EQ(run.lines["Player health: 20"], 0);
+  EXPECT_EQ(run.lines["Vibrating"], 0) << "no missile met another";
+}
+
+// An enemy plane circling over a craft that sits still fires at it again and again; none of its
+// missiles touches the plane that fired it.
+TEST(PlayScenes, EnemyNeverHitsItselfAtLaunch) {
+  TestWorld t("Main");
+  t.build([](World& w) {
+    scenes::buildPlanet(w, false);
+    SceneObject& camera = w.createObject("MainCamera");
+    camera.setTag("MainCamera");
+    camera.addComponent<Camera>();
+    camera.addComponent<CameraShake>();
+    SceneObject& directors = w.createObject("GameManager");
+    directors.setTag("GameManager");
+    directors.addComponent<GameManagerAndroid>().enabled = false;
+    SceneObject& craft = w.createObject("Player");
+    craft.setTag("Player");
+    craft.transform().setPosition({0.0f, scenes::kShellRadius, 0.0f});
+    craft.addComponent<RigidBody>().isKinematic = true;
+    craft.addComponent<SphereCollider>().radius = scenes::kCraftColliderRadius;
+    w.instantiate(scenes::enemyPlane(), {12.0f, scenes::kShellRadius + 6.0f, 0.0f}, math::kIdentity);
+  });
+  int missilesSeen = 0;
+  std::set<std::uint64_t> seen;
+  for (int i = 0; i < 20 * 60; ++i) {
+    t.frame();
+    for (const Ref<SceneObject>& shot : t->findAllWithTag("Shot"))
+      if (seen.insert(shot->id()).second) ++missilesSeen;
+  }
+  EXPECT_GE(missilesSeen, 4);
+  EXPECT_TRUE(t->findWithTag("Enemy")) << "the plane is still flying";
+  EXPECT_EQ(t.log().missingReferenceLines(), 0u);
 }
 
 // The pilot races: it flies through targets for a while, then a far target beats the clock.
