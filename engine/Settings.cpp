@@ -72,21 +72,83 @@ void SettingsStore::setFloat(const std::string& key, float value) {
 
 namespace {
 
+// The next code point of UTF-8 text, or U+FFFD for a byte that starts no valid sequence.
+char32_t nextCodePoint(const std::string& text, std::size_t& at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  char32_t point = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
+  bool valid = length > 0 && at + static_cast<std::size_t>(length) <= text.size();
+  for (int k = 1; valid && k < length; ++k) {
+    unsigned char next = byte(at + static_cast<std::size_t>(k));
+    valid = (next & 0xC0) == 0x80;
+    point = (point << 6) | (next & 0x3F);
+  }
+  char32_t least = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0x80;
+  if (!valid || point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    at += 1;
+    return 0xFFFD;
+  }
+  at += static_cast<std::size_t>(length);
+  return point;
+}
+
+// A basic TOML string in plain ASCII: other characters as escapes.
 std::string quoted(const std::string& key) {
   std::string out = "\"";
-  for (unsigned char c : key) {
+  for (std::size_t at = 0; at < key.size();) {
+    unsigned char c = static_cast<unsigned char>(key[at]);
+    char escape[16];
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
+      at += 1;
     } else if (c < 0x20 || c == 0x7f) {
-      char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;
-    } else {
+      at += 1;
+    } else if (c < 0x80) {
       out += static_cast<char>(c);
+      at += 1;
+    } else {
+      char32_t point = nextCodePoint(key, at);
+      std::snprintf(escape, sizeof escape, point > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(point));
+      out += escape;
     }
   }
   return out + "\"";
+}
+
+// Only what this game writes goes on to the TOML parser: printable ASCII lines of keys and
+// numbers, with tables, arrays and inline tables ('[' and '{' outside a quoted key) refused.
+// The parser has faults on some other input (non-ASCII text, "[~"), and nothing of ours needs it.
+bool looksLikeOurs(const std::string& text) {
+  bool quoted = false, escaped = false, comment = false;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      if (quoted) return false;  // a key never spans lines
+      comment = false;
+      continue;
+    }
+    if ((c < 0x20 && c != '\t' && c != '\r') || c >= 0x7f) return false;
+    if (comment) continue;
+    if (quoted) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        quoted = false;
+      continue;
+    }
+    if (c == '"')
+      quoted = true;
+    else if (c == '#')
+      comment = true;
+    else if (c == '[' || c == '{' || c == '\'')
+      return false;
+  }
+  return true;
 }
 
 std::string floatText(float value) {
@@ -116,6 +178,7 @@ std::string SettingsStore::serialise() const {
 
 std::optional<std::map<std::string, std::variant<int, float>>> SettingsStore::parse(const std::string& text) {
   std::map<std::string, std::variant<int, float>> values;
+  if (!looksLikeOurs(text)) return std::nullopt;
   try {
     toml::table table = toml::parse(text);
     for (auto&& [key, node] : table) {
