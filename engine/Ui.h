@@ -151,6 +151,7 @@ class EventSystem {
 
   // Handled by the frame.
   void process();
+  bool hasPendingEvents() const { return !queue_.empty(); }
   void clear();
 
   // Topmost active widget that takes pointer events at this point.

@@ -390,6 +390,8 @@ void World::frame(float realDelta) {
   {
     PhaseTimer timer{measurePhases, phaseTimes_.input};
     input_.update(unscaled);
+    // A press in the first frame of a scene reaches widgets whose behaviours have started.
+    if (ui_.hasPendingEvents()) runStarts();
     ui_.process();
   }
 

@@ -222,3 +222,30 @@ TEST(Clock, PhysicsStepsFollowScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class BindsAtStart : public Behaviour {
+ public:
+  int presses = 0;
+  void onStart() override {
+    getComponent<PointerHandlers>()->onPress = [this](const PointerEvent&) { ++presses; };
+  }
+};
+
+TEST(Phases, APressInTheFirstFrameReachesHandlersBoundAtStart) {
+  TestWorld t;
+  BindsAtStart* pad = nullptr;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    auto& o = w.createObject("Pad", &canvas.transform());
+    o.addComponent<RectTransform>().place({0, 0}, {100, 100}, {100, 100});
+    o.addComponent<PointerHandlers>();
+    pad = &o.addComponent<BindsAtStart>();
+  });
+  t.pointerDown(0, {100, 100});
+  t.frame();
+  EXPECT_EQ(pad->presses, 1);
+}
+
+}  // namespace
