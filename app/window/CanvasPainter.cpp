@@ -363,6 +363,8 @@ void CanvasPainter::paintOverlay(const Overlay& overlay) {
     double fps = overlay.frameMilliseconds > 0.0 ? 1000.0 / overlay.frameMilliseconds : 0.0;
     ImGui::Text("%.2f ms  (%.0f fps)  worst %.1f ms", overlay.frameMilliseconds, fps,
                 overlay.worstMilliseconds);
+    ImGui::Text("events %.2f  world %.2f  gather %.2f  scene %.2f  ui %.2f  present %.2f", overlay.parts[0],
+                overlay.parts[1], overlay.parts[2], overlay.parts[3], overlay.parts[4], overlay.parts[5]);
     ImGui::Text("scene   %s", overlay.scene.c_str());
     ImGui::Text("objects %zu   drawn %zu   draw calls %zu", overlay.objects, overlay.instances,
                 overlay.drawCalls);

@@ -3,10 +3,13 @@
 // coordinates (origin bottom left, y up, 1080 units high, as wide as the window's aspect), and
 // the developer overlay. Also maps window points to canvas points for the pointer events.
 
+#include <array>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "app/window/FrameProfile.h"
 
 class World;
 class SceneObject;
@@ -50,6 +53,7 @@ class CanvasPainter {
   struct Overlay {
     double frameMilliseconds = 0.0;
     double worstMilliseconds = 0.0;
+    std::array<double, FrameProfile::kParts> parts{};
     std::size_t objects = 0;
     std::size_t instances = 0;
     std::size_t drawCalls = 0;

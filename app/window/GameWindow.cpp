@@ -7,11 +7,31 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "engine/World.h"
 
+namespace {
+
+bool envFlag(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
 GameWindow::GameWindow() = default;
+
+double GameWindow::nowMilliseconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void GameWindow::beginFrame() { profile_.beginFrame(nowMilliseconds()); }
+
+void GameWindow::markPart(FramePart part) { profile_.mark(part, nowMilliseconds()); }
 
 GameWindow::~GameWindow() {
   if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
@@ -78,7 +98,8 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
   if (!renderer_->init(error)) return false;
 
   if (config.audio) openAudio();
-  started_ = lastFrame_ = SDL_GetPerformanceCounter();
+  profiling_ = envFlag("SKYSHELL_PROFILE");
+  overlay_ = envFlag("SKYSHELL_OVERLAY");
   return true;
 }
 
@@ -165,20 +186,20 @@ void GameWindow::afterFrame(World& world, float realDelta) {
 }
 
 void GameWindow::render(World& world) {
-  Uint64 now = SDL_GetPerformanceCounter();
-  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  double frame = static_cast<double>(now - lastFrame_) * 1000.0 / frequency;
-  lastFrame_ = now;
-  frameMilliseconds_ = frameMilliseconds_ == 0.0 ? frame : frameMilliseconds_ * 0.9 + frame * 0.1;
-  worstWindow_ = std::max(worstWindow_, frame);
-  if (++worstFrames_ >= 60) worstMilliseconds_ = worstWindow_, worstWindow_ = 0.0, worstFrames_ = 0;
-  double seconds = static_cast<double>(now - started_) / frequency;
-
+  const double start = nowMilliseconds();
+  markPart(FramePart::World);
   int w = 0, h = 0, drawW = 0, drawH = 0;
   SDL_GetWindowSize(window_, &w, &h);
   SDL_GL_GetDrawableSize(window_, &drawW, &drawH);
   float pixelScale = w > 0 ? static_cast<float>(drawW) / static_cast<float>(w) : 1.0f;
-  renderer_->draw(world, drawW, drawH, seconds, pixelScale);
+  // Effects age with the game's unscaled clock: they keep moving in a pause, and a run with a
+  // fixed frame delta gives the same picture on any machine.
+  const double seconds = world.clock().unscaledTime();
+  renderer_->gather(world, seconds);
+  markPart(FramePart::Gather);
+  renderer_->drawGathered(world, drawW, drawH, seconds, pixelScale);
+  if (profiling_) glFinish();
+  markPart(FramePart::Scene);
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -186,8 +207,10 @@ void GameWindow::render(World& world) {
   painter_->paint(world, mapping());
   if (overlay_) {
     CanvasPainter::Overlay info;
-    info.frameMilliseconds = frameMilliseconds_;
-    info.worstMilliseconds = worstMilliseconds_;
+    info.frameMilliseconds = profile_.smoothedFrame();
+    info.worstMilliseconds = profile_.worstFrame();
+    for (std::size_t i = 0; i < FrameProfile::kParts; ++i)
+      info.parts[i] = profile_.smoothed(static_cast<FramePart>(i));
     info.objects = world.objectCount();
     info.instances = renderer_->snapshot().drawnObjects;
     info.drawCalls = renderer_->drawCalls();
@@ -199,10 +222,16 @@ void GameWindow::render(World& world) {
   ImGui::Render();
   glViewport(0, 0, drawW, drawH);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  renderMilliseconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) * 1000.0 / frequency;
+  if (profiling_) glFinish();
+  markPart(FramePart::Ui);
+  renderMilliseconds_ = nowMilliseconds() - start;
 }
 
-void GameWindow::present() { SDL_GL_SwapWindow(window_); }
+void GameWindow::present() {
+  SDL_GL_SwapWindow(window_);
+  markPart(FramePart::Present);
+  profile_.endFrame();
+}
 
 Screenshot GameWindow::readPixels() const {
   Screenshot shot;

@@ -12,6 +12,7 @@
 
 #include "app/window/AudioMixer.h"
 #include "app/window/CanvasPainter.h"
+#include "app/window/FrameProfile.h"
 #include "app/window/InputMapper.h"
 #include "app/window/Renderer.h"
 
@@ -40,6 +41,9 @@ class GameWindow {
   // or GL context can be had; audio that cannot be opened only makes the game silent.
   bool open(const WindowConfig& config, std::string& error);
 
+  // Starts timing a frame; markPart charges the time since the last mark to a part.
+  void beginFrame();
+  void markPart(FramePart part);
   // Feeds this frame's events to the world. False once the window has been closed.
   bool pollEvents(World& world);
   // Before World::frame: the canvas aspect. After it: sounds, rumble.
@@ -48,6 +52,9 @@ class GameWindow {
   // Draws the world and its canvases into the back buffer; present() shows it.
   void render(World& world);
   void present();
+  const FrameProfile& profile() const { return profile_; }
+  // SKYSHELL_PROFILE=1: wait for the renderer after each drawing part and print a summary at exit.
+  bool profiling() const { return profiling_; }
 
   Screenshot readPixels() const;
   bool saveScreenshot(const std::string& path, std::string& error) const;
@@ -60,6 +67,7 @@ class GameWindow {
   AudioMixer& mixer() { return mixer_; }
   const Renderer& renderer() const { return *renderer_; }
   double lastRenderMilliseconds() const { return renderMilliseconds_; }
+  static double nowMilliseconds();
 
  private:
   static void audioCallback(void* self, Uint8* stream, int bytes);
@@ -74,10 +82,8 @@ class GameWindow {
   AudioMixer mixer_{48000};
   SDL_AudioDeviceID audioDevice_ = 0;
   bool overlay_ = false;
-  Uint64 started_ = 0;
-  Uint64 lastFrame_ = 0;
-  double frameMilliseconds_ = 0.0, worstMilliseconds_ = 0.0, worstWindow_ = 0.0;
+  bool profiling_ = false;
+  FrameProfile profile_;
   double renderMilliseconds_ = 0.0;
-  int worstFrames_ = 0;
   std::vector<float> silentBuffer_;
 };

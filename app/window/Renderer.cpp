@@ -449,8 +449,14 @@ void Renderer::drawBatches(const glm::mat4& viewProjection, glm::vec3 eye, glm::
 }
 
 void Renderer::draw(const World& world, int width, int height, double now, float pixelScale) {
+  gather(world, now);
+  drawGathered(world, width, height, now, pixelScale);
+}
+
+void Renderer::gather(const World& world, double now) { gatherer_.gather(world, now, snapshot_); }
+
+void Renderer::drawGathered(const World& world, int width, int height, double now, float pixelScale) {
   drawCalls_ = 0;
-  gatherer_.gather(world, now, snapshot_);
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, width, height);
   glViewport(0, 0, width, height);

@@ -24,6 +24,10 @@ class Renderer {
   bool init(std::string& error);
   // Gathers the world and draws it into the framebuffer of this size (pixels).
   void draw(const World& world, int framebufferWidth, int framebufferHeight, double now, float pixelScale);
+  // The two halves of draw: what the world holds this frame, then the GL work.
+  void gather(const World& world, double now);
+  void drawGathered(const World& world, int framebufferWidth, int framebufferHeight, double now,
+                    float pixelScale);
 
   const SceneSnapshot& snapshot() const { return snapshot_; }
   std::size_t drawCalls() const { return drawCalls_; }

@@ -20,14 +20,20 @@ int runWindow(Session& session) {
 
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const bool fixedSteps = options.frames && !options.screenshotPath.empty();
   bool screenshotTaken = false;
   int exitCode = 0;
   while (true) {
     if (options.frames && session.framesRun() >= *options.frames) break;
+    window.beginFrame();
     if (!window.pollEvents(world)) break;
+    window.markPart(FramePart::Events);
     Uint64 now = SDL_GetPerformanceCounter();
     auto realDelta = static_cast<float>(static_cast<double>(now - last) / frequency);
     last = now;
+    // A screenshot check runs on the fixed frame delta, so its picture does not depend on how
+    // fast this machine draws.
+    if (fixedSteps) realDelta = options.dt;
     window.beforeFrame(world);
     session.frame(realDelta);
     window.afterFrame(world, realDelta);
@@ -51,6 +57,9 @@ int runWindow(Session& session) {
       exitCode = 1;
     }
   }
+  if (window.profiling())
+    std::cerr << "skyshell: frame profile (ms, after 120 start-up frames), "
+              << FrameProfile::describe(window.profile().summary(120)) << std::endl;
   if (!session.finish()) exitCode = 1;
   return exitCode;
 }
