@@ -268,11 +268,14 @@ void Physics::testPair(std::size_t i, std::size_t j) {
   if (meets(a, b)) found_.push_back({pairKey(*a.collider, *b.collider), a.collider, b.collider});
 }
 
-std::vector<Physics::Pair> Physics::sortedPairs() {
+void Physics::sortFound() {
   std::sort(found_.begin(), found_.end());
   found_.erase(std::unique(found_.begin(), found_.end(),
                            [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
                found_.end());
+}
+
+std::vector<Physics::Pair> Physics::pairsFound() const {
   std::vector<Pair> pairs;
   pairs.reserve(found_.size());
   for (const Overlap& o : found_) pairs.push_back({o.a, o.b});
@@ -352,6 +355,11 @@ void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
 }
 
 std::vector<Physics::Pair> Physics::findPairs() {
+  findOverlaps();
+  return pairsFound();
+}
+
+void Physics::findOverlaps() {
   gather();
   classify();
   found_.clear();
@@ -359,10 +367,26 @@ std::vector<Physics::Pair> Physics::findPairs() {
   // Colliders without a body rarely move: their grid is kept while none of them has.
   if (staticsChanged_) rebuildStaticGrid(changedStatics_);
 
-  // The small moving colliders in a grid of their own, cells sized to the largest of them.
-  float largest = 0.5f;
-  for (std::size_t i : moving_) largest = std::max(largest, entries_[i].radius);
-  movingGrid_.cellSize = 3.0f * largest;
+  // The small moving colliders in a grid of their own, cells sized to most of them. The few
+  // much larger ones (planes among bullets) are tested against everything instead.
+  float typical = 0.5f;
+  if (!moving_.empty()) {
+    extents_.clear();
+    for (std::size_t i : moving_) extents_.push_back(entries_[i].radius);
+    auto at = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() * 9 / 10);
+    std::nth_element(extents_.begin(), at, extents_.end());
+    typical = std::max(typical, *at);
+  }
+  movingGrid_.cellSize = 3.0f * typical;
+  const float medium = 2.0f * movingGrid_.cellSize;
+  mediumMoving_.clear();
+  moving_.erase(std::remove_if(moving_.begin(), moving_.end(),
+                               [&](std::size_t i) {
+                                 if (entries_[i].radius <= medium) return false;
+                                 mediumMoving_.push_back(i);
+                                 return true;
+                               }),
+                moving_.end());
   boxes_.clear();
   std::size_t cells = 0;
   CellBox occupied{0, -1, 0, -1, 0, -1};
@@ -386,6 +410,20 @@ std::vector<Physics::Pair> Physics::findPairs() {
       const Entry& other = entries_[j];
       if (other.body && other.radius > kLargeMoving && j < i) continue;
       testPair(i, j);
+    }
+  // Medium moving colliders against everything but the large ones (found above). Each pair keeps
+  // the order the grids give it: a collider without a body first, else the lower index first.
+  auto isMedium = [&](const Entry& e) { return e.body && e.radius > medium && e.radius <= kLargeMoving; };
+  for (std::size_t i : mediumMoving_)
+    for (std::size_t j = 0; j < entries_.size(); ++j) {
+      if (j == i) continue;
+      const Entry& other = entries_[j];
+      if (other.body && other.radius > kLargeMoving) continue;
+      if (isMedium(other) && j < i) continue;
+      if (!other.body)
+        testPair(j, i);
+      else
+        testPair(std::min(i, j), std::max(i, j));
     }
   // Large colliders without a body against the small moving ones.
   for (std::size_t k : largeStatic_)
@@ -442,7 +480,7 @@ std::vector<Physics::Pair> Physics::findPairs() {
           }
         }
   }
-  return sortedPairs();
+  sortFound();
 }
 
 std::vector<Physics::Pair> Physics::findPairsBruteForce() {
@@ -450,7 +488,8 @@ std::vector<Physics::Pair> Physics::findPairsBruteForce() {
   found_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i)
     for (std::size_t j = i + 1; j < entries_.size(); ++j) testPair(i, j);
-  return sortedPairs();
+  sortFound();
+  return pairsFound();
 }
 
 void Physics::simulate(float dt) {
@@ -466,8 +505,8 @@ void Physics::simulate(float dt) {
     body->accumulatedForce_ = glm::vec3(0.0f);
   }
 
-  findPairs();
-  std::vector<Overlap> current = found_;
+  findOverlaps();
+  const std::vector<Overlap>& current = found_;
   // Colliders that left physics take their pairs with them, without exit events.
   auto stillThere = [](const Overlap& o) { return participates(*o.a) && participates(*o.b); };
   std::vector<Overlap> exits, entries;
@@ -475,7 +514,7 @@ void Physics::simulate(float dt) {
                       std::back_inserter(exits));
   std::set_difference(current.begin(), current.end(), previous_.begin(), previous_.end(),
                       std::back_inserter(entries));
-  previous_ = std::move(current);
+  previous_.swap(found_);
   for (const Overlap& o : exits) {
     if (!stillThere(o)) continue;
     deliver(*o.a, *o.b, false);

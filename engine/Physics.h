@@ -147,7 +147,10 @@ class Physics {
   void testPair(std::size_t i, std::size_t j);
   void classify();
   void rebuildStaticGrid(std::vector<StaticItem>& statics);
-  std::vector<Pair> sortedPairs();
+  // This step's overlaps into found_, sorted by pair key.
+  void findOverlaps();
+  void sortFound();
+  std::vector<Pair> pairsFound() const;
   void deliver(Collider& self, Collider& other, bool enter);
 
   World* world_ = nullptr;
@@ -158,7 +161,8 @@ class Physics {
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
   // Object -> its first rigid body, for the bodies of this step (open addressing).
   std::vector<std::pair<const SceneObject*, const RigidBody*>> bodyTable_;
-  std::vector<std::size_t> moving_, largeMoving_, largeStatic_;
+  std::vector<std::size_t> moving_, mediumMoving_, largeMoving_, largeStatic_;
+  std::vector<float> extents_;
   // The grid's colliders without a body (their shapes, and their entries in this step).
   std::vector<StaticItem> gridStatics_, changedStatics_;
   std::vector<std::uint32_t> staticEntries_;

@@ -1,0 +1,74 @@
+// A busy combat game headless (see BusyGame.h): simulated seconds per real second, and each
+// phase's share of the frame from World::measurePhases.
+//
+//   MainAndroid: the touch combat scene, autopilot, enemy sessions, the mini-gun streaming,
+//                the scene's buildings.
+//   Main:        the desktop combat scene, autopilot, past the tenth disaster wave first.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/BusyGame.h"
+
+namespace {
+
+std::string settingsPath() {
+  static std::string dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skyshell-bench-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (!made) std::abort();
+    return std::string(made);
+  }();
+  return dir + "/settings.toml";
+}
+
+void busyGame(benchmark::State& state, BuildKind build, const char* scene, int pastWave) {
+  BusyGame game(build, scene, settingsPath());
+  game.play(10.0);  // the opening: welcome messages, first enemies
+  while (game.waves() <= pastWave && pastWave > 0) game.play(5.0);
+
+  World& world = game.world();
+  world.phaseTimes() = {};
+  world.measurePhases = true;
+  std::int64_t frames = 0;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    game.frame();
+    ++frames;
+    objects += world.objectCount();
+  }
+  world.measurePhases = false;
+
+  const World::PhaseTimes& p = world.phaseTimes();
+  double total = p.input + p.physics + p.frame + p.sequences + p.lateFrame + p.endOfFrame;
+  if (total <= 0) total = 1;
+  // Simulated seconds per real second: frames of 1/60 s against the time they took.
+  state.counters["sim_s_per_s"] =
+      benchmark::Counter(static_cast<double>(frames) * BusyGame::kFrame, benchmark::Counter::kIsRate);
+  state.counters["objects"] =
+      static_cast<double>(objects) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  state.counters["colliders"] = static_cast<double>(world.physics().colliderCount());
+  state.counters["waves"] = game.waves();
+  state.counters["restarts"] = game.restarts();
+  state.counters["input%"] = 100 * p.input / total;
+  state.counters["physics%"] = 100 * p.physics / total;
+  state.counters["frame%"] = 100 * p.frame / total;
+  state.counters["sequences%"] = 100 * p.sequences / total;
+  state.counters["late%"] = 100 * p.lateFrame / total;
+  state.counters["end%"] = 100 * p.endOfFrame / total;
+  if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
+}
+
+void TouchCombat(benchmark::State& state) { busyGame(state, BuildKind::Touch, "MainAndroid", 0); }
+void DesktopCombatPastWaveTen(benchmark::State& state) { busyGame(state, BuildKind::Desktop, "Main", 10); }
+
+BENCHMARK(TouchCombat)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(DesktopCombatPastWaveTen)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
