@@ -12,6 +12,8 @@
 
 struct GpuMesh {
   unsigned vao = 0, vertexBuffer = 0, instanceBuffer = 0;
+  // Radius of a sphere round the origin holding the mesh (effects: where their shards reach).
+  float boundingRadius = 1.0f;
   int vertexCount = 0;
   std::size_t instanceCapacity = 0;
   MeshPass pass = MeshPass::Opaque;
@@ -21,7 +23,7 @@ struct GpuMesh {
 
 namespace {
 
-constexpr int kMaxLights = 16;
+constexpr int kMaxLights = 8;
 constexpr int kMaxNight = 4;
 
 const char* kVertexShader = R"(#version 330 core
@@ -50,8 +52,10 @@ out vec2 vCorner;
 out float vFade;
 out vec4 vInstanceColour;
 out vec4 vInstanceParams;
+out float vLocalZ;
 
 void main() {
+  vLocalZ = aPosition.z;
   vInstanceColour = iColour;
   vInstanceParams = iParams;
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -105,8 +109,11 @@ void main() {
 }
 )";
 
-std::string fragmentSource() {
-  return R"(#version 330 core
+// One source, three programs: lit meshes, unlit glowing meshes (zones, explosions, fireworks)
+// and camera-facing soft sprites. A software rasteriser runs every branch of a shader for each
+// pixel, so the cheap passes must not carry the lighting code.
+std::string fragmentSource(const char* variant) {
+  return std::string("#version 330 core\n#define ") + variant + "\n" + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
@@ -115,9 +122,9 @@ in vec2 vCorner;
 in float vFade;
 in vec4 vInstanceColour;
 in vec4 vInstanceParams;
+in float vLocalZ;
 
 uniform int uPass;  // 0 opaque, 1 translucent, 2 additive
-uniform int uAnimation;
 uniform int uPlanet;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
@@ -125,11 +132,12 @@ uniform vec3 uSunColour;
 uniform int uNightCount;
 uniform vec4 uNight[4];
 uniform int uLightCount;
-uniform vec4 uLightPosition[16];
-uniform vec4 uLightColour[16];
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColour[8];
 
 out vec4 fragColour;
 
+#ifdef LIT
 float nightAt(vec3 p) {
   float night = 0.0;
   for (int i = 0; i < uNightCount; ++i) {
@@ -138,28 +146,37 @@ float nightAt(vec3 p) {
   }
   return night;
 }
+#endif
 
 void main() {
   vec3 base = vColour.rgb * mix(vec3(1.0), vInstanceColour.rgb, vAux.x);
   float alpha = vColour.a * vInstanceColour.a;
+#ifdef HALO
+  float r2 = dot(vCorner, vCorner);
+  float shape = max(1.0 - r2, 0.0);
+  shape *= shape;
+  base = mix(base, vec3(1.0), shape * shape * 0.6);
+  fragColour = vec4(base * (vFade * shape * alpha), 1.0);
+#endif
+#ifdef GLOW
   if (uPass == 2) {
-    float shape = 1.0;
-    if (uAnimation == 4) {
-      float r2 = dot(vCorner, vCorner);
-      if (r2 > 1.0) discard;
-      shape = (1.0 - r2) * (1.0 - r2);
-      base = mix(base, vec3(1.0), shape * shape * 0.6);
-    }
-    fragColour = vec4(base * vFade * shape * alpha, 1.0);
-    return;
+    fragColour = vec4(base * (vFade * alpha), 1.0);
+  } else {
+    // Translucent walls (capture zones): strongest at the ground, fading upward, and faded out
+    // close to the eye so a craft inside one still sees the world.
+    float nearFade = clamp((length(uEye - vWorld) - 3.0) / 14.0, 0.08, 1.0);
+    float rise = clamp(0.5 + 0.5 * vLocalZ, 0.0, 1.0);
+    fragColour = vec4(base * 1.1, alpha * nearFade * mix(0.25, 1.6, rise));
   }
+#endif
+#ifdef LIT
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uEye - vWorld);
   if (dot(n, toEye) < 0.0) n = -n;
   float night = nightAt(vWorld);
-  vec3 toSun = -normalize(uSunDirection);
+  vec3 toSun = -uSunDirection;
   float sun = max(dot(n, toSun), 0.0) * (1.0 - night);
-  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.11, 0.12, 0.21), night);
+  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.13, 0.14, 0.25), night);
   vec3 light = ambient + uSunColour * sun;
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = uLightPosition[i].xyz - vWorld;
@@ -181,7 +198,8 @@ void main() {
     float far = clamp((length(uEye) - 1.2 * length(vWorld)) / length(vWorld), 0.0, 1.0);
     colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
   }
-  fragColour = vec4(colour, uPass == 1 ? alpha : 1.0);
+  fragColour = vec4(colour, 1.0);
+#endif
 }
 )";
 }
@@ -281,23 +299,27 @@ Renderer::~Renderer() {
   }
   if (starVbo_) glDeleteBuffers(1, &starVbo_);
   if (starVao_) glDeleteVertexArrays(1, &starVao_);
-  if (program_) glDeleteProgram(program_);
-  if (starProgram_) glDeleteProgram(starProgram_);
+  for (Program* program : {&lit_, &glow_, &halo_, &stars_})
+    if (program->id) glDeleteProgram(program->id);
 }
 
-int Renderer::uniform(const char* name) {
-  auto found = uniforms_.find(name);
-  if (found != uniforms_.end()) return found->second;
-  int location = glGetUniformLocation(program_, name);
-  uniforms_[name] = location;
+int Renderer::Program::uniform(const char* name) {
+  auto found = uniforms.find(name);
+  if (found != uniforms.end()) return found->second;
+  int location = glGetUniformLocation(id, name);
+  uniforms.emplace(name, location);
   return location;
 }
 
 bool Renderer::init(std::string& error) {
-  program_ = link(vertexSource(), fragmentSource(), error);
-  if (!program_) return false;
-  starProgram_ = link(kStarVertex, kStarFragment, error);
-  if (!starProgram_) return false;
+  lit_.id = link(vertexSource(), fragmentSource("LIT"), error);
+  if (!lit_.id) return false;
+  glow_.id = link(vertexSource(), fragmentSource("GLOW"), error);
+  if (!glow_.id) return false;
+  halo_.id = link(vertexSource(), fragmentSource("HALO"), error);
+  if (!halo_.id) return false;
+  stars_.id = link(kStarVertex, kStarFragment, error);
+  if (!stars_.id) return false;
 
   std::vector<Star> stars = buildStarField(1600, 42);
   std::vector<float> data;
@@ -331,6 +353,15 @@ GpuMesh& Renderer::mesh(const std::string& name) {
   gpu->pass = data.pass;
   gpu->animation = data.animation;
   gpu->isPlanet = name == "planet";
+  float reach = 0.0f;
+  for (const MeshVertex& v : data.vertices) {
+    float r = glm::length(v.position);
+    // Shards and sparks fly out along their normal for about a second and a half.
+    if (data.animation == MeshAnimation::Explosion || data.animation == MeshAnimation::Firework)
+      r += glm::length(v.normal) * 1.6f + 1.0f;
+    reach = std::max(reach, r);
+  }
+  gpu->boundingRadius = data.animation == MeshAnimation::Halo ? 1.5f : std::max(reach, 0.01f);
   glGenVertexArrays(1, &gpu->vao);
   glBindVertexArray(gpu->vao);
   glGenBuffers(1, &gpu->vertexBuffer);
@@ -365,9 +396,11 @@ GpuMesh& Renderer::mesh(const std::string& name) {
   return ref;
 }
 
-void Renderer::uploadLights(glm::vec3 eye) {
-  // The nearest lights to the eye matter most.
-  std::vector<PointLightInfo> lights = snapshot_.lights;
+void Renderer::uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull) {
+  // Lights whose reach the camera sees, nearest first: they matter most.
+  std::vector<PointLightInfo> lights;
+  for (const PointLightInfo& light : snapshot_.lights)
+    if (cull.inFrustum(light.position, light.range)) lights.push_back(light);
   std::sort(lights.begin(), lights.end(), [&](const PointLightInfo& a, const PointLightInfo& b) {
     return glm::distance(a.position, eye) < glm::distance(b.position, eye);
   });
@@ -378,74 +411,94 @@ void Renderer::uploadLights(glm::vec3 eye) {
                            lights[static_cast<std::size_t>(i)].range);
     colours.emplace_back(lights[static_cast<std::size_t>(i)].colour, 1.0f);
   }
-  glUniform1i(uniform("uLightCount"), count);
+  glUniform1i(program.uniform("uLightCount"), count);
   if (count > 0) {
-    glUniform4fv(uniform("uLightPosition"), count, glm::value_ptr(positions[0]));
-    glUniform4fv(uniform("uLightColour"), count, glm::value_ptr(colours[0]));
+    glUniform4fv(program.uniform("uLightPosition"), count, glm::value_ptr(positions[0]));
+    glUniform4fv(program.uniform("uLightColour"), count, glm::value_ptr(colours[0]));
   }
   int nightCount = std::min(static_cast<int>(snapshot_.night.size()), kMaxNight);
   std::vector<glm::vec4> night;
   for (int i = 0; i < nightCount; ++i)
     night.emplace_back(snapshot_.night[static_cast<std::size_t>(i)].centre,
                        snapshot_.night[static_cast<std::size_t>(i)].radius);
-  glUniform1i(uniform("uNightCount"), nightCount);
-  if (nightCount > 0) glUniform4fv(uniform("uNight"), nightCount, glm::value_ptr(night[0]));
-  glUniform3fv(uniform("uSunDirection"), 1, glm::value_ptr(snapshot_.sunDirection));
-  glUniform3fv(uniform("uSunColour"), 1, glm::value_ptr(snapshot_.sunColour));
+  glUniform1i(program.uniform("uNightCount"), nightCount);
+  if (nightCount > 0) glUniform4fv(program.uniform("uNight"), nightCount, glm::value_ptr(night[0]));
+  glUniform3fv(program.uniform("uSunDirection"), 1, glm::value_ptr(snapshot_.sunDirection));
+  glUniform3fv(program.uniform("uSunColour"), 1, glm::value_ptr(snapshot_.sunColour));
 }
 
 void Renderer::drawStars(const glm::mat4& view, const glm::mat4& projection, double now, float pixelScale) {
-  glUseProgram(starProgram_);
+  glUseProgram(stars_.id);
   glm::mat4 rotationOnly = projection * glm::mat4(glm::mat3(view));
-  glUniformMatrix4fv(glGetUniformLocation(starProgram_, "uRotationProjection"), 1, GL_FALSE,
-                     glm::value_ptr(rotationOnly));
-  glUniform1f(glGetUniformLocation(starProgram_, "uTime"), static_cast<float>(now));
-  glUniform1f(glGetUniformLocation(starProgram_, "uPixelScale"), pixelScale);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
+  glUniformMatrix4fv(stars_.uniform("uRotationProjection"), 1, GL_FALSE, glm::value_ptr(rotationOnly));
+  glUniform1f(stars_.uniform("uTime"), static_cast<float>(std::fmod(now, 10000.0)));
+  glUniform1f(stars_.uniform("uPixelScale"), pixelScale);
   glBindVertexArray(starVao_);
   glDrawArrays(GL_POINTS, 0, starCount_);
   ++drawCalls_;
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawBatches(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 camRight,
-                           glm::vec3 camUp, double now, int pass) {
-  glUseProgram(program_);
-  glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(uniform("uEye"), 1, glm::value_ptr(eye));
-  glUniform3fv(uniform("uCameraRight"), 1, glm::value_ptr(camRight));
-  glUniform3fv(uniform("uCameraUp"), 1, glm::value_ptr(camUp));
-  glUniform1f(uniform("uTime"), static_cast<float>(std::fmod(now, 10000.0)));
-  glUniform1i(uniform("uPass"), pass);
+void Renderer::setCameraUniforms(Program& program, const CameraFrame& frame, int pass) {
+  glUseProgram(program.id);
+  glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+  glUniform3fv(program.uniform("uEye"), 1, glm::value_ptr(frame.eye));
+  glUniform3fv(program.uniform("uCameraRight"), 1, glm::value_ptr(frame.right));
+  glUniform3fv(program.uniform("uCameraUp"), 1, glm::value_ptr(frame.up));
+  glUniform1f(program.uniform("uTime"), static_cast<float>(std::fmod(frame.now, 10000.0)));
+  glUniform1i(program.uniform("uPass"), pass);
+}
+
+void Renderer::drawBatch(Program& program, GpuMesh& gpu, const std::vector<DrawInstance>& instances,
+                         const CameraFrame& frame) {
+  // Only the copies this camera can see go to the GPU.
+  visible_.clear();
+  for (const DrawInstance& instance : instances) {
+    glm::vec3 centre(instance.model[3]);
+    float scale =
+        std::max({glm::length(glm::vec3(instance.model[0])), glm::length(glm::vec3(instance.model[1])),
+                  glm::length(glm::vec3(instance.model[2]))});
+    if (frame.cull.visible(centre, gpu.boundingRadius * scale)) visible_.push_back(instance);
+  }
+  culled_ += instances.size() - visible_.size();
+  if (visible_.empty()) return;
+  if (gpu.pass == MeshPass::Translucent) {
+    std::sort(visible_.begin(), visible_.end(), [&](const DrawInstance& a, const DrawInstance& b) {
+      return glm::distance(glm::vec3(a.model[3]), frame.eye) >
+             glm::distance(glm::vec3(b.model[3]), frame.eye);
+    });
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+  // A fresh store each time, so the driver never waits for the last frame's draws to finish.
+  gpu.instanceCapacity =
+      std::max<std::size_t>(gpu.instanceCapacity, std::max<std::size_t>(visible_.size(), 16));
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(visible_.size() * sizeof(DrawInstance)),
+                  visible_.data());
+  glUniform1i(program.uniform("uAnimation"), animationCode(gpu.animation));
+  glUniform1i(program.uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
+  glBindVertexArray(gpu.vao);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(visible_.size()));
+  ++drawCalls_;
+}
+
+void Renderer::drawPass(Program& program, MeshPass pass, const CameraFrame& frame) {
+  setCameraUniforms(program, frame, static_cast<int>(pass));
+  GpuMesh* planet = nullptr;
+  const std::vector<DrawInstance>* planetInstances = nullptr;
   for (auto& [name, instances] : snapshot_.batches) {
     if (instances.empty()) continue;
     GpuMesh& gpu = mesh(name);
-    if (static_cast<int>(gpu.pass) != pass) continue;
-    if (pass == 1) {
-      std::sort(instances.begin(), instances.end(), [&](const DrawInstance& a, const DrawInstance& b) {
-        return glm::distance(glm::vec3(a.model[3]), eye) > glm::distance(glm::vec3(b.model[3]), eye);
-      });
+    if (gpu.pass != pass || (program.id == halo_.id) != (gpu.animation == MeshAnimation::Halo)) continue;
+    // The planet goes last: what stands in front of it hides its pixels before they are shaded.
+    if (gpu.isPlanet) {
+      planet = &gpu;
+      planetInstances = &instances;
+      continue;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
-    GLsizeiptr bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance));
-    // A fresh store each time, so the driver never waits for the last frame's draws to finish.
-    gpu.instanceCapacity =
-        std::max<std::size_t>(gpu.instanceCapacity, std::max<std::size_t>(instances.size(), 16));
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)),
-                 nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
-    glUniform1i(uniform("uAnimation"), animationCode(gpu.animation));
-    glUniform1i(uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
-    glBindVertexArray(gpu.vao);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(instances.size()));
-    ++drawCalls_;
+    drawBatch(program, gpu, instances, frame);
   }
-  glBindVertexArray(0);
+  if (planet) drawBatch(program, *planet, *planetInstances, frame);
 }
 
 void Renderer::draw(const World& world, int width, int height, double now, float pixelScale) {
@@ -453,10 +506,23 @@ void Renderer::draw(const World& world, int width, int height, double now, float
   drawGathered(world, width, height, now, pixelScale);
 }
 
-void Renderer::gather(const World& world, double now) { gatherer_.gather(world, now, snapshot_); }
+void Renderer::gather(const World& world, double now) {
+  gatherer_.gather(world, now, snapshot_);
+  // The ground hides what lies behind it: the planet's sea level, the lowest its surface goes.
+  occluderRadius_ = 0.0f;
+  auto planet = snapshot_.batches.find("planet");
+  if (planet != snapshot_.batches.end() && planet->second.size() == 1) {
+    const glm::mat4& m = planet->second.front().model;
+    occluderCentre_ = glm::vec3(m[3]);
+    occluderRadius_ =
+        std::min({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}) *
+        0.99f;
+  }
+}
 
 void Renderer::drawGathered(const World& world, int width, int height, double now, float pixelScale) {
   drawCalls_ = 0;
+  culled_ = 0;
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, width, height);
   glViewport(0, 0, width, height);
@@ -477,34 +543,44 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     glm::mat4 view = viewMatrix(eyeTransform);
     glm::mat4 projection =
         projectionMatrix(*camera, static_cast<float>(r.width) / static_cast<float>(r.height));
-    glm::mat4 viewProjection = projection * view;
-    glm::vec3 eye = eyeTransform.position();
+    CameraFrame frame{projection * view,
+                      eyeTransform.position(),
+                      eyeTransform.right(),
+                      eyeTransform.up(),
+                      now,
+                      ViewCull(projection * view, eyeTransform.position())};
+    if (occluderRadius_ > 0.0f) frame.cull.setOccluder(occluderCentre_, occluderRadius_);
 
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
     drawStars(view, projection, now, pixelScale);
+    glDisable(GL_BLEND);
 
     // The sun as a glow far away in the sky.
     auto& halos = snapshot_.batches["halo"];
     DrawInstance sun;
     float distance = std::min(camera->farClip * 0.8f, 600.0f);
-    sun.model = glm::translate(glm::mat4(1.0f), eye - snapshot_.sunDirection * distance) *
+    sun.model = glm::translate(glm::mat4(1.0f), frame.eye - snapshot_.sunDirection * distance) *
                 glm::scale(glm::mat4(1.0f), glm::vec3(distance * 0.09f));
     sun.colour = glm::vec4(snapshot_.sunColour * 0.9f, 1.0f);
     halos.push_back(sun);
 
-    glUseProgram(program_);
-    uploadLights(eye);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 0);
+    glUseProgram(lit_.id);
+    uploadLights(lit_, frame.eye, frame.cull);
+    drawPass(lit_, MeshPass::Opaque, frame);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 1);
+    drawPass(glow_, MeshPass::Translucent, frame);
     glBlendFunc(GL_ONE, GL_ONE);
-    drawBatches(viewProjection, eye, eyeTransform.right(), eyeTransform.up(), now, 2);
+    drawPass(glow_, MeshPass::Additive, frame);
+    drawPass(halo_, MeshPass::Additive, frame);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     halos.pop_back();

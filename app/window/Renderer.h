@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/window/Meshes.h"
 #include "app/window/SceneSnapshot.h"
 
 class World;
@@ -31,22 +33,37 @@ class Renderer {
 
   const SceneSnapshot& snapshot() const { return snapshot_; }
   std::size_t drawCalls() const { return drawCalls_; }
+  // Copies left out of the last frame: outside the view or behind the planet.
+  std::size_t culledInstances() const { return culled_; }
 
  private:
+  struct Program {
+    unsigned id = 0;
+    std::map<std::string, int> uniforms;
+    int uniform(const char* name);
+  };
+  struct CameraFrame {
+    glm::mat4 viewProjection;
+    glm::vec3 eye, right, up;
+    double now;
+    ViewCull cull;
+  };
   GpuMesh& mesh(const std::string& name);
   void drawStars(const glm::mat4& view, const glm::mat4& projection, double now, float pixelScale);
-  void drawBatches(const glm::mat4& viewProjection, glm::vec3 eye, glm::vec3 camRight, glm::vec3 camUp,
-                   double now, int pass);
-  void uploadLights(glm::vec3 eye);
+  void setCameraUniforms(Program& program, const CameraFrame& frame, int pass);
+  void drawPass(Program& program, MeshPass pass, const CameraFrame& frame);
+  void drawBatch(Program& program, GpuMesh& gpu, const std::vector<DrawInstance>& instances,
+                 const CameraFrame& frame);
+  void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
 
   SceneSnapshot snapshot_;
   SceneGatherer gatherer_;
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
-  unsigned program_ = 0;
-  unsigned starProgram_ = 0;
+  Program lit_, glow_, halo_, stars_;
   unsigned starVao_ = 0, starVbo_ = 0;
   int starCount_ = 0;
-  std::size_t drawCalls_ = 0;
-  std::map<std::string, int> uniforms_;
-  int uniform(const char* name);
+  std::size_t drawCalls_ = 0, culled_ = 0;
+  glm::vec3 occluderCentre_{0.0f};
+  float occluderRadius_ = 0.0f;
+  std::vector<DrawInstance> visible_;
 };

@@ -186,3 +186,47 @@ std::vector<const Camera*> camerasToDraw(const World& world) {
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return list;
 }
+
+// ---- culling
+
+ViewCull::ViewCull(const glm::mat4& m, glm::vec3 eye) : eye_(eye) {
+  // Planes from the rows of the view-projection (GL clip space: -w <= x, y, z <= w).
+  glm::mat4 t = glm::transpose(m);
+  planes_[0] = t[3] + t[0];
+  planes_[1] = t[3] - t[0];
+  planes_[2] = t[3] + t[1];
+  planes_[3] = t[3] - t[1];
+  planes_[4] = t[3] + t[2];
+  planes_[5] = t[3] - t[2];
+  for (glm::vec4& p : planes_) {
+    float length = glm::length(glm::vec3(p));
+    if (length > 0.0f) p /= length;
+  }
+}
+
+void ViewCull::setOccluder(glm::vec3 centre, float radius) {
+  hasOccluder_ = radius > 0.0f && glm::distance(eye_, centre) > radius;
+  occluderCentre_ = centre;
+  occluderRadius_ = radius;
+}
+
+bool ViewCull::inFrustum(glm::vec3 centre, float radius) const {
+  for (const glm::vec4& p : planes_)
+    if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
+bool ViewCull::behindOccluder(glm::vec3 centre, float radius) const {
+  if (!hasOccluder_) return false;
+  glm::vec3 toBall = occluderCentre_ - eye_, toObject = centre - eye_;
+  float ballDistance = glm::length(toBall), objectDistance = glm::length(toObject);
+  // Hidden when the whole sphere lies inside the ball's silhouette cone and beyond the
+  // silhouette's edge, where the ball's near surface is at its farthest from the eye.
+  float tangent = std::sqrt(ballDistance * ballDistance - occluderRadius_ * occluderRadius_);
+  if (objectDistance - radius <= tangent) return false;
+  float cone = std::asin(std::min(occluderRadius_ / ballDistance, 1.0f));
+  float spread = std::asin(std::min(radius / objectDistance, 1.0f));
+  float off =
+      std::acos(std::clamp(glm::dot(toBall, toObject) / (ballDistance * objectDistance), -1.0f, 1.0f));
+  return off + spread < cone;
+}

@@ -92,3 +92,24 @@ PixelRect viewportPixels(const Rect& normalised, int framebufferWidth, int frame
 
 // Cameras to draw, in increasing depth: enabled ones on active objects.
 std::vector<const Camera*> camerasToDraw(const World& world);
+
+// Which bounding spheres a camera can see: inside its view frustum and not wholly hidden behind
+// the planet (an opaque ball the eye is outside of).
+class ViewCull {
+ public:
+  ViewCull(const glm::mat4& viewProjection, glm::vec3 eye);
+  // The planet's ground: nothing behind it shows. Without one only the frustum counts.
+  void setOccluder(glm::vec3 centre, float radius);
+  bool inFrustum(glm::vec3 centre, float radius) const;
+  bool behindOccluder(glm::vec3 centre, float radius) const;
+  bool visible(glm::vec3 centre, float radius) const {
+    return inFrustum(centre, radius) && !behindOccluder(centre, radius);
+  }
+
+ private:
+  glm::vec4 planes_[6];
+  glm::vec3 eye_;
+  bool hasOccluder_ = false;
+  glm::vec3 occluderCentre_{0.0f};
+  float occluderRadius_ = 0.0f;
+};
