@@ -99,6 +99,10 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
 
   if (config.audio) openAudio();
   profiling_ = envFlag("SKYSHELL_PROFILE");
+  // 2: also wait for the renderer after each part and pass, so each is charged its own work.
+  const char* level = std::getenv("SKYSHELL_PROFILE");
+  waitForGpu_ = profiling_ && std::strcmp(level, "2") == 0;
+  renderer_->setTiming(waitForGpu_);
   overlay_ = envFlag("SKYSHELL_OVERLAY");
   return true;
 }
@@ -198,7 +202,7 @@ void GameWindow::render(World& world) {
   renderer_->gather(world, seconds);
   markPart(FramePart::Gather);
   renderer_->drawGathered(world, drawW, drawH, seconds, pixelScale);
-  if (profiling_) glFinish();
+  if (waitForGpu_) glFinish();
   markPart(FramePart::Scene);
 
   ImGui_ImplOpenGL3_NewFrame();
@@ -222,7 +226,7 @@ void GameWindow::render(World& world) {
   ImGui::Render();
   glViewport(0, 0, drawW, drawH);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (profiling_) glFinish();
+  if (waitForGpu_) glFinish();
   markPart(FramePart::Ui);
   renderMilliseconds_ = nowMilliseconds() - start;
 }

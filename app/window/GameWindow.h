@@ -53,7 +53,8 @@ class GameWindow {
   void render(World& world);
   void present();
   const FrameProfile& profile() const { return profile_; }
-  // SKYSHELL_PROFILE=1: wait for the renderer after each drawing part and print a summary at exit.
+  // SKYSHELL_PROFILE=1: print a frame-time summary at exit; =2: also wait for the renderer after
+  // each drawing part and scene pass, so software rasterising is charged where it is asked for.
   bool profiling() const { return profiling_; }
 
   Screenshot readPixels() const;
@@ -82,7 +83,7 @@ class GameWindow {
   AudioMixer mixer_{48000};
   SDL_AudioDeviceID audioDevice_ = 0;
   bool overlay_ = false;
-  bool profiling_ = false;
+  bool profiling_ = false, waitForGpu_ = false;
   FrameProfile profile_;
   double renderMilliseconds_ = 0.0;
   std::vector<float> silentBuffer_;

@@ -166,7 +166,7 @@ MeshData bullet() {
 MeshData explosion() {
   MeshBuilder b;
   // Core (phase 0) swells; shards (phase > 0) fly out along their "normal".
-  b.sphere({0, 0, 0}, 0.5f, 2, rgb(1.0f, 0.8f, 0.4f), glowing(1.0f));
+  b.sphere({0, 0, 0}, 0.5f, 1, rgb(1.0f, 0.8f, 0.4f), glowing(1.0f));
   std::size_t coreEnd = b.vertices().size();
   ShapeRandom random(7);
   for (int i = 0; i < 48; ++i) {

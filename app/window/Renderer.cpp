@@ -3,6 +3,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -26,7 +27,13 @@ namespace {
 constexpr int kMaxLights = 8;
 constexpr int kMaxNight = 4;
 
-const char* kVertexShader = R"(#version 330 core
+// One source, three programs: lit meshes, unlit glowing meshes (zones, explosions, fireworks) and
+// camera-facing soft sprites. Lighting is worked out per vertex: every face is flat shaded, so the
+// picture is all but the same as per pixel, and a software rasteriser shades far fewer vertices
+// than pixels. (It also runs every branch of a shader for each pixel, so the cheap passes must
+// not carry the lighting code.)
+const char* kShaderBody = R"(
+#ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
@@ -39,32 +46,59 @@ layout(location = 8) in vec4 iColour;
 layout(location = 9) in vec4 iParams;
 
 uniform mat4 uViewProjection;
-uniform int uAnimation;  // 0 none, 1 spin, 2 explosion, 3 firework, 4 halo
+uniform int uAnimation;  // 0 none, 1 spin, 2 explosion, 3 firework
 uniform float uTime;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
+uniform vec3 uEye;
 
-out vec3 vWorld;
-out vec3 vNormal;
+#ifdef LIT
+uniform int uPlanet;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform int uNightCount;
+uniform vec4 uNight[4];
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColour[8];
+out vec3 vColour;
+
+float nightAt(vec3 p) {
+  float night = 0.0;
+  for (int i = 0; i < uNightCount; ++i) {
+    float edge = max(uNight[i].w * 0.04, 0.5);
+    night = max(night, smoothstep(-edge, edge, uNight[i].w - length(p - uNight[i].xyz)));
+  }
+  return night;
+}
+#endif
+#ifdef GLOW
 out vec4 vColour;
-out vec4 vAux;
-out vec2 vCorner;
-out float vFade;
-out vec4 vInstanceColour;
-out vec4 vInstanceParams;
+out vec3 vWorld;
 out float vLocalZ;
+#endif
+#ifdef HALO
+out vec3 vColour;
+out vec2 vCorner;
+#endif
 
 void main() {
-  vLocalZ = aPosition.z;
-  vInstanceColour = iColour;
-  vInstanceParams = iParams;
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 base = aColour.rgb * mix(vec3(1.0), iColour.rgb, aAux.x);
+  float alpha = aColour.a * iColour.a;
+  float age = iParams.y;
+#ifdef HALO
+  vec3 centre = model[3].xyz;
+  float size = length(model[0].xyz);
+  vec3 world = centre + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * size;
+  float fade = iParams.z > 0.0 ? clamp(1.0 - age / iParams.z, 0.0, 1.0) : 1.0;
+  vColour = base * fade * alpha;
+  vCorner = aPosition.xy;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+#else
   vec3 p = aPosition;
   vec3 n = aNormal;
-  float age = iParams.y;
-  vFade = 1.0;
-  vec4 colour = aColour;
-  vCorner = vec2(0.0);
+  float fade = 1.0;
   if (uAnimation == 1) {
     float a = uTime * 2.0 + iParams.w;
     mat3 spin = mat3(cos(a), 0.0, -sin(a), 0.0, 1.0, 0.0, sin(a), 0.0, cos(a));
@@ -79,132 +113,99 @@ void main() {
       p = p * (1.0 - min(t, 1.0) * 0.6) + n * flight * (1.0 - 0.3 * flight);
     }
     float heat = clamp(1.0 - t * 1.6, 0.0, 1.0);
-    colour.rgb *= mix(vec3(0.9, 0.22, 0.04), vec3(1.3, 1.15, 0.8), heat);
-    vFade = clamp(1.0 - t / 1.2, 0.0, 1.0);
-    vFade *= vFade;
+    base *= mix(vec3(0.9, 0.22, 0.04), vec3(1.3, 1.15, 0.8), heat);
+    fade = clamp(1.0 - t / 1.2, 0.0, 1.0);
+    fade *= fade;
   } else if (uAnimation == 3) {
     float t = max(age - aAux.w * 0.7, 0.0);
     p = p + n * (1.0 - exp(-t * 1.8)) / 1.8 + vec3(0.0, 0.0, 0.7) * t * t;
     float twinkle = 0.65 + 0.35 * sin(uTime * 23.0 + aAux.w * 97.0);
-    vFade = age > aAux.w * 0.7 ? clamp(1.0 - t / 1.9, 0.0, 1.0) * twinkle : 0.0;
-  } else if (uAnimation == 4) {
-    vec3 centre = model[3].xyz;
-    float size = length(model[0].xyz);
-    vWorld = centre + (uCameraRight * p.x + uCameraUp * p.y) * size;
-    vCorner = p.xy;
-    vNormal = vec3(0.0, 0.0, 1.0);
-    vFade = iParams.z > 0.0 ? clamp(1.0 - age / iParams.z, 0.0, 1.0) : 1.0;
-    vColour = colour;
-    vAux = aAux;
-    gl_Position = uViewProjection * vec4(vWorld, 1.0);
-    return;
+    fade = age > aAux.w * 0.7 ? clamp(1.0 - t / 1.9, 0.0, 1.0) * twinkle : 0.0;
   }
   vec4 world = model * vec4(p, 1.0);
-  vWorld = world.xyz;
-  // Scenes scale uniformly; the model matrix turns normals well enough and costs far less.
-  vNormal = mat3(model) * n;
-  vColour = colour;
-  vAux = aAux;
   gl_Position = uViewProjection * world;
-}
-)";
-
-// One source, three programs: lit meshes, unlit glowing meshes (zones, explosions, fireworks)
-// and camera-facing soft sprites. A software rasteriser runs every branch of a shader for each
-// pixel, so the cheap passes must not carry the lighting code.
-std::string fragmentSource(const char* variant) {
-  return std::string("#version 330 core\n#define ") + variant + "\n" + R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
-in vec4 vAux;
-in vec2 vCorner;
-in float vFade;
-in vec4 vInstanceColour;
-in vec4 vInstanceParams;
-in float vLocalZ;
-
-uniform int uPass;  // 0 opaque, 1 translucent, 2 additive
-uniform int uPlanet;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform int uNightCount;
-uniform vec4 uNight[4];
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightColour[8];
-
-out vec4 fragColour;
-
+#ifdef GLOW
+  vColour = vec4(base * fade, alpha);
+  vWorld = world.xyz;
+  vLocalZ = aPosition.z;
+#endif
 #ifdef LIT
-float nightAt(vec3 p) {
-  float night = 0.0;
-  for (int i = 0; i < uNightCount; ++i) {
-    float edge = max(uNight[i].w * 0.04, 0.5);
-    night = max(night, smoothstep(-edge, edge, uNight[i].w - length(p - uNight[i].xyz)));
+  // Scenes scale uniformly; the model matrix turns normals well enough and costs far less.
+  vec3 normal = normalize(mat3(model) * n);
+  vec3 toEye = normalize(uEye - world.xyz);
+  if (dot(normal, toEye) < 0.0) normal = -normal;
+  float night = nightAt(world.xyz);
+  vec3 toSun = -uSunDirection;
+  float sun = max(dot(normal, toSun), 0.0) * (1.0 - night);
+  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.13, 0.14, 0.25), night);
+  vec3 light = ambient + uSunColour * sun;
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l = uLightPosition[i].xyz - world.xyz;
+    float d = length(l);
+    float fall = clamp(1.0 - d / max(uLightPosition[i].w, 0.01), 0.0, 1.0);
+    light += uLightColour[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(normal, l / max(d, 0.0001)), 0.0));
   }
-  return night;
+  vec3 lit = base * light;
+  float spec = pow(max(dot(reflect(-toSun, normal), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
+  lit += uSunColour * spec;
+  float glow = clamp(aAux.z + iParams.x, 0.0, 1.0);
+  vec3 colour = mix(lit, base * 1.1, glow);
+  // Windows and city lights come on at night.
+  colour += vec3(1.0, 0.8, 0.42) * aAux.y * night * 1.1;
+  if (uPlanet == 1) {
+    // Atmosphere at the planet's edge, seen from afar: faces that turn away from the eye
+    // relative to the outward direction glow blue.
+    vec3 outward = normalize(world.xyz);
+    float rim = pow(1.0 - max(dot(outward, toEye), 0.0), 4.0);
+    float far = clamp((length(uEye) - 1.2 * length(world.xyz)) / length(world.xyz), 0.0, 1.0);
+    colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
+  }
+  vColour = colour;
+#endif
+#endif
 }
 #endif
 
-void main() {
-  vec3 base = vColour.rgb * mix(vec3(1.0), vInstanceColour.rgb, vAux.x);
-  float alpha = vColour.a * vInstanceColour.a;
-#ifdef HALO
-  float r2 = dot(vCorner, vCorner);
-  float shape = max(1.0 - r2, 0.0);
-  shape *= shape;
-  base = mix(base, vec3(1.0), shape * shape * 0.6);
-  fragColour = vec4(base * (vFade * shape * alpha), 1.0);
+#ifdef FRAGMENT
+uniform int uPass;  // 1 translucent, 2 additive
+uniform vec3 uEye;
+out vec4 fragColour;
+#ifdef LIT
+in vec3 vColour;
+void main() { fragColour = vec4(vColour, 1.0); }
 #endif
 #ifdef GLOW
+in vec4 vColour;
+in vec3 vWorld;
+in float vLocalZ;
+void main() {
   if (uPass == 2) {
-    fragColour = vec4(base * (vFade * alpha), 1.0);
+    fragColour = vec4(vColour.rgb * vColour.a, 1.0);
   } else {
     // Translucent walls (capture zones): strongest at the ground, fading upward, and faded out
     // close to the eye so a craft inside one still sees the world.
     float nearFade = clamp((length(uEye - vWorld) - 3.0) / 14.0, 0.08, 1.0);
     float rise = clamp(0.5 + 0.5 * vLocalZ, 0.0, 1.0);
-    fragColour = vec4(base * 1.1, alpha * nearFade * mix(0.25, 1.6, rise));
+    fragColour = vec4(vColour.rgb * 1.1, vColour.a * nearFade * mix(0.25, 1.6, rise));
   }
-#endif
-#ifdef LIT
-  vec3 n = normalize(vNormal);
-  vec3 toEye = normalize(uEye - vWorld);
-  if (dot(n, toEye) < 0.0) n = -n;
-  float night = nightAt(vWorld);
-  vec3 toSun = -uSunDirection;
-  float sun = max(dot(n, toSun), 0.0) * (1.0 - night);
-  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.13, 0.14, 0.25), night);
-  vec3 light = ambient + uSunColour * sun;
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 l = uLightPosition[i].xyz - vWorld;
-    float d = length(l);
-    float fall = clamp(1.0 - d / max(uLightPosition[i].w, 0.01), 0.0, 1.0);
-    light += uLightColour[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(n, l / max(d, 0.0001)), 0.0));
-  }
-  vec3 lit = base * light;
-  float spec = pow(max(dot(reflect(-toSun, n), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
-  lit += uSunColour * spec;
-  float glow = clamp(vAux.z + vInstanceParams.x, 0.0, 1.0);
-  vec3 colour = mix(lit, base * 1.1, glow);
-  colour += vec3(1.0, 0.8, 0.42) * vAux.y * night * 1.1;
-  if (uPlanet == 1) {
-    // Atmosphere at the planet's edge, seen from afar: faces that turn away from the eye
-    // relative to the outward direction glow blue.
-    vec3 outward = normalize(vWorld);
-    float rim = pow(1.0 - max(dot(outward, toEye), 0.0), 4.0);
-    float far = clamp((length(uEye) - 1.2 * length(vWorld)) / length(vWorld), 0.0, 1.0);
-    colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
-  }
-  fragColour = vec4(colour, 1.0);
-#endif
 }
+#endif
+#ifdef HALO
+in vec3 vColour;
+in vec2 vCorner;
+void main() {
+  float shape = max(1.0 - dot(vCorner, vCorner), 0.0);
+  shape *= shape;
+  // A white-hot heart in a soft coloured glow.
+  fragColour = vec4(mix(vColour, vec3(max(vColour.r, max(vColour.g, vColour.b))), shape * shape * 0.6) * shape, 1.0);
+}
+#endif
+#endif
 )";
-}
 
-std::string vertexSource() { return kVertexShader; }
+std::string shaderSource(const char* stage, const char* variant) {
+  return std::string("#version 330 core\n#define ") + stage + "\n#define " + variant + "\n" + kShaderBody;
+}
 
 const char* kStarVertex = R"(#version 330 core
 layout(location = 0) in vec3 aDirection;
@@ -291,6 +292,20 @@ int animationCode(MeshAnimation animation) {
 
 Renderer::Renderer() = default;
 
+const char* Renderer::passName(int pass) {
+  static const char* const names[] = {"stars", "opaque", "translucent", "effects", "sprites"};
+  return pass >= 0 && pass < PassCount ? names[pass] : "?";
+}
+
+void Renderer::passDone(int pass) {
+  if (!timing_) return;
+  glFinish();
+  double now =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  passLast_[pass] += now - passStart_;
+  passStart_ = now;
+}
+
 Renderer::~Renderer() {
   for (auto& [name, gpu] : meshes_) {
     glDeleteBuffers(1, &gpu->vertexBuffer);
@@ -312,11 +327,11 @@ int Renderer::Program::uniform(const char* name) {
 }
 
 bool Renderer::init(std::string& error) {
-  lit_.id = link(vertexSource(), fragmentSource("LIT"), error);
+  lit_.id = link(shaderSource("VERTEX", "LIT"), shaderSource("FRAGMENT", "LIT"), error);
   if (!lit_.id) return false;
-  glow_.id = link(vertexSource(), fragmentSource("GLOW"), error);
+  glow_.id = link(shaderSource("VERTEX", "GLOW"), shaderSource("FRAGMENT", "GLOW"), error);
   if (!glow_.id) return false;
-  halo_.id = link(vertexSource(), fragmentSource("HALO"), error);
+  halo_.id = link(shaderSource("VERTEX", "HALO"), shaderSource("FRAGMENT", "HALO"), error);
   if (!halo_.id) return false;
   stars_.id = link(kStarVertex, kStarFragment, error);
   if (!stars_.id) return false;
@@ -523,6 +538,13 @@ void Renderer::gather(const World& world, double now) {
 void Renderer::drawGathered(const World& world, int width, int height, double now, float pixelScale) {
   drawCalls_ = 0;
   culled_ = 0;
+  if (timing_) {
+    glFinish();
+    for (double& t : passLast_) t = 0.0;
+    passStart_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+  }
   glEnable(GL_SCISSOR_TEST);
   glScissor(0, 0, width, height);
   glViewport(0, 0, width, height);
@@ -557,6 +579,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     glBlendFunc(GL_ONE, GL_ONE);
     drawStars(view, projection, now, pixelScale);
     glDisable(GL_BLEND);
+    passDone(StarsPass);
 
     // The sun as a glow far away in the sky.
     auto& halos = snapshot_.batches["halo"];
@@ -573,14 +596,18 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     glUseProgram(lit_.id);
     uploadLights(lit_, frame.eye, frame.cull);
     drawPass(lit_, MeshPass::Opaque, frame);
+    passDone(OpaquePass);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawPass(glow_, MeshPass::Translucent, frame);
+    passDone(TranslucentPass);
     glBlendFunc(GL_ONE, GL_ONE);
     drawPass(glow_, MeshPass::Additive, frame);
+    passDone(EffectsPass);
     drawPass(halo_, MeshPass::Additive, frame);
+    passDone(SpritesPass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     halos.pop_back();
@@ -589,4 +616,8 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
   glScissor(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
+  if (timing_) {
+    for (int pass = 0; pass < PassCount; ++pass) passTotals_[pass] += passLast_[pass];
+    ++timedFrames_;
+  }
 }

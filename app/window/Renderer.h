@@ -33,6 +33,15 @@ class Renderer {
 
   const SceneSnapshot& snapshot() const { return snapshot_; }
   std::size_t drawCalls() const { return drawCalls_; }
+  // With timing on, each pass waits for the GPU so its time is its own (slows the frame).
+  enum Pass { StarsPass, OpaquePass, TranslucentPass, EffectsPass, SpritesPass, PassCount };
+  static const char* passName(int pass);
+  void setTiming(bool on) { timing_ = on; }
+  // Mean milliseconds of each pass over the frames timed so far, and the last frame's.
+  double meanPassMilliseconds(int pass) const {
+    return timedFrames_ ? passTotals_[pass] / timedFrames_ : 0.0;
+  }
+  double lastPassMilliseconds(int pass) const { return passLast_[pass]; }
   // Copies left out of the last frame: outside the view or behind the planet.
   std::size_t culledInstances() const { return culled_; }
 
@@ -66,4 +75,9 @@ class Renderer {
   glm::vec3 occluderCentre_{0.0f};
   float occluderRadius_ = 0.0f;
   std::vector<DrawInstance> visible_;
+  bool timing_ = false;
+  double passTotals_[PassCount] = {}, passLast_[PassCount] = {};
+  double passStart_ = 0.0;
+  std::size_t timedFrames_ = 0;
+  void passDone(int pass);
 };

@@ -59,7 +59,14 @@ int runWindow(Session& session) {
   }
   if (window.profiling())
     std::cerr << "skyshell: frame profile (ms, after 120 start-up frames), "
-              << FrameProfile::describe(window.profile().summary(120)) << std::endl;
+              << FrameProfile::describe(window.profile().summary(120)) << "; scene passes (all frames):";
+  if (window.profiling()) {
+    if (window.renderer().meanPassMilliseconds(Renderer::OpaquePass) == 0.0)
+      std::cerr << " (SKYSHELL_PROFILE=2)";
+    for (int pass = 0; pass < Renderer::PassCount; ++pass)
+      std::cerr << " " << Renderer::passName(pass) << " " << window.renderer().meanPassMilliseconds(pass);
+    std::cerr << std::endl;
+  }
   if (!session.finish()) exitCode = 1;
   return exitCode;
 }
