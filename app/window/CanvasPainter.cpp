@@ -257,7 +257,15 @@ void CanvasPainter::text(ImDrawList& list, const std::string& value, glm::vec2 t
   float lineHeight = size * 1.15f;
   float top = (tl.y + br.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f;
   float shadowOffset = std::max(1.0f, size * 0.06f);
-  ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(((colour >> IM_COL32_A_SHIFT) & 0xff) * 0.55f));
+  const int alpha = static_cast<int>((colour >> IM_COL32_A_SHIFT) & 0xff);
+  ImU32 shadow = IM_COL32(0, 0, 0, static_cast<int>(alpha * 0.55f));
+  // Light text gets a dark rim, so it reads over snow and bright explosions as well as sky.
+  const float luminance = 0.3f * static_cast<float>((colour >> IM_COL32_R_SHIFT) & 0xff) +
+                          0.59f * static_cast<float>((colour >> IM_COL32_G_SHIFT) & 0xff) +
+                          0.11f * static_cast<float>((colour >> IM_COL32_B_SHIFT) & 0xff);
+  const bool rimmed = luminance > 128.0f;
+  const float rim = std::max(1.0f, size * 0.045f);
+  ImU32 rimColour = IM_COL32(10, 14, 28, static_cast<int>(alpha * 0.7f));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     float width = measure(line);
@@ -265,6 +273,11 @@ void CanvasPainter::text(ImDrawList& list, const std::string& value, glm::vec2 t
     float y = top + lineHeight * static_cast<float>(i) + (lineHeight - size) * 0.5f;
     list.AddText(font, size, ImVec2(x + shadowOffset, y + shadowOffset), shadow, line.c_str(),
                  line.c_str() + line.size());
+    if (rimmed) {
+      for (ImVec2 offset : {ImVec2(-rim, 0.0f), ImVec2(rim, 0.0f), ImVec2(0.0f, -rim), ImVec2(0.0f, rim)})
+        list.AddText(font, size, ImVec2(x + offset.x, y + offset.y), rimColour, line.c_str(),
+                     line.c_str() + line.size());
+    }
     list.AddText(font, size, ImVec2(x, y), colour, line.c_str(), line.c_str() + line.size());
   }
 }

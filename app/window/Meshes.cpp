@@ -68,6 +68,11 @@ MeshData planet() {
     float land = std::max(height[i] - sea, 0.0f) / (1.0f - sea);
     lifted[i] = s.points[i] * (1.0f + land * 0.09f);
   }
+  struct Town {
+    glm::vec3 a, b, c;
+    std::size_t face;
+  };
+  std::vector<Town> towns;
   MeshBuilder b;
   for (std::size_t f = 0; f + 2 < s.indices.size(); f += 3) {
     std::uint32_t i0 = s.indices[f], i1 = s.indices[f + 1], i2 = s.indices[f + 2];
@@ -94,8 +99,24 @@ MeshData planet() {
       colour = {0.94f, 0.95f, 0.97f};
     }
     if (std::abs(centre.y) > 0.9f) colour = {0.90f, 0.94f, 1.0f}, city = false;
-    glm::vec4 aux{1.0f, city ? 1.0f : 0.0f, 0.0f, 0.0f};
+    // A town's ground only warms a little at night; its lights are specks on it.
+    glm::vec4 aux{1.0f, city ? 0.12f : 0.0f, 0.0f, 0.0f};
     b.triangle(lifted[i0], lifted[i1], lifted[i2], glm::vec4(colour * jitter, 1.0f), aux, glm::vec3(0.0f));
+    if (city) towns.push_back({lifted[i0], lifted[i1], lifted[i2], f});
+  }
+  // After the ground faces, so the first 20 * 4^4 triangles are the ground itself.
+  for (const Town& town : towns) {
+    glm::vec3 up = glm::normalize(town.a + town.b + town.c);
+    float size = glm::length(town.b - town.a) * 0.07f;
+    for (int k = 0; k < 4; ++k) {
+      float u = lattice(static_cast<int>(town.face), k, 41), v = lattice(static_cast<int>(town.face), k, 43);
+      if (u + v > 1.0f) u = 1.0f - u, v = 1.0f - v;
+      glm::vec3 at = town.a + (town.b - town.a) * u + (town.c - town.a) * v + up * 0.002f;
+      glm::vec3 side = glm::normalize(glm::cross(up, town.b - town.a)) * size;
+      glm::vec3 along = glm::normalize(town.b - town.a) * size;
+      b.triangle(at + along, at - along * 0.5f + side, at - along * 0.5f - side, rgb(0.42f, 0.4f, 0.38f),
+                 {0.0f, 1.0f, 0.0f, 0.0f}, at - up);
+    }
   }
   return b.take("planet");
 }
@@ -200,7 +221,7 @@ MeshData firework() {
     glm::vec3 centre = random.direction() * 0.6f * static_cast<float>(burst);
     for (int i = 0; i < 70; ++i) {
       glm::vec3 dir = random.direction();
-      float speed = random.next(3.0f, 5.5f) * (burst == 0 ? 1.0f : 0.7f), size = 0.07f;
+      float speed = random.next(3.0f, 5.5f) * (burst == 0 ? 1.0f : 0.7f), size = 0.025f;
       glm::vec3 u, v;
       basis(dir, u, v);
       glm::vec4 colour(random.next() < 0.2f ? glm::vec3(1.0f) : hue, 1.0f);

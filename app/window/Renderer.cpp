@@ -125,6 +125,17 @@ void main() {
   vec4 world = model * vec4(p, 1.0);
   gl_Position = uViewProjection * world;
 #ifdef GLOW
+  if (uAnimation == 2 || uAnimation == 3) {
+    vec3 toEye = uEye - world.xyz;
+    float eyeDistance = length(toEye);
+    // A burst right at the camera would fill the screen: it thins out within a few units.
+    fade *= clamp((eyeDistance - 1.5) / 8.0, 0.0, 1.0);
+    // The fireball is brightest where it faces the eye and soft at its rim.
+    if (uAnimation == 2 && aAux.w == 0.0) {
+      vec3 outward = normalize(mat3(model) * aPosition);
+      fade *= 0.25 + 0.75 * abs(dot(outward, toEye / max(eyeDistance, 0.0001)));
+    }
+  }
   vColour = vec4(base * fade, alpha);
   vWorld = world.xyz;
   vLocalZ = aPosition.z;

@@ -54,14 +54,17 @@ TEST(Meshes, ClosedShapesFaceOutward) {
 
 TEST(Meshes, PlanetHasLandSeaAndNightLights) {
   MeshData planet = buildMesh("planet");
-  EXPECT_EQ(planet.triangleCount(), 20u * 256u);
+  // The ground faces, then the specks of the town lights on them.
+  const std::size_t ground = 20u * 256u;
+  EXPECT_GT(planet.triangleCount(), ground);
   std::size_t sea = 0, lights = 0;
   for (std::size_t i = 0; i < planet.vertices.size(); i += 3) {
     const MeshVertex& v = planet.vertices[i];
     if (v.colour.b > v.colour.g && v.colour.b > 0.45f && v.colour.r < 0.2f) ++sea;
-    if (v.aux.y > 0.0f) ++lights;
+    if (v.aux.y >= 1.0f) ++lights;
   }
-  double seaShare = static_cast<double>(sea) / static_cast<double>(planet.triangleCount());
+  EXPECT_EQ(lights, (planet.triangleCount() - ground)) << "every speck glows at night, no ground face does";
+  double seaShare = static_cast<double>(sea) / static_cast<double>(ground);
   EXPECT_GT(seaShare, 0.25);
   EXPECT_LT(seaShare, 0.75);
   EXPECT_GT(lights, 20u);
