@@ -21,10 +21,25 @@ constexpr bool kSanitized = true;  // the allocator's quarantine makes memory fi
 constexpr bool kSanitized = false;
 #endif
 
-// Scene objects by name (numbered copies together: "Enemy(3)" counts as "Enemy").
+// Objects the rules let grow without end, with everything they carry: enemy planes that the
+// sessions release faster than the pilot shoots them down, the pick-ups they drop (each waits for
+// the craft, and a health item waits for good while health is full), and the disasters.
+inline bool growsByDesign(const SceneObject& object) {
+  for (const Transform* at = &object.transform(); at; at = at->parent()) {
+    const SceneObject& o = at->object();
+    const std::string& name = o.name();
+    if (o.compareTag("Enemy") || name == "boostItem" || name == "healthItem") return true;
+    if (name.size() >= 8 && name.compare(name.size() - 8, 8, "Disaster") == 0) return true;
+  }
+  return false;
+}
+
+// Scene objects by name (numbered copies together: "Enemy(3)" counts as "Enemy"), leaving out
+// those that grow by design.
 inline std::map<std::string, int> census(World& world) {
   std::map<std::string, int> counts;
   for (SceneObject* object : world.objects()) {
+    if (growsByDesign(*object)) continue;
     std::string name = object->name();
     if (auto bracket = name.find('('); bracket != std::string::npos) name = name.substr(0, bracket);
     ++counts[name];
@@ -32,20 +47,12 @@ inline std::map<std::string, int> census(World& world) {
   return counts;
 }
 
-// Objects that the rules let grow without end: enemy planes that the sessions release faster
-// than the pilot shoots them down, and the disasters with everything they carry.
-inline bool growsByDesign(const std::string& name, World& world) {
-  if (name.rfind("Enemy", 0) == 0 || name.rfind("Disaster", 0) == 0) return true;
-  for (const Ref<SceneObject>& enemy : world.findAllWithTag("Enemy"))
-    if (enemy->name().rfind(name, 0) == 0) return true;
-  return false;
-}
-
 struct Figures {
   std::size_t memory = 0;
   std::size_t objects = 0;
   int disasters = 0;
   int enemies = 0;
+  std::size_t byDesign = 0;  // objects of enemies, pick-ups and disasters
   std::map<std::string, int> census;
 };
 
@@ -56,6 +63,7 @@ inline Figures figures(BusyGame& game) {
   f.disasters = game.disasters();
   f.enemies = static_cast<int>(game.world().findAllWithTag("Enemy").size());
   f.census = census(game.world());
+  for (SceneObject* object : game.world().objects()) f.byDesign += growsByDesign(*object) ? 1 : 0;
   return f;
 }
 
@@ -101,21 +109,33 @@ inline void run(BuildKind build, const char* scene, double minutes, double refer
 
   // Objects: nothing but enemies and disasters grows past what the first minutes held.
   for (const auto& [name, count] : end.census) {
-    if (growsByDesign(name, game.world())) continue;
     int bound = std::max(mostBefore[name] * 3 / 2, mostBefore[name] + 25);
     EXPECT_LE(count, bound) << "'" << name << "' objects at the end";
   }
-  EXPECT_LT(mostObjects, 1500u + 12u * static_cast<std::size_t>(end.disasters + end.enemies));
+  std::size_t others = end.objects - end.byDesign, othersBefore = reference.objects - reference.byDesign;
+  EXPECT_LE(others, othersBefore * 3 / 2 + 25) << "objects besides enemies, pick-ups and disasters";
 
-  // Memory: within 10% of the reference, apart from what the new disasters hold.
+  // Memory: within 10% of the reference, apart from what the new disasters hold (measured) and
+  // the new enemies and pick-ups (at twice the mean bytes of an object at the reference).
   double perDisaster = bytesPerDisaster(game);
   int newDisasters = end.disasters - reference.disasters;
-  double allowed = static_cast<double>(reference.memory) * 1.10 + perDisaster * newDisasters;
+  double perObject = 2.0 * static_cast<double>(reference.memory) / static_cast<double>(reference.objects);
+  double newOthers = static_cast<double>(end.byDesign) - static_cast<double>(reference.byDesign);
+  double disasterObjects = 0;
+  for (SceneObject* object : game.world().objects()) {
+    const std::string& name = object->name();
+    if (name.size() >= 8 && name.compare(name.size() - 8, 8, "Disaster") == 0)
+      disasterObjects += 1.0 + static_cast<double>(object->transform().childCount());
+  }
+  double disasterShare = end.disasters > 0 ? disasterObjects * newDisasters / end.disasters : 0.0;
+  double allowed = static_cast<double>(reference.memory) * 1.10 + perDisaster * newDisasters +
+                   perObject * std::max(0.0, newOthers - disasterShare);
   std::printf(
       "[ soak     ] %s %.0f min: memory %.2f MB at minute %.0f, %.2f MB at the end; %d disasters added "
-      "(%.0f bytes each), %d enemies alive, %zu objects (most %zu), %d restarts\n",
+      "(%.0f bytes each), %d enemies alive, %zu objects (most %zu; %zu of enemies, pick-ups and disasters), "
+      "%d restarts\n",
       scene, minutes, reference.memory / 1e6, referenceMinute, end.memory / 1e6, newDisasters, perDisaster,
-      end.enemies, end.objects, mostObjects, game.restarts());
+      end.enemies, end.objects, mostObjects, end.byDesign, game.restarts());
   if (!kSanitized) {
     EXPECT_LE(static_cast<double>(end.memory), allowed) << "memory grew past the disasters' share";
   }
