@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/World.h"
+#include "scenes/PlayScenes.h"
 
 std::optional<Key> keyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
@@ -72,6 +73,68 @@ std::optional<int> FingerIds::release(SDL_FingerID finger) {
   return id;
 }
 
+std::optional<PadButton> padButtonFromSdl(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    default:
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+glm::vec2 centreOf(const SceneObject& widget) {
+  auto rect = widget.getComponent<RectTransform>();
+  return rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
+}
+
+// Clicks the first of these widgets that is on screen; false when none is.
+bool clickFirst(World& world, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (Ref<SceneObject> widget = world.find(name)) {
+      world.ui().click(*widget);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void pressPadButton(World& world, PadButton button, bool down) {
+  EventSystem& ui = world.ui();
+  switch (button) {
+    case PadButton::A:
+      // Held like a finger on the fire button, so the mini-gun streams while A is down.
+      if (Ref<SceneObject> fire = world.find(scenes::kFireButtonName)) {
+        if (down)
+          ui.pointerDown(kGamepadPointer, centreOf(*fire));
+        else
+          ui.pointerUp(kGamepadPointer, centreOf(*fire));
+      } else {
+        world.input().setKey(Key::Space, down);
+      }
+      return;
+    case PadButton::B:
+      if (!(down && clickFirst(world, {scenes::kBoostButtonName})))
+        world.input().setKey(Key::LeftShift, down);
+      return;
+    case PadButton::X:
+      if (!(down && clickFirst(world, {scenes::kFlipButtonName}))) world.input().setKey(Key::F, down);
+      return;
+    case PadButton::Start:
+      if (!(down && clickFirst(world, {"pauseButton", "resumeButton"})))
+        world.input().setKey(Key::Escape, down);
+      return;
+  }
+}
+
 InputMapper::~InputMapper() {
   if (pad_) SDL_GameControllerClose(pad_);
 }
@@ -132,6 +195,12 @@ void InputMapper::handle(const SDL_Event& event, World& world, const CanvasMappi
       }
       return;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (!pad_ || event.cbutton.which != SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_))) return;
+      if (auto button = padButtonFromSdl(event.cbutton.button))
+        pressPadButton(world, *button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
     case SDL_CONTROLLERDEVICEADDED:
       openFirstGamepad();
       return;

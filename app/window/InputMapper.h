@@ -30,6 +30,15 @@ class FingerIds {
   std::map<SDL_FingerID, int> ids_;
 };
 
+// The first gamepad's face buttons play through the on-screen controls where the scene shows
+// them (the same press a finger makes), else through the keys the keyboard build reads:
+// A fire (held), B boost, X flip, Start pause or resume.
+enum class PadButton { A, B, X, Start };
+std::optional<PadButton> padButtonFromSdl(Uint8 button);
+inline constexpr int kGamepadPointer = 40;  // far above the finger ids
+// Down or up of one face button, as the world gets it this frame.
+void pressPadButton(World& world, PadButton button, bool down);
+
 class InputMapper {
  public:
   ~InputMapper();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/window/InputMapper.h"
+#include "scenes/Common.h"
+#include "scenes/PlayScenes.h"
+#include "support/TestWorld.h"
 
 TEST(InputMapping, SdlKeysReachTheEngineKeys) {
   struct Case {
@@ -44,4 +47,65 @@ TEST(InputMapping, StickReadingsSpanMinusOneToOne) {
   EXPECT_FLOAT_EQ(stickValue(32767), 1.0f);
   EXPECT_FLOAT_EQ(stickValue(-32768), -1.0f);
   EXPECT_NEAR(stickValue(16384), 0.5f, 1e-3f);
+}
+
+// The pad's face buttons press the scene's on-screen controls where they are shown, else the
+// keys the keyboard build reads.
+TEST(InputMapping, PadButtonsPressTheOnScreenControlsOrTheKeys) {
+  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_A), PadButton::A);
+  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
+  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_Y), std::nullopt);
+
+  TestWorld t("MainAndroid");
+  int boosts = 0, flips = 0, pauses = 0, firePresses = 0, fireReleases = 0;
+  t.build([&](World& w) {
+    SceneObject& canvas = scenes::canvas(w);
+    scenes::button(w, canvas, scenes::kBoostButtonName, {1.0f, 0.0f}, {-450.0f, 150.0f}, {160.0f, 160.0f},
+                   "BOOST", [&] { ++boosts; });
+    scenes::button(w, canvas, scenes::kFlipButtonName, {1.0f, 0.0f}, {-220.0f, 460.0f}, {160.0f, 160.0f},
+                   "FLIP", [&] { ++flips; });
+    scenes::button(w, canvas, "pauseButton", {1.0f, 1.0f}, {-90.0f, -90.0f}, {110.0f, 110.0f}, "II",
+                   [&] { ++pauses; });
+    SceneObject& fire =
+        scenes::widget(w, canvas, scenes::kFireButtonName, {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
+    fire.addComponent<Image>();
+    auto& handlers = fire.addComponent<PointerHandlers>();
+    handlers.onPress = [&](const PointerEvent&) { ++firePresses; };
+    handlers.onRelease = [&](const PointerEvent&) { ++fireReleases; };
+  });
+  t.frame();
+  pressPadButton(t.world(), PadButton::B, true);
+  pressPadButton(t.world(), PadButton::X, true);
+  pressPadButton(t.world(), PadButton::Start, true);
+  pressPadButton(t.world(), PadButton::A, true);
+  t.frame();
+  EXPECT_EQ(boosts, 1);
+  EXPECT_EQ(flips, 1);
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(firePresses, 1);
+  EXPECT_EQ(fireReleases, 0) << "A holds the fire button";
+  pressPadButton(t.world(), PadButton::B, false);
+  pressPadButton(t.world(), PadButton::A, false);
+  t.frame();
+  EXPECT_EQ(boosts, 1) << "a button's release clicks nothing";
+  EXPECT_EQ(fireReleases, 1);
+  EXPECT_FALSE(t->input().getKey(Key::Space));
+  EXPECT_FALSE(t->input().getKey(Key::LeftShift));
+
+  // Without on-screen controls (the keyboard build) the buttons are keys.
+  TestWorld keys("Main");
+  keys.build([](World&) {});
+  keys.frame();
+  pressPadButton(keys.world(), PadButton::A, true);
+  pressPadButton(keys.world(), PadButton::B, true);
+  pressPadButton(keys.world(), PadButton::X, true);
+  pressPadButton(keys.world(), PadButton::Start, true);
+  keys.frame();
+  EXPECT_TRUE(keys->input().getKeyDown(Key::Space));
+  EXPECT_TRUE(keys->input().getKey(Key::LeftShift));
+  EXPECT_TRUE(keys->input().getKeyDown(Key::F));
+  EXPECT_TRUE(keys->input().getKeyDown(Key::Escape));
+  pressPadButton(keys.world(), PadButton::B, false);
+  keys.frame();
+  EXPECT_FALSE(keys->input().getKey(Key::LeftShift));
 }
