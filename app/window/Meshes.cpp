@@ -114,7 +114,7 @@ MeshData planet() {
       glm::vec3 at = town.a + (town.b - town.a) * u + (town.c - town.a) * v + up * 0.002f;
       glm::vec3 side = glm::normalize(glm::cross(up, town.b - town.a)) * size;
       glm::vec3 along = glm::normalize(town.b - town.a) * size;
-      b.triangle(at + along, at - along * 0.5f + side, at - along * 0.5f - side, rgb(0.42f, 0.4f, 0.38f),
+      b.triangle(at + along, at - along * 0.5f + side, at - along * 0.5f - side, rgb(0.78f, 0.75f, 0.68f),
                  {0.0f, 1.0f, 0.0f, 0.0f}, at - up);
     }
   }
