@@ -157,8 +157,8 @@ void main() {
     light += uLightColour[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(normal, l / max(d, 0.0001)), 0.0));
   }
   vec3 lit = base * light;
-  float spec = pow(max(dot(reflect(-toSun, normal), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
-  lit += uSunColour * spec;
+  float specular = pow(max(dot(reflect(-toSun, normal), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
+  lit += uSunColour * specular;
   float glow = clamp(aAux.z + iParams.x, 0.0, 1.0);
   vec3 colour = mix(lit, base * 1.1, glow);
   // Windows and city lights come on at night.
