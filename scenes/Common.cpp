@@ -1,9 +1,14 @@
 #include "scenes/Common.h"
 
+#include <algorithm>
+
 #include "combat/CameraShake.h"
+#include "combat/ShootingController.h"
 #include "flight/AmbientMotion.h"
 #include "gravity/FauxGravity.h"
 #include "menu/PauseManager.h"
+#include "modes/SpawnOnSphere.h"
+#include "scenes/Templates.h"
 
 namespace scenes {
 
@@ -13,18 +18,32 @@ namespace {
 // half of the flight shell and the enemies' heights above it.
 constexpr float kDarkSideOffset = 75.0f;
 constexpr float kDarkSideRadius = 78.0f;
+constexpr Colour kSunlight{1.0f, 0.95f, 0.85f, 1.0f};
 
+// The chase camera: a rig raised over the craft and tipped nose down, the camera behind on its axis.
 constexpr glm::vec3 kCameraRigOffset{0.0f, 2.2f, 0.0f};
 constexpr float kCameraRigPitch = 12.0f;  // degrees, nose down
 constexpr float kCameraDistance = 9.0f;
+constexpr float kCameraFieldOfView = 60.0f;
 
-MeshRenderer& mesh(SceneObject& object, const std::string& name, Colour colour = {}, float emissive = 0.0f) {
-  auto& renderer = object.addComponent<MeshRenderer>();
-  renderer.mesh = name;
-  renderer.colour = colour;
-  renderer.emissive = emissive;
-  return renderer;
-}
+constexpr glm::vec3 kPropellerOffset{0.0f, 0.0f, 1.05f};
+constexpr glm::vec3 kNightLightOffset{0.0f, 0.4f, 1.6f};
+constexpr Colour kNightLightColour{1.0f, 0.9f, 0.6f, 1.0f};
+constexpr float kNightLightRange = 14.0f;
+
+// The pause screen: a column of menu buttons under the middle message, the confirmations beside
+// each other; the pause button in the top right corner.
+constexpr glm::vec2 kPauseButtonPlace{-90.0f, -90.0f};
+constexpr glm::vec2 kPauseButtonSize{110.0f, 110.0f};
+constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
+constexpr glm::vec2 kMenuButtonSize{420.0f, 110.0f};
+constexpr glm::vec2 kAnswerButtonSize{400.0f, 110.0f};
+constexpr float kFirstRow = -60.0f;
+constexpr float kRowStep = -130.0f;
+constexpr float kAnswerColumn = 230.0f;
+constexpr float kTransitionDuration = 1.0f;
+
+float row(int index) { return kFirstRow + kRowStep * static_cast<float>(index); }
 
 }  // namespace
 
@@ -37,6 +56,33 @@ glm::quat surfaceRotation(glm::vec3 direction, glm::vec3 heading) {
   return math::lookRotation(forward, up);
 }
 
+// ---- small parts of objects
+
+MeshRenderer& mesh(SceneObject& object, const std::string& name, Colour colour, float emissive) {
+  auto& renderer = object.addComponent<MeshRenderer>();
+  renderer.mesh = name;
+  renderer.colour = colour;
+  renderer.emissive = emissive;
+  return renderer;
+}
+
+SphereCollider& trigger(SceneObject& object, float radius) {
+  auto& collider = object.addComponent<SphereCollider>();
+  collider.radius = radius;
+  collider.isTrigger = true;
+  return collider;
+}
+
+SceneObject& child(SceneObject& parent, const std::string& name, glm::vec3 localPosition,
+                   glm::vec3 localScale) {
+  SceneObject& object = parent.world().createObject(name, &parent.transform());
+  object.transform().localPosition = localPosition;
+  object.transform().localScale = localScale;
+  return object;
+}
+
+// ---- the planet
+
 Planet buildPlanet(World& world, bool spin) {
   Planet planet;
   SceneObject& root = world.createObject("Planet");
@@ -45,33 +91,54 @@ Planet buildPlanet(World& world, bool spin) {
   if (spin) root.addComponent<Planetspin>();
   planet.root = &root;
 
-  SceneObject& surface = world.createObject("PlanetGeometry", &root.transform());
+  SceneObject& surface = child(root, "PlanetGeometry", glm::vec3(0.0f), glm::vec3(kSurfaceRadius));
   surface.setTag("PlanetGeometry");
-  surface.transform().localScale = glm::vec3(kSurfaceRadius);
   mesh(surface, "planet");
   // Radius 1 at the surface's scale: the ground itself.
   surface.addComponent<SphereCollider>().radius = 1.0f;
   planet.surface = &surface;
 
-  SceneObject& structures = world.createObject("Structures", &root.transform());
-  planet.structures = &structures;
+  planet.structures = &child(root, "Structures");
 
   SceneObject& dark = world.createObject("darkSide");
   dark.setTag("darkSide");
   dark.transform().setPosition(nightDirection() * kDarkSideOffset);
-  auto& volume = dark.addComponent<SphereCollider>();
-  volume.radius = kDarkSideRadius;
-  volume.isTrigger = true;
+  trigger(dark, kDarkSideRadius);
   planet.darkSide = &dark;
 
   SceneObject& sun = world.createObject("Sun");
   sun.transform().setRotation(math::lookRotation(nightDirection(), math::kUp));
   auto& light = sun.addComponent<Light>();
   light.type = Light::Type::Directional;
-  light.colour = {1.0f, 0.95f, 0.85f, 1.0f};
+  light.colour = kSunlight;
   planet.sun = &sun;
   return planet;
 }
+
+void scatterBuildings(World& world, const Planet& planet) {
+  auto& spawner = world.createObject("SpawnOnSphere").addComponent<SpawnOnSphere>();
+  spawner.planet = Ref<Transform>(planet.root->transform());
+  spawner.parentObject = Ref<Transform>(planet.structures->transform());
+  spawner.tallBuildings = tallBuilding();
+  spawner.midBuildings = midBuilding();
+  spawner.shortBuildings = shortBuilding();
+  spawner.planetRadius = kSurfaceRadius;
+}
+
+SceneObject& musicPlayer(World& world) {
+  SceneObject& music = world.createObject("Music");
+  music.setTag("Music");
+  auto& source = music.addComponent<AudioSource>();
+  source.clip = "music";
+  source.loop = true;
+  return music;
+}
+
+// ---- the craft
+
+Ref<Light> Craft::light() const { return nightLight->getComponent<Light>(); }
+
+Camera& Craft::mainCamera() const { return *camera->getComponent<Camera>(); }
 
 Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const CraftLook& look) {
   Craft craft;
@@ -79,50 +146,46 @@ Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const Cra
   root.setTag(look.tag);
   root.transform().setPosition(math::normalizeSafe(direction) * kShellRadius);
   root.transform().setRotation(surfaceRotation(direction, heading));
-  auto& rb = root.addComponent<RigidBody>();
-  // Set on the shell by code every step: nothing for the integrator to do.
-  rb.isKinematic = look.placeOnSurface;
+  // Set on the shell by code every physics step: nothing for the integrator to do.
+  root.addComponent<RigidBody>().isKinematic = true;
   root.addComponent<SphereCollider>().radius = kCraftColliderRadius;
-  root.addComponent<FauxGravityBody>().placeOnSurface = look.placeOnSurface;
+  root.addComponent<FauxGravityBody>().placeOnSurface = true;
   craft.root = &root;
 
-  SceneObject& body = world.createObject(look.bodyName, &root.transform());
-  mesh(body, "craft", look.colour);
-  craft.body = &body;
+  craft.body = &child(root, look.bodyName);
+  mesh(*craft.body, "craft", look.colour);
 
-  SceneObject& propeller = world.createObject("Propeller", &body.transform());
-  propeller.transform().localPosition = {0.0f, 0.0f, 1.05f};
-  mesh(propeller, "propeller");
-  propeller.addComponent<PropRotation>();
-  craft.propeller = &propeller;
+  craft.propeller = &child(*craft.body, "Propeller", kPropellerOffset);
+  mesh(*craft.propeller, "propeller");
+  craft.propeller->addComponent<PropRotation>();
 
-  SceneObject& launch = world.createObject("launchLoc", &root.transform());
-  launch.transform().localPosition = {0.0f, 0.0f, kCraftLaunchDistance};
-  craft.launchPoint = &launch;
+  craft.launchPoint = &child(root, "launchLoc", {0.0f, 0.0f, kCraftLaunchDistance});
 
-  SceneObject& lamp = world.createObject("nightLight", &root.transform());
-  lamp.transform().localPosition = {0.0f, 0.4f, 1.6f};
-  auto& light = lamp.addComponent<Light>();
-  light.colour = {1.0f, 0.9f, 0.6f, 1.0f};
+  craft.nightLight = &child(root, "nightLight", kNightLightOffset);
+  auto& light = craft.nightLight->addComponent<Light>();
+  light.colour = kNightLightColour;
   light.intensity = 1.5f;
-  light.range = 14.0f;
-  lamp.setActive(false);
-  craft.nightLight = &lamp;
+  light.range = kNightLightRange;
+  craft.nightLight->setActive(false);
 
   if (look.camera) {
-    SceneObject& rig = world.createObject("cameraRig", &root.transform());
-    rig.transform().localPosition = kCameraRigOffset;
-    rig.transform().localRotation = math::euler(kCameraRigPitch, 0.0f, 0.0f);
-    craft.cameraRig = &rig;
+    craft.cameraRig = &child(root, "cameraRig", kCameraRigOffset);
+    craft.cameraRig->transform().localRotation = math::euler(kCameraRigPitch, 0.0f, 0.0f);
     // The shake replaces local x and y, so the camera sits on the rig's axis.
-    SceneObject& camera = world.createObject(look.cameraName, &rig.transform());
-    camera.setTag(look.cameraTag);
-    camera.transform().localPosition = {0.0f, 0.0f, -kCameraDistance};
-    camera.addComponent<Camera>().fieldOfView = 60.0f;
-    camera.addComponent<CameraShake>();
-    craft.camera = &camera;
+    craft.camera = &child(*craft.cameraRig, look.cameraName, {0.0f, 0.0f, -kCameraDistance});
+    craft.camera->setTag(look.cameraTag);
+    craft.camera->addComponent<Camera>().fieldOfView = kCameraFieldOfView;
+    craft.camera->addComponent<CameraShake>();
   }
   return craft;
+}
+
+void loadMissiles(MissileWeapon& weapon, const Craft& craft) {
+  weapon.fireRate = kPlayerFireRate;
+  weapon.shootObject = playerMissile();
+  weapon.launchLoc = Ref<SceneObject>(craft.launchPoint);
+  weapon.minLaunchForce = kPlayerMissileSpeed;
+  weapon.missleSound = soundObject("MissileSound", "missile", 1.0f);
 }
 
 // ---- widgets
@@ -144,24 +207,27 @@ SceneObject& widget(World& world, SceneObject& parent, const std::string& name, 
 TextLabel& label(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                  glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize, TextAlign align,
                  Colour colour) {
-  SceneObject& object = widget(world, parent, name, anchor, position, size);
-  auto& label = object.addComponent<TextLabel>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.align = align;
-  label.colour = colour;
-  return label;
+  auto& words = widget(world, parent, name, anchor, position, size).addComponent<TextLabel>();
+  words.text = text;
+  words.fontSize = fontSize;
+  words.align = align;
+  words.colour = colour;
+  return words;
 }
 
 Image& image(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
              glm::vec2 size, Colour colour, const std::string& texture, bool rounded) {
-  SceneObject& object = widget(world, parent, name, anchor, position, size);
-  auto& picture = object.addComponent<Image>();
+  auto& picture = widget(world, parent, name, anchor, position, size).addComponent<Image>();
   picture.colour = colour;
   picture.texture = texture;
   picture.rounded = rounded;
   picture.raycastTarget = false;
   return picture;
+}
+
+SceneObject& panel(World& world, SceneObject& parent, const std::string& name, glm::vec2 position,
+                   glm::vec2 size) {
+  return image(world, parent, name, anchor::middle, position, size, palette::panel, "", true).object();
 }
 
 Button& button(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
@@ -173,88 +239,82 @@ Button& button(World& world, SceneObject& parent, const std::string& name, glm::
   face.rounded = true;
   auto& pressable = object.addComponent<Button>();
   if (onClick) pressable.addOnClick(std::move(onClick));
-  SceneObject& text = widget(world, object, name + "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-  auto& words = text.addComponent<TextLabel>();
-  words.text = caption;
-  words.fontSize = std::min(44.0f, size.y * 0.45f);
+  label(world, object, name + "Text", anchor::middle, {0.0f, 0.0f}, size, caption,
+        std::min(44.0f, size.y * 0.45f));
   return pressable;
+}
+
+Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+               glm::vec2 position, glm::vec2 size, std::function<void()> onChange) {
+  auto& control = widget(world, parent, name, anchor, position, size).addComponent<Slider>();
+  control.minValue = 0.0f;
+  control.maxValue = 1.0f;
+  if (onChange) control.onValueChanged.push_back([onChange](float) { onChange(); });
+  return control;
+}
+
+Dropdown& dropdown(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, std::vector<std::string> options,
+                   std::function<void()> onChange) {
+  auto& control = widget(world, parent, name, anchor, position, size).addComponent<Dropdown>();
+  control.options = std::move(options);
+  if (onChange) control.onValueChanged.push_back([onChange](int) { onChange(); });
+  return control;
 }
 
 Gauge gauge(World& world, SceneObject& parent, const std::string& trackName, const std::string& fillName,
             glm::vec2 anchor, glm::vec2 position, glm::vec2 size, Colour colour, Image::Fill fill) {
-  Gauge gauge;
-  SceneObject& track = widget(world, parent, trackName, anchor, position, size);
-  auto& back = track.addComponent<Image>();
-  back.colour = {0.05f, 0.07f, 0.12f, 0.7f};
-  back.rounded = fill == Image::Fill::Radial;
-  back.raycastTarget = false;
-  gauge.track = &track;
+  const bool round = fill == Image::Fill::Radial;
+  Image& back =
+      image(world, parent, trackName, anchor, position, size, {0.05f, 0.07f, 0.12f, 0.7f}, "", round);
 
-  SceneObject& bar = world.createObject(fillName, &track.transform());
+  SceneObject& bar = world.createObject(fillName, &back.transform());
   bar.addComponent<RectTransform>().stretch();
   auto& front = bar.addComponent<Image>();
   front.colour = colour;
   front.fill = fill;
-  front.rounded = back.rounded;
+  front.rounded = round;
   front.raycastTarget = false;
-  gauge.fill = &front;
-  return gauge;
+  return {&back.object(), &front};
 }
 
-// ---- pause screen
+// ---- the pause screen
 
 PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabel& centerText,
-                               Camera& mainCamera, float transitionDuration) {
-  SceneObject& holder = world.createObject("PauseManager");
-  auto& pause = holder.addComponent<PauseManager>();
-  Ref<PauseManager> screen(pause);
-  auto bind = [screen](void (PauseManager::*operation)()) {
-    return [screen, operation] { ((*screen).*operation)(); };
+                               Camera& mainCamera) {
+  auto& pause = world.createObject("PauseManager").addComponent<PauseManager>();
+  auto place = [&](Ref<SceneObject>& field, const char* name, glm::vec2 at, glm::vec2 size,
+                   const char* caption, void (PauseManager::*operation)(), Colour colour) {
+    field = Ref<SceneObject>(
+        button(world, canvasObject, name, anchor::middle, at, size, caption, call(pause, operation), colour)
+            .object());
   };
 
-  const Colour menuBlue{0.12f, 0.25f, 0.55f, 0.92f};
-  const Colour yesRed{0.7f, 0.18f, 0.15f, 0.92f};
-  const glm::vec2 middle{0.5f, 0.5f};
-  const glm::vec2 wide{420.0f, 110.0f};
-
   pause.pauseButton = Ref<SceneObject>(
-      button(world, canvasObject, "pauseButton", {1.0f, 1.0f}, {-90.0f, -90.0f}, {110.0f, 110.0f}, "II",
-             bind(&PauseManager::pauseButtonFunction), {0.1f, 0.1f, 0.15f, 0.75f})
+      button(world, canvasObject, "pauseButton", anchor::topRight, kPauseButtonPlace, kPauseButtonSize, "II",
+             call(pause, &PauseManager::pauseButtonFunction), kPauseButtonColour)
           .object());
-  pause.resumeButton =
-      Ref<SceneObject>(button(world, canvasObject, "resumeButton", middle, {0.0f, -60.0f}, wide, "Resume",
-                              bind(&PauseManager::resumeButtonFunction), menuBlue)
-                           .object());
-  pause.restartButton =
-      Ref<SceneObject>(button(world, canvasObject, "restartButton", middle, {0.0f, -190.0f}, wide, "Restart",
-                              bind(&PauseManager::restartButtonFunction), menuBlue)
-                           .object());
-  pause.exitToMenuButton =
-      Ref<SceneObject>(button(world, canvasObject, "exitToMenuButton", middle, {0.0f, -320.0f}, wide,
-                              "Exit to Menu", bind(&PauseManager::exitButtonFunction), menuBlue)
-                           .object());
-  pause.exitYesButton =
-      Ref<SceneObject>(button(world, canvasObject, "exitYesButton", middle, {-230.0f, -190.0f},
-                              {400.0f, 110.0f}, "Yes", bind(&PauseManager::exitYesButtonFunction), yesRed)
-                           .object());
-  pause.exitNoButton =
-      Ref<SceneObject>(button(world, canvasObject, "exitNoButton", middle, {230.0f, -190.0f},
-                              {400.0f, 110.0f}, "No", bind(&PauseManager::exitNoButtonFunction), menuBlue)
-                           .object());
-  pause.restartYesButton = Ref<SceneObject>(button(world, canvasObject, "restartYesButton", middle,
-                                                   {-230.0f, -320.0f}, {400.0f, 110.0f}, "Restart: Yes",
-                                                   bind(&PauseManager::restartYesButtonFunction), yesRed)
-                                                .object());
-  pause.restartNoButton = Ref<SceneObject>(button(world, canvasObject, "restartNoButton", middle,
-                                                  {230.0f, -320.0f}, {400.0f, 110.0f}, "Restart: No",
-                                                  bind(&PauseManager::restartNoButtonFunction), menuBlue)
-                                               .object());
+  place(pause.resumeButton, "resumeButton", {0.0f, row(0)}, kMenuButtonSize, "Resume",
+        &PauseManager::resumeButtonFunction, palette::menuBlue);
+  place(pause.restartButton, "restartButton", {0.0f, row(1)}, kMenuButtonSize, "Restart",
+        &PauseManager::restartButtonFunction, palette::menuBlue);
+  place(pause.exitToMenuButton, "exitToMenuButton", {0.0f, row(2)}, kMenuButtonSize, "Exit to Menu",
+        &PauseManager::exitButtonFunction, palette::menuBlue);
+  place(pause.exitYesButton, "exitYesButton", {-kAnswerColumn, row(1)}, kAnswerButtonSize, "Yes",
+        &PauseManager::exitYesButtonFunction, palette::warningRed);
+  place(pause.exitNoButton, "exitNoButton", {kAnswerColumn, row(1)}, kAnswerButtonSize, "No",
+        &PauseManager::exitNoButtonFunction, palette::menuBlue);
+  // The screen never shows the restart confirmation; wired all the same, so it works if shown.
+  place(pause.restartYesButton, "restartYesButton", {-kAnswerColumn, row(2)}, kAnswerButtonSize,
+        "Restart: Yes", &PauseManager::restartYesButtonFunction, palette::warningRed);
+  place(pause.restartNoButton, "restartNoButton", {kAnswerColumn, row(2)}, kAnswerButtonSize, "Restart: No",
+        &PauseManager::restartNoButtonFunction, palette::menuBlue);
 
   pause.centerText = Ref<TextLabel>(centerText);
   pause.CenterText = Ref<SceneObject>(centerText.object());
   pause.CanvasObject = Ref<SceneObject>(canvasObject);
   pause.mainCamera = Ref<Camera>(mainCamera);
-  pause.transitionDuration = transitionDuration;
+  pause.transitionDuration = kTransitionDuration;
   return pause;
 }
 

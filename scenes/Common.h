@@ -1,15 +1,18 @@
 #pragma once
-// Pieces every scene is made of: the planet with its sun and night side, the craft with its body,
-// launch point, night light and chase camera, the canvas widgets, and the pause screen.
+// Pieces every scene is made of: the planet with its sun, night side and buildings, the craft
+// with its body, launch point, night light and chase camera, the music, the canvas widgets, and
+// the pause screen.
 //
 // The builders only make objects and components; each scene wires the references between them
 // (controllers, joystick, directors), since those differ from scene to scene.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/World.h"
 
+class MissileWeapon;
 class PauseManager;
 
 namespace scenes {
@@ -27,6 +30,23 @@ glm::vec3 nightDirection();
 // the centre and nose along the heading (projected onto the tangent plane).
 glm::quat surfaceRotation(glm::vec3 direction, glm::vec3 heading);
 
+// ---- small parts of objects
+
+MeshRenderer& mesh(SceneObject& object, const std::string& name, Colour colour = {}, float emissive = 0.0f);
+SphereCollider& trigger(SceneObject& object, float radius);
+// An empty child at a local position and scale.
+SceneObject& child(SceneObject& parent, const std::string& name, glm::vec3 localPosition = glm::vec3(0.0f),
+                   glm::vec3 localScale = glm::vec3(1.0f));
+
+// A button operation of a behaviour, bound through a checked handle.
+template <class B, class Owner>
+std::function<void()> call(B& behaviour, void (Owner::*operation)()) {
+  Ref<B> target(behaviour);
+  return [target, operation] { ((*target).*operation)(); };
+}
+
+// ---- the planet
+
 struct Planet {
   SceneObject* root = nullptr;      // "Planet": FauxGravityAttractor, gravity sphere at the shell
   SceneObject* surface = nullptr;   // "PlanetGeometry": the ground mesh and its collider
@@ -40,6 +60,14 @@ struct Planet {
 // buildings; the night side and the sun stay where they are.
 Planet buildPlanet(World& world, bool spin = true);
 
+// Short, tall and mid-height buildings scattered over the ground when the scene starts.
+void scatterBuildings(World& world, const Planet& planet);
+
+// The looping tune on the object tagged "Music", at the volume its readers give it.
+SceneObject& musicPlayer(World& world);
+
+// ---- the craft
+
 struct CraftLook {
   std::string name = "Player";
   std::string tag = "Player";
@@ -49,8 +77,6 @@ struct CraftLook {
   bool camera = true;
   std::string cameraName = "MainCamera";
   std::string cameraTag = "MainCamera";
-  // Set on the shell every physics step (flight height) rather than pulled by force.
-  bool placeOnSurface = true;
 };
 
 struct Craft {
@@ -61,31 +87,69 @@ struct Craft {
   SceneObject* nightLight = nullptr;   // "nightLight": inactive until the night side
   SceneObject* cameraRig = nullptr;    // null without a camera
   SceneObject* camera = nullptr;       // Camera + CameraShake, at local (0, 0, z) on the rig
+
+  Ref<Light> light() const;
+  Camera& mainCamera() const;
 };
 
 inline constexpr float kCraftColliderRadius = 1.0f;
+// Farther ahead than the craft's collider and a missile's together, so no missile starts inside
+// the craft that fires it.
 inline constexpr float kCraftLaunchDistance = 2.4f;
 
-// The craft on the shell over `direction`, nose toward `heading`.
+// The craft set on the shell over `direction` (flight height), nose toward `heading`.
 Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const CraftLook& look = {});
 
+// The craft's missiles: the launcher's fire rate, missile, sound and launch speed.
+void loadMissiles(MissileWeapon& weapon, const Craft& craft);
+
 // ---- canvas widgets (canvas coordinates: 1920 x 1080, origin bottom left)
+
+namespace anchor {
+inline constexpr glm::vec2 middle{0.5f, 0.5f};
+inline constexpr glm::vec2 top{0.5f, 1.0f};
+inline constexpr glm::vec2 bottom{0.5f, 0.0f};
+inline constexpr glm::vec2 left{0.0f, 0.5f};
+inline constexpr glm::vec2 right{1.0f, 0.5f};
+inline constexpr glm::vec2 topLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 topRight{1.0f, 1.0f};
+inline constexpr glm::vec2 bottomLeft{0.0f, 0.0f};
+inline constexpr glm::vec2 bottomRight{1.0f, 0.0f};
+}  // namespace anchor
+
+namespace palette {
+inline constexpr Colour panel{0.04f, 0.06f, 0.14f, 0.82f};
+inline constexpr Colour menuBlue{0.12f, 0.25f, 0.55f, 0.92f};
+inline constexpr Colour backGrey{0.22f, 0.24f, 0.3f, 0.92f};
+inline constexpr Colour warningRed{0.7f, 0.18f, 0.15f, 0.92f};
+inline constexpr Colour gold{1.0f, 0.85f, 0.35f, 1.0f};
+inline constexpr Colour white{1.0f, 1.0f, 1.0f, 1.0f};
+}  // namespace palette
 
 // A screen-overlay canvas stretched over the screen.
 SceneObject& canvas(World& world, const std::string& name = "Canvas", int sortOrder = 0);
 // An empty rectangle anchored at one point of its parent.
 SceneObject& widget(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                    glm::vec2 position, glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
+                    glm::vec2 position, glm::vec2 size, glm::vec2 pivot = anchor::middle);
 TextLabel& label(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                  glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize = 40.0f,
                  TextAlign align = TextAlign::Centre, Colour colour = {});
 // A picture that lets pointers through.
 Image& image(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
              glm::vec2 size, Colour colour, const std::string& texture = "", bool rounded = false);
+// A dark rounded backing for a group of widgets, centred on its parent.
+SceneObject& panel(World& world, SceneObject& parent, const std::string& name, glm::vec2 position,
+                   glm::vec2 size);
 // A rounded button with its caption on a child named name + "Text".
 Button& button(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                glm::vec2 position, glm::vec2 size, const std::string& caption, std::function<void()> onClick,
-               Colour colour = {0.15f, 0.3f, 0.6f, 0.9f});
+               Colour colour = palette::menuBlue);
+// A slider from 0 to 1 (the volumes); `onChange` runs on every move.
+Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+               glm::vec2 position, glm::vec2 size, std::function<void()> onChange);
+Dropdown& dropdown(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, std::vector<std::string> options,
+                   std::function<void()> onChange);
 
 struct Gauge {
   SceneObject* track = nullptr;  // the dark background, shown and hidden as a whole
@@ -102,7 +166,6 @@ Gauge gauge(World& world, SceneObject& parent, const std::string& trackName, con
 // "exitYesButton", "exitNoButton", "restartYesButton", "restartNoButton"). `centerText` is the
 // play screen's middle label (shared with the director, whose game-over text it shows);
 // `CanvasObject` is the whole play overlay.
-PauseManager& buildPauseScreen(World& world, SceneObject& canvas, TextLabel& centerText, Camera& mainCamera,
-                               float transitionDuration = 1.0f);
+PauseManager& buildPauseScreen(World& world, SceneObject& canvas, TextLabel& centerText, Camera& mainCamera);
 
 }  // namespace scenes

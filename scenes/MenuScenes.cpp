@@ -1,5 +1,7 @@
 #include "scenes/MenuScenes.h"
 
+#include <cmath>
+
 #include "combat/Billboard.h"
 #include "combat/ShootingController.h"
 #include "flight/AmbientMotion.h"
@@ -10,77 +12,15 @@
 #include "menu/MenuManager.h"
 #include "menu/PauseManager.h"
 #include "menu/StoredSettings.h"
-#include "modes/SpawnOnSphere.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
 #include "scenes/Templates.h"
 
+using namespace scenes;
+
 namespace {
 
-using scenes::button;
-using scenes::image;
-using scenes::label;
-using scenes::widget;
-
-const glm::vec2 kMiddle{0.5f, 0.5f};
-const glm::vec2 kTop{0.5f, 1.0f};
-const glm::vec2 kBottom{0.5f, 0.0f};
-const glm::vec2 kBottomLeft{0.0f, 0.0f};
-const glm::vec2 kTopLeft{0.0f, 1.0f};
-
-const Colour kPanel{0.04f, 0.06f, 0.14f, 0.82f};
-const Colour kMenuBlue{0.12f, 0.25f, 0.55f, 0.92f};
-const Colour kModeOrange{0.75f, 0.38f, 0.1f, 0.92f};
-const Colour kBackGrey{0.22f, 0.24f, 0.3f, 0.92f};
-const Colour kGold{1.0f, 0.85f, 0.35f, 1.0f};
-
-// A button operation of a behaviour, bound through a checked handle.
-template <class B, class Owner>
-std::function<void()> call(B& behaviour, void (Owner::*operation)()) {
-  Ref<B> target(behaviour);
-  return [target, operation] { ((*target).*operation)(); };
-}
-
-Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
-               glm::vec2 position, glm::vec2 size, std::function<void()> onChange) {
-  SceneObject& object = widget(world, parent, name, anchor, position, size);
-  auto& control = object.addComponent<Slider>();
-  control.minValue = 0.0f;
-  control.maxValue = 1.0f;
-  if (onChange) control.onValueChanged.push_back([onChange](float) { onChange(); });
-  return control;
-}
-
-Dropdown& dropdown(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                   glm::vec2 position, glm::vec2 size, std::vector<std::string> options,
-                   std::function<void()> onChange) {
-  SceneObject& object = widget(world, parent, name, anchor, position, size);
-  auto& control = object.addComponent<Dropdown>();
-  control.options = std::move(options);
-  control.onValueChanged.push_back([onChange](int) { onChange(); });
-  return control;
-}
-
-SceneObject& panel(World& world, SceneObject& parent, const std::string& name, glm::vec2 position,
-                   glm::vec2 size) {
-  SceneObject& object = widget(world, parent, name, kMiddle, position, size);
-  auto& back = object.addComponent<Image>();
-  back.colour = kPanel;
-  back.rounded = true;
-  back.raycastTarget = false;
-  return object;
-}
-
-// Every planet carries its scatter of buildings, parented to the planet so they turn with it.
-void scatterBuildings(World& world, const scenes::Planet& planet) {
-  auto& spawner = world.createObject("Buildings").addComponent<SpawnOnSphere>();
-  spawner.planet = Ref<Transform>(planet.root->transform());
-  spawner.parentObject = Ref<Transform>(planet.structures->transform());
-  spawner.tallBuildings = scenes::tallBuilding();
-  spawner.midBuildings = scenes::midBuilding();
-  spawner.shortBuildings = scenes::shortBuilding();
-  spawner.planetRadius = scenes::kSurfaceRadius;
-}
+constexpr Colour kModeOrange{0.75f, 0.38f, 0.1f, 0.92f};
 
 // A fixed camera for the menu and the garage.
 Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees) {
@@ -95,11 +35,38 @@ Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees)
 
 // Seconds of a camera flight between two menu stations.
 constexpr float kMenuTransition = 1.2f;
-// The title-menu station, where the camera starts.
-const glm::vec3 kTitleStation{-18.0f, 56.0f, -14.0f};
-// Looking ahead and down onto the top of the planet from every station.
-const glm::vec3 kMenuCameraAngles{32.0f, 0.0f, 0.0f};
+// The title-menu station, where the camera starts, looking ahead and down onto the top of the
+// planet (the camera keeps this look at every station).
+constexpr glm::vec3 kTitleStation{-18.0f, 56.0f, -14.0f};
+constexpr glm::vec3 kMenuCameraAngles{32.0f, 0.0f, 0.0f};
+// The display craft: in front of the title station, crossing its view; a lap later it crosses the
+// other stations.
+constexpr glm::vec3 kAttractStart{-0.35f, 0.9f, 0.25f};
+constexpr glm::vec3 kAttractHeading{1.0f, 0.0f, 0.2f};
 constexpr float kAttractSpeed = 9.0f;
+// The menu's own music plays at the stored volume, full before one is stored.
+constexpr float kMenuMusicVolume = 1.0f;
+
+// Layout: the title menu's column in the middle, the back button in the lower left corner, the
+// mode buttons side by side, the pages on panels above the middle.
+constexpr glm::vec2 kMenuButtonSize{460.0f, 110.0f};
+constexpr float kMenuColumnTop = 90.0f;
+constexpr float kMenuRowStep = -130.0f;
+constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
+constexpr glm::vec2 kReturnSize{300.0f, 110.0f};
+constexpr glm::vec2 kModeButtonSize{480.0f, 180.0f};
+constexpr float kModeColumn = 300.0f;
+constexpr float kModeRow = 60.0f;
+constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
+constexpr glm::vec2 kTitlePlace{0.0f, -190.0f};
+constexpr glm::vec2 kTitleSize{1000.0f, 220.0f};
+constexpr float kTitleFontSize = 130.0f;
+constexpr glm::vec2 kSettingsVolumeSize{900.0f, 150.0f};
+constexpr float kMusicRow = 120.0f;
+constexpr float kEffectsRow = -60.0f;
+constexpr float kVibrateRow = -240.0f;
+
+float menuRow(int index) { return kMenuColumnTop + kMenuRowStep * static_cast<float>(index); }
 
 const char* const kHintsText =
     "HINTS\n\n"
@@ -108,169 +75,157 @@ const char* const kHintsText =
     "Race: fly through the targets before the clock runs out.\n"
     "Every target resets the clock; boost refills after you stop boosting.";
 
+std::string percent(float volume) { return std::to_string(std::lround(volume * 100.0f)) + "%"; }
+
+// What the store holds, for the touch menu's settings page, which has no controls of its own.
+std::string storedSettingsText(const SettingsStore& store) {
+  using namespace settings_keys;
+  const std::string music = musicVolume.isStored(store) ? percent(musicVolume.read(store)) : "not set";
+  const bool vibrates = ExplosionVibrate.read(store) == 0;
+  return "SETTINGS\n\nMusic volume: " + music + "\nEffects volume: " + percent(sfxVolume.read(store)) +
+         "\nVibrate on explosions: " + (vibrates ? "Enabled" : "Disabled");
+}
+
 // The display craft circling the planet over the menu: constant speed, banking with the keys.
-void buildAttractCraft(World& world) {
-  scenes::CraftLook look;
+void attractCraft(World& world) {
+  CraftLook look;
   look.name = "MenuCraft";
   look.tag = "Untagged";
   look.camera = false;
-  // In front of the title station, crossing its view; a lap later it crosses the other stations.
-  scenes::Craft craft = scenes::buildCraft(world, {-0.35f, 0.9f, 0.25f}, {1.0f, 0.0f, 0.2f}, look);
+  Craft craft = buildCraft(world, kAttractStart, kAttractHeading, look);
   auto& pilot = craft.root->addComponent<PlayerControllerMenu>();
   pilot.speed = kAttractSpeed;
-  pilot.nightLight = craft.nightLight->getComponent<Light>();
+  pilot.nightLight = craft.light();
   craft.body->addComponent<ShipTilt>().menu = true;
 }
 
-struct TitleMenu {
-  SceneObject* playButton;
-  SceneObject* creditsButton;
-  SceneObject* settingsButton;
-  SceneObject* returnButton;
-  SceneObject* combatButton;
-  SceneObject* raceButton;
-  SceneObject* settingsText;
-  SceneObject* helpImg;
-  SceneObject* leaderboard;
-  TextLabel* combatHighScoreText;
-  TextLabel* raceHighScoreText;
-};
+// The help page's board with the two high scores.
+void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
+  SceneObject& board = panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 460.0f});
+  label(world, board, "leaderboardTitle", anchor::top, {0.0f, -70.0f}, {780.0f, 90.0f}, "HIGH SCORES", 64.0f,
+        TextAlign::Centre, palette::gold);
+  auto row = [&](const std::string& mode, const std::string& name, float y) {
+    label(world, board, name + "Caption", anchor::middle, {-170.0f, y}, {360.0f, 80.0f}, mode, 50.0f,
+          TextAlign::Left);
+    return Ref<TextLabel>(label(world, board, name, anchor::middle, {200.0f, y}, {300.0f, 80.0f}, "0", 56.0f,
+                                TextAlign::Right, palette::gold));
+  };
+  menu.combatHighScoreText = row("Combat", "combatHighScoreText", 10.0f);
+  menu.raceHighScoreText = row("Race", "raceHighScoreText", -110.0f);
+  menu.leaderboard = Ref<SceneObject>(board);
+  board.setActive(false);
+}
 
-// The controls both menus share; `menu` is MenuManager or MenuManagerAndroid.
+// The controls both menus share; `Menu` is MenuManager or MenuManagerAndroid. The scene starts
+// with the title menu showing.
 template <class Menu>
-TitleMenu buildSharedControls(World& world, SceneObject& ui, Menu& menu) {
-  TitleMenu c{};
-  const glm::vec2 wide{460.0f, 110.0f};
-  c.playButton = &button(world, ui, "playButton", kMiddle, {0.0f, 90.0f}, wide, "Play",
-                         call(menu, &Menu::playButtonFunction), kMenuBlue)
-                      .object();
+void sharedControls(World& world, SceneObject& ui, Menu& menu, const std::string& settingsText) {
+  auto place = [&](Ref<SceneObject>& field, const char* name, glm::vec2 anchorPoint, glm::vec2 at,
+                   glm::vec2 size, const char* caption, void (Menu::*operation)(), Colour colour) {
+    field = Ref<SceneObject>(
+        button(world, ui, name, anchorPoint, at, size, caption, call(menu, operation), colour).object());
+  };
+  place(menu.playButton, "playButton", anchor::middle, {0.0f, menuRow(0)}, kMenuButtonSize, "Play",
+        &Menu::playButtonFunction, palette::menuBlue);
   // The help page with the high-score board.
-  c.creditsButton = &button(world, ui, "creditsButton", kMiddle, {0.0f, -40.0f}, wide, "High Scores",
-                            call(menu, &Menu::helpButtonFunction), kMenuBlue)
-                         .object();
-  c.settingsButton = &button(world, ui, "settingsButton", kMiddle, {0.0f, -170.0f}, wide, "Settings",
-                             call(menu, &Menu::settingsButtonFunction), kMenuBlue)
-                          .object();
-  c.returnButton = &button(world, ui, "returnButton", kBottomLeft, {190.0f, 100.0f}, {300.0f, 110.0f}, "Back",
-                           call(menu, &Menu::returnButtonFunction), kBackGrey)
-                        .object();
-  c.combatButton = &button(world, ui, "combatButton", kMiddle, {-300.0f, 60.0f}, {480.0f, 180.0f}, "Combat",
-                           call(menu, &Menu::combatSelect), kModeOrange)
-                        .object();
-  c.raceButton = &button(world, ui, "raceButton", kMiddle, {300.0f, 60.0f}, {480.0f, 180.0f}, "Race",
-                         call(menu, &Menu::raceSelect), kModeOrange)
-                      .object();
+  place(menu.creditsButton, "creditsButton", anchor::middle, {0.0f, menuRow(1)}, kMenuButtonSize,
+        "High Scores", &Menu::helpButtonFunction, palette::menuBlue);
+  place(menu.settingsButton, "settingsButton", anchor::middle, {0.0f, menuRow(2)}, kMenuButtonSize,
+        "Settings", &Menu::settingsButtonFunction, palette::menuBlue);
+  place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
+        &Menu::returnButtonFunction, palette::backGrey);
+  place(menu.combatButton, "combatButton", anchor::middle, {-kModeColumn, kModeRow}, kModeButtonSize,
+        "Combat", &Menu::combatSelect, kModeOrange);
+  place(menu.raceButton, "raceButton", anchor::middle, {kModeColumn, kModeRow}, kModeButtonSize, "Race",
+        &Menu::raceSelect, kModeOrange);
+  menu.returnButton->setActive(false);
 
-  c.settingsText = &panel(world, ui, "settingsText", {0.0f, 260.0f}, {900.0f, 140.0f});
-  label(world, *c.settingsText, "settingsCaption", kMiddle, {0.0f, 0.0f}, {880.0f, 130.0f},
-        "SETTINGS\nMusic and effects volumes are kept on this device.", 40.0f);
+  SceneObject& settings = panel(world, ui, "settingsText", {0.0f, 60.0f}, {1000.0f, 460.0f});
+  label(world, settings, "settingsCaption", anchor::middle, {0.0f, 0.0f}, {960.0f, 420.0f}, settingsText,
+        48.0f);
+  menu.settingsText = Ref<SceneObject>(settings);
+  settings.setActive(false);
 
-  c.helpImg = &panel(world, ui, "helpImg", {0.0f, 40.0f}, {1300.0f, 620.0f});
-  label(world, *c.helpImg, "hintsText", kMiddle, {0.0f, 0.0f}, {1240.0f, 580.0f}, kHintsText, 42.0f);
+  SceneObject& help = panel(world, ui, "helpImg", {0.0f, 40.0f}, {1300.0f, 620.0f});
+  label(world, help, "hintsText", anchor::middle, {0.0f, 0.0f}, {1240.0f, 580.0f}, kHintsText, 42.0f);
+  menu.helpImg = Ref<SceneObject>(help);
+  help.setActive(false);
 
-  c.leaderboard = &panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 460.0f});
-  label(world, *c.leaderboard, "leaderboardTitle", kTop, {0.0f, -70.0f}, {780.0f, 90.0f}, "HIGH SCORES",
-        64.0f, TextAlign::Centre, kGold);
-  label(world, *c.leaderboard, "combatHighScoreCaption", kMiddle, {-170.0f, 10.0f}, {360.0f, 80.0f}, "Combat",
-        50.0f, TextAlign::Left);
-  c.combatHighScoreText = &label(world, *c.leaderboard, "combatHighScoreText", kMiddle, {200.0f, 10.0f},
-                                 {300.0f, 80.0f}, "0", 56.0f, TextAlign::Right, kGold);
-  label(world, *c.leaderboard, "raceHighScoreCaption", kMiddle, {-170.0f, -110.0f}, {360.0f, 80.0f}, "Race",
-        50.0f, TextAlign::Left);
-  c.raceHighScoreText = &label(world, *c.leaderboard, "raceHighScoreText", kMiddle, {200.0f, -110.0f},
-                               {300.0f, 80.0f}, "0", 56.0f, TextAlign::Right, kGold);
-
-  menu.playButton = Ref<SceneObject>(c.playButton);
-  menu.creditsButton = Ref<SceneObject>(c.creditsButton);
-  menu.settingsButton = Ref<SceneObject>(c.settingsButton);
-  menu.returnButton = Ref<SceneObject>(c.returnButton);
-  menu.settingsText = Ref<SceneObject>(c.settingsText);
-  menu.combatButton = Ref<SceneObject>(c.combatButton);
-  menu.raceButton = Ref<SceneObject>(c.raceButton);
-  menu.helpImg = Ref<SceneObject>(c.helpImg);
-  menu.leaderboard = Ref<SceneObject>(c.leaderboard);
-  menu.combatHighScoreText = Ref<TextLabel>(c.combatHighScoreText);
-  menu.raceHighScoreText = Ref<TextLabel>(c.raceHighScoreText);
+  leaderboard(world, ui, menu);
   menu.transitionDuration = kMenuTransition;
+}
 
-  // The scene starts with the title menu showing.
-  c.returnButton->setActive(false);
-  c.settingsText->setActive(false);
-  c.helpImg->setActive(false);
-  c.leaderboard->setActive(false);
-  return c;
+// One volume row of the settings page: a panel with its caption and slider.
+SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, const char* caption, float y,
+                       Ref<Slider>& slider, const std::string& sliderName, std::function<void()> onChange) {
+  SceneObject& row = panel(world, ui, name, {0.0f, y}, kSettingsVolumeSize);
+  label(world, row, name + "Caption", anchor::left, {150.0f, 0.0f}, {240.0f, 80.0f}, caption, 46.0f);
+  slider = Ref<Slider>(scenes::slider(world, row, sliderName, anchor::middle, {120.0f, 0.0f}, {560.0f, 60.0f},
+                                      std::move(onChange)));
+  return row;
 }
 
 // The full menu's extras: quit, the title picture, the hints button and the settings page.
-void buildFullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
+void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.quitButton =
-      Ref<SceneObject>(button(world, ui, "quitButton", kMiddle, {0.0f, -300.0f}, {460.0f, 110.0f}, "Quit",
-                              call(menu, &MenuManager::ExitApplication), kBackGrey)
+      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, {0.0f, menuRow(3)}, kMenuButtonSize,
+                              "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
-  Image& title = image(world, ui, "titleImage", kTop, {0.0f, -190.0f}, {1000.0f, 220.0f}, kPanel, "", true);
-  label(world, title.object(), "titleText", kMiddle, {0.0f, 0.0f}, {980.0f, 200.0f}, "SKYSHELL", 130.0f,
-        TextAlign::Centre, kGold);
+  Image& title =
+      image(world, ui, "titleImage", anchor::top, kTitlePlace, kTitleSize, palette::panel, "", true);
+  label(world, title.object(), "titleText", anchor::middle, {0.0f, 0.0f}, kTitleSize, "SKYSHELL",
+        kTitleFontSize, TextAlign::Centre, palette::gold);
   menu.titleImage = Ref<SceneObject>(title.object());
 
-  SceneObject& hints = button(world, ui, "hintsButton", kMiddle, {0.0f, -190.0f}, {360.0f, 110.0f}, "Hints",
-                              call(menu, &MenuManager::hintsButtonFunction), kMenuBlue)
-                           .object();
-  hints.setActive(false);
-  menu.hintsButton = Ref<SceneObject>(hints);
+  menu.hintsButton =
+      Ref<SceneObject>(button(world, ui, "hintsButton", anchor::middle, kHintsButtonPlace, {360.0f, 110.0f},
+                              "Hints", call(menu, &MenuManager::hintsButtonFunction))
+                           .object());
+  menu.hintsButton->setActive(false);
 
-  // The settings page: a panel for each volume with its slider, and the vibration switch.
-  SceneObject& music = panel(world, ui, "musicStatusButton", {0.0f, 120.0f}, {900.0f, 150.0f});
-  label(world, music, "musicCaption", {0.0f, 0.5f}, {150.0f, 0.0f}, {240.0f, 80.0f}, "Music", 46.0f);
-  Slider& musicSlider = slider(world, music, "musicVolumeSlider", kMiddle, {120.0f, 0.0f}, {560.0f, 60.0f},
-                               call(menu, &MenuManager::setMusicVolume));
-  SceneObject& effects = panel(world, ui, "sfxStatusButton", {0.0f, -60.0f}, {900.0f, 150.0f});
-  label(world, effects, "sfxCaption", {0.0f, 0.5f}, {150.0f, 0.0f}, {240.0f, 80.0f}, "Effects", 46.0f);
-  Slider& effectsSlider = slider(world, effects, "sfxVolumeSlider", kMiddle, {120.0f, 0.0f}, {560.0f, 60.0f},
-                                 call(menu, &MenuManager::setSfxVolume));
+  // The settings page: a row for each volume with its slider, and the vibration switch.
+  SceneObject& music = volumeRow(world, ui, "musicStatusButton", "Music", kMusicRow, menu.musicVolumeSlider,
+                                 "musicVolumeSlider", call(menu, &MenuManager::setMusicVolume));
+  label(world, music, "settingsTitle", anchor::top, {0.0f, 80.0f}, {900.0f, 90.0f}, "SETTINGS", 64.0f,
+        TextAlign::Centre, palette::gold);
+  SceneObject& effects = volumeRow(world, ui, "sfxStatusButton", "Effects", kEffectsRow, menu.sfxVolumeSlider,
+                                   "sfxVolumeSlider", call(menu, &MenuManager::setSfxVolume));
   // The button's caption child is the label the vibration switch writes "Enabled" or "Disabled" to.
-  SceneObject& vibrate =
-      button(world, ui, "explosionVibrateButton", kMiddle, {0.0f, -240.0f}, {600.0f, 120.0f}, "Enabled",
-             call(menu, &MenuManager::ChangeExplosionVibrate), kMenuBlue)
-          .object();
-  label(world, vibrate, "explosionVibrateCaption", kTop, {0.0f, 40.0f}, {600.0f, 60.0f},
+  SceneObject& vibrate = button(world, ui, "explosionVibrateButton", anchor::middle, {0.0f, kVibrateRow},
+                                {600.0f, 120.0f}, "Enabled", call(menu, &MenuManager::ChangeExplosionVibrate))
+                             .object();
+  label(world, vibrate, "explosionVibrateCaption", anchor::top, {0.0f, 40.0f}, {600.0f, 60.0f},
         "Vibrate on explosions", 34.0f);
   menu.musicStatusButton = Ref<SceneObject>(music);
   menu.sfxStatusButton = Ref<SceneObject>(effects);
   menu.explosionVibrateButton = Ref<SceneObject>(vibrate);
-  menu.musicVolumeSlider = Ref<Slider>(musicSlider);
-  menu.sfxVolumeSlider = Ref<Slider>(effectsSlider);
 }
 
 }  // namespace
 
 void buildHome(World& world, BuildKind build) {
-  scenes::Planet planet = scenes::buildPlanet(world);
+  Planet planet = buildPlanet(world);
   scatterBuildings(world, planet);
-  buildAttractCraft(world);
-
+  attractCraft(world);
   Camera& camera = standingCamera(world, kTitleStation, kMenuCameraAngles);
+  // The settings page's slider sets its volume as it moves.
+  musicPlayer(world).getComponent<AudioSource>()->volume =
+      settings_keys::musicVolume.read(world.settings(), kMenuMusicVolume);
 
-  // The menu's music; the settings page's slider sets its volume as it moves.
-  SceneObject& music = world.createObject("Music");
-  music.setTag("Music");
-  auto& tune = music.addComponent<AudioSource>();
-  tune.clip = "music";
-  tune.loop = true;
-  tune.volume = settings_keys::musicVolume.read(world.settings(), 1.0f);
-
-  SceneObject& ui = scenes::canvas(world);
+  SceneObject& ui = canvas(world);
   if (build == BuildKind::Touch) {
     auto& menu = world.createObject("MenuManager").addComponent<MenuManagerAndroid>();
     menu.mainCamera = Ref<Camera>(camera);
-    buildSharedControls(world, ui, menu);
+    sharedControls(world, ui, menu, storedSettingsText(world.settings()));
     // No title picture in this menu: the title rides on the play button, shown and hidden with it.
-    label(world, *menu.playButton, "titleText", kMiddle, {0.0f, 300.0f}, {1000.0f, 200.0f}, "SKYSHELL",
-          130.0f, TextAlign::Centre, kGold);
+    label(world, *menu.playButton, "titleText", anchor::middle, {0.0f, 300.0f}, kTitleSize, "SKYSHELL",
+          kTitleFontSize, TextAlign::Centre, palette::gold);
   } else {
     auto& menu = world.createObject("MenuManager").addComponent<MenuManager>();
     menu.mainCamera = Ref<Camera>(camera);
-    buildSharedControls(world, ui, menu);
-    buildFullMenuControls(world, ui, menu);
+    // This menu never shows the settings text; its page has the controls.
+    sharedControls(world, ui, menu, "SETTINGS");
+    fullMenuControls(world, ui, menu);
   }
 }
 
@@ -278,23 +233,32 @@ void buildHome(World& world, BuildKind build) {
 
 namespace {
 
+// The two crafts start side by side over the top of the planet, heading apart.
+constexpr glm::vec3 kPlayerOneStart{-0.25f, 1.0f, 0.0f};
+constexpr glm::vec3 kPlayerOneHeading{0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kPlayerTwoStart{0.25f, 1.0f, -0.2f};
+constexpr glm::vec3 kPlayerTwoHeading{0.0f, 0.0f, -1.0f};
+constexpr Colour kPlayerOneColour{0.4f, 0.7f, 1.0f, 1.0f};
+constexpr Colour kPlayerTwoColour{1.0f, 0.5f, 0.3f, 1.0f};
+constexpr float kMarkerHeight = 2.2f;
+
 struct SplitPlayer {
-  scenes::Craft craft;
+  Craft craft;
   SplitPlayerController* controller = nullptr;
 };
 
 // One of the two crafts: its keys, its weapon, its banking body and its half of the screen.
-SplitPlayer buildSplitCraft(World& world, bool playerOne, glm::vec3 direction, glm::vec3 heading,
-                            PauseManager& pause) {
-  scenes::CraftLook look;
+SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
+  CraftLook look;
   look.name = playerOne ? "PlayerOne" : "PlayerTwo";
   look.bodyName = playerOne ? "planeBody" : "planeBody2";
   look.colour = playerOne ? Colour{0.95f, 0.95f, 1.0f, 1.0f} : Colour{1.0f, 0.55f, 0.35f, 1.0f};
   // Both controllers ease the main camera, which is the first player's.
   look.cameraName = playerOne ? "MainCamera" : "PlayerTwoCamera";
   look.cameraTag = playerOne ? "MainCamera" : "Untagged";
-  SplitPlayer player{scenes::buildCraft(world, direction, heading, look)};
-  scenes::Craft& craft = player.craft;
+  SplitPlayer player{buildCraft(world, playerOne ? kPlayerOneStart : kPlayerTwoStart,
+                                playerOne ? kPlayerOneHeading : kPlayerTwoHeading, look)};
+  Craft& craft = player.craft;
   if (!playerOne) {
     // Names stay unique within the scene.
     craft.launchPoint->setName("launchLoc2");
@@ -305,130 +269,135 @@ SplitPlayer buildSplitCraft(World& world, bool playerOne, glm::vec3 direction, g
 
   auto& controller = craft.root->addComponent<SplitPlayerController>();
   controller.playerOne = playerOne;
-  controller.nightLight = craft.nightLight->getComponent<Light>();
+  controller.nightLight = craft.light();
   player.controller = &controller;
 
   auto& weapon = craft.root->addComponent<SplitShootingController>();
   weapon.playerOne = playerOne;
-  weapon.fireRate = scenes::kPlayerFireRate;
-  weapon.shootObject = scenes::playerMissile();
-  weapon.launchLoc = Ref<SceneObject>(craft.launchPoint);
-  weapon.minLaunchForce = scenes::kPlayerMissileSpeed;
-  weapon.missleSound = scenes::soundObject("missleSound", "missile", 1.5f);
+  loadMissiles(weapon, craft);
 
   auto& tilt = craft.body->addComponent<SplitShipTilt>();
   tilt.pauseManager = Ref<PauseManager>(pause);
   tilt.splitPlayerController = Ref<SplitPlayerController>(controller);
 
-  craft.camera->getComponent<Camera>()->viewport =
-      playerOne ? Rect{0.0f, 0.0f, 0.5f, 1.0f} : Rect{0.5f, 0.0f, 0.5f, 1.0f};
+  craft.mainCamera().viewport = playerOne ? Rect{0.0f, 0.0f, 0.5f, 1.0f} : Rect{0.5f, 0.0f, 0.5f, 1.0f};
   return player;
 }
 
 // A marker over a craft, turned toward the other player's camera so each sees where the other is.
-void markCraft(World& world, const scenes::Craft& craft, const std::string& name, const scenes::Craft& viewer,
-               Colour colour) {
-  SceneObject& marker = world.createObject(name, &craft.root->transform());
-  marker.transform().localPosition = {0.0f, 2.2f, 0.0f};
-  auto& mesh = marker.addComponent<MeshRenderer>();
-  mesh.mesh = "marker";
-  mesh.colour = colour;
-  mesh.emissive = 1.0f;
+void markCraft(const Craft& craft, const std::string& name, const Craft& viewer, Colour colour) {
+  SceneObject& marker = child(*craft.root, name, {0.0f, kMarkerHeight, 0.0f});
+  mesh(marker, "marker", colour, 1.0f);
   marker.addComponent<SplitBillboard>().targetCamera = Ref<SceneObject>(viewer.camera);
 }
 
 }  // namespace
 
 void buildSplitScreen(World& world) {
-  scenes::Planet planet = scenes::buildPlanet(world);
+  Planet planet = buildPlanet(world);
   scatterBuildings(world, planet);
 
-  // Two-player free flight has no pause screen: the banking reads one that is never paused.
+  // Two-player free flight has no pause screen (the pause screen drives one "Player" craft's
+  // controller): the banking reads one that is never paused.
   SceneObject& pauseHolder = world.createObject("PauseManager");
   PauseManager& pause = pauseHolder.addComponent<PauseManager>();
   pauseHolder.setActive(false);
 
-  SplitPlayer one = buildSplitCraft(world, true, {-0.25f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, pause);
-  SplitPlayer two = buildSplitCraft(world, false, {0.25f, 1.0f, -0.2f}, {0.0f, 0.0f, -1.0f}, pause);
-  markCraft(world, one.craft, "PlayerOneMarker", two.craft, {0.4f, 0.7f, 1.0f, 1.0f});
-  markCraft(world, two.craft, "PlayerTwoMarker", one.craft, {1.0f, 0.5f, 0.3f, 1.0f});
+  SplitPlayer one = splitCraft(world, true, pause);
+  SplitPlayer two = splitCraft(world, false, pause);
+  markCraft(one.craft, "PlayerOneMarker", two.craft, kPlayerOneColour);
+  markCraft(two.craft, "PlayerTwoMarker", one.craft, kPlayerTwoColour);
 
-  SceneObject& ui = scenes::canvas(world);
-  label(world, ui, "playerOneKeys", kBottomLeft, {480.0f, 60.0f}, {900.0f, 90.0f},
+  SceneObject& ui = canvas(world);
+  label(world, ui, "playerOneKeys", anchor::bottomLeft, {480.0f, 60.0f}, {900.0f, 90.0f},
         "A/D steer   W speed   Shift boost   F flip   Space fire", 30.0f);
-  label(world, ui, "playerTwoKeys", {1.0f, 0.0f}, {-480.0f, 60.0f}, {900.0f, 90.0f},
+  label(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 90.0f},
         "Arrows steer   Up speed   / boost   . flip   , fire", 30.0f);
-  image(world, ui, "divider", kMiddle, {0.0f, 0.0f}, {6.0f, 1080.0f}, {0.0f, 0.0f, 0.0f, 0.9f});
+  image(world, ui, "divider", anchor::middle, {0.0f, 0.0f}, {6.0f, 1080.0f}, {0.0f, 0.0f, 0.0f, 0.9f});
 }
 
 // ---------------------------------------------------------------- Garage
 
 namespace {
 
-constexpr int kWingVariants = 3;
+constexpr glm::vec3 kGarageCameraPlace{0.0f, 3.2f, -7.5f};
+constexpr glm::vec3 kGarageCameraAngles{18.0f, 0.0f, 0.0f};
+constexpr glm::vec3 kGarageSunAngles{50.0f, 30.0f, 0.0f};
+constexpr float kCraftOnTable = 0.9f;
+constexpr float kGarageCraftScale = 1.6f;
+constexpr float kTurntableStart = 180.0f;  // degrees: nose toward the camera
 constexpr float kGarageTransition = 1.0f;
 
-// The wing variants on the craft model, each named with its tag and its index.
-void buildWings(World& world, SceneObject& craft) {
-  const glm::vec3 mainScales[kWingVariants] = {{1.0f, 1.0f, 1.0f}, {0.8f, 1.0f, 1.3f}, {1.35f, 1.0f, 0.85f}};
-  const Colour mainColours[kWingVariants] = {
-      {0.9f, 0.9f, 0.95f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f}, {1.0f, 0.75f, 0.2f, 1.0f}};
-  const glm::vec3 tailScales[kWingVariants] = {{1.0f, 1.0f, 1.0f}, {1.4f, 0.7f, 1.0f}, {0.8f, 1.3f, 0.8f}};
-  for (int i = 0; i < kWingVariants; ++i) {
-    SceneObject& wing = world.createObject("MainWing" + std::to_string(i), &craft.transform());
-    wing.setTag("MainWing");
-    wing.transform().localScale = mainScales[i];
-    auto& wingMesh = wing.addComponent<MeshRenderer>();
-    wingMesh.mesh = "wing";
-    wingMesh.colour = mainColours[i];
+// The wing variants, in dropdown order: how each is stretched, and its paint.
+struct WingVariant {
+  const char* mainName;
+  glm::vec3 mainScale;
+  const char* tailName;
+  glm::vec3 tailScale;
+  Colour colour;
+};
+constexpr WingVariant kWings[] = {
+    {"Straight", {1.0f, 1.0f, 1.0f}, "Standard", {1.0f, 1.0f, 1.0f}, {0.9f, 0.9f, 0.95f, 1.0f}},
+    {"Swept", {0.8f, 1.0f, 1.3f}, "Broad", {1.4f, 0.7f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f}},
+    {"Wide", {1.35f, 1.0f, 0.85f}, "Tall", {0.8f, 1.3f, 0.8f}, {1.0f, 0.75f, 0.2f, 1.0f}},
+};
+constexpr glm::vec3 kTailOffset{0.0f, 0.0f, -0.9f};
 
-    SceneObject& tail = world.createObject("TailWing" + std::to_string(i), &craft.transform());
+// The wing variants on the craft model, each named with its tag and its index.
+void wings(SceneObject& craft) {
+  int index = 0;
+  for (const WingVariant& variant : kWings) {
+    const std::string number = std::to_string(index++);
+    SceneObject& wing = child(craft, "MainWing" + number, glm::vec3(0.0f), variant.mainScale);
+    wing.setTag("MainWing");
+    mesh(wing, "wing", variant.colour);
+    SceneObject& tail = child(craft, "TailWing" + number, kTailOffset, variant.tailScale);
     tail.setTag("TailWing");
-    tail.transform().localPosition = {0.0f, 0.0f, -0.9f};
-    tail.transform().localScale = tailScales[i];
-    auto& tailMesh = tail.addComponent<MeshRenderer>();
-    tailMesh.mesh = "tail";
-    tailMesh.colour = mainColours[i];
+    mesh(tail, "tail", variant.colour);
   }
+}
+
+std::vector<std::string> wingNames(const char* WingVariant::*name) {
+  std::vector<std::string> names;
+  for (const WingVariant& variant : kWings) names.emplace_back(variant.*name);
+  return names;
 }
 
 }  // namespace
 
 void buildGarage(World& world) {
-  Camera& camera = standingCamera(world, {0.0f, 3.2f, -7.5f}, {18.0f, 0.0f, 0.0f});
-
+  Camera& camera = standingCamera(world, kGarageCameraPlace, kGarageCameraAngles);
   SceneObject& sun = world.createObject("Sun");
-  sun.transform().setEulerAngles({50.0f, 30.0f, 0.0f});
-  auto& light = sun.addComponent<Light>();
-  light.type = Light::Type::Directional;
+  sun.transform().setEulerAngles(kGarageSunAngles);
+  sun.addComponent<Light>().type = Light::Type::Directional;
 
   SceneObject& turntable = world.createObject("Garage");
-  turntable.addComponent<MeshRenderer>().mesh = "turntable";
+  mesh(turntable, "turntable");
   auto& garage = turntable.addComponent<Garage>();
-  SceneObject& craft = world.createObject("garageCraft", &turntable.transform());
-  craft.transform().localPosition = {0.0f, 0.9f, 0.0f};
-  craft.transform().localScale = glm::vec3(1.6f);
-  craft.addComponent<MeshRenderer>().mesh = "craft";
-  SceneObject& propeller = world.createObject("Propeller", &craft.transform());
-  propeller.transform().localPosition = {0.0f, 0.0f, 1.05f};
-  propeller.addComponent<MeshRenderer>().mesh = "propeller";
+  SceneObject& craft =
+      child(turntable, "garageCraft", {0.0f, kCraftOnTable, 0.0f}, glm::vec3(kGarageCraftScale));
+  mesh(craft, "craft");
+  SceneObject& propeller = child(craft, "Propeller", {0.0f, 0.0f, 1.05f});
+  mesh(propeller, "propeller");
   propeller.addComponent<PropRotation>();
-  buildWings(world, craft);
+  wings(craft);
 
-  SceneObject& ui = scenes::canvas(world);
-  label(world, ui, "garageTitle", kTop, {0.0f, -70.0f}, {800.0f, 100.0f}, "GARAGE", 72.0f, TextAlign::Centre,
-        kGold);
-  label(world, ui, "sliderCaption", kBottom, {0.0f, 170.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
+  SceneObject& ui = canvas(world);
+  label(world, ui, "garageTitle", anchor::top, {0.0f, -70.0f}, {800.0f, 100.0f}, "GARAGE", 72.0f,
+        TextAlign::Centre, palette::gold);
+  label(world, ui, "sliderCaption", anchor::bottom, {0.0f, 170.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
   // The turntable reads the slider every frame.
-  Slider& turn = slider(world, ui, "slider", kBottom, {0.0f, 110.0f}, {900.0f, 60.0f}, {});
+  Slider& turn = slider(world, ui, "slider", anchor::bottom, {0.0f, 110.0f}, {900.0f, 60.0f}, {});
   turn.maxValue = 360.0f;
-  turn.setValueWithoutNotify(180.0f);
-  label(world, ui, "mainWingCaption", kTopLeft, {260.0f, -130.0f}, {420.0f, 60.0f}, "Main wing", 36.0f);
-  Dropdown& mainWing = dropdown(world, ui, "mainWing", kTopLeft, {260.0f, -200.0f}, {420.0f, 80.0f},
-                                {"Straight", "Swept", "Wide"}, call(garage, &Garage::selectMainWing));
-  label(world, ui, "TailWingCaption", kTopLeft, {260.0f, -540.0f}, {420.0f, 60.0f}, "Tail wing", 36.0f);
-  Dropdown& tailWing = dropdown(world, ui, "TailWing", kTopLeft, {260.0f, -610.0f}, {420.0f, 80.0f},
-                                {"Standard", "Broad", "Tall"}, call(garage, &Garage::selectTailWing));
+  turn.setValueWithoutNotify(kTurntableStart);
+  label(world, ui, "mainWingCaption", anchor::topLeft, {260.0f, -130.0f}, {420.0f, 60.0f}, "Main wing",
+        36.0f);
+  Dropdown& mainWing = dropdown(world, ui, "mainWing", anchor::topLeft, {260.0f, -200.0f}, {420.0f, 80.0f},
+                                wingNames(&WingVariant::mainName), call(garage, &Garage::selectMainWing));
+  label(world, ui, "TailWingCaption", anchor::topLeft, {260.0f, -540.0f}, {420.0f, 60.0f}, "Tail wing",
+        36.0f);
+  Dropdown& tailWing = dropdown(world, ui, "TailWing", anchor::topLeft, {260.0f, -610.0f}, {420.0f, 80.0f},
+                                wingNames(&WingVariant::tailName), call(garage, &Garage::selectTailWing));
   garage.slider = Ref<Slider>(turn);
   garage.mainWing = Ref<Dropdown>(mainWing);
   garage.TailWing = Ref<Dropdown>(tailWing);
@@ -439,61 +408,64 @@ void buildGarage(World& world) {
   auto& launcher = world.createObject("levelSelect").addComponent<LevelSelect>();
   launcher.mainCamera = Ref<Camera>(camera);
   launcher.transitionDuration = kGarageTransition;
-  button(world, ui, "testFlightButton", {1.0f, 0.0f}, {-260.0f, 100.0f}, {420.0f, 110.0f}, "Test Flight",
-         call(launcher, &LevelSelect::combatSelect), kModeOrange);
+  button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f},
+         "Test Flight", call(launcher, &LevelSelect::combatSelect), kModeOrange);
 }
 
 // ---------------------------------------------------------------- Prototype
 
 namespace {
 
+// Beacons on the craft's first circle round the planet, so it meets them without steering.
 constexpr int kActionZones = 4;
 constexpr float kActionZoneRadius = 4.0f;
+constexpr float kFirstZoneAngle = 45.0f;  // degrees along the circle from the start
+constexpr glm::vec3 kPrototypeStart{0.0f, 1.0f, 0.0f};
+constexpr glm::vec3 kPrototypeHeading{0.0f, 0.0f, 1.0f};
+constexpr Colour kBeaconColour{0.5f, 0.9f, 1.0f, 1.0f};
+// Layout: the drawn sequence across the top, the keys it is drawn from along the bottom.
+constexpr float kSlotStep = 190.0f;
+constexpr glm::vec2 kSlotSize{160.0f, 160.0f};
+constexpr float kKeyStep = 100.0f;
+constexpr glm::vec2 kKeySize{84.0f, 84.0f};
 
-// Beacons on the craft's first circle round the planet, so it meets them without steering.
-void buildActionZones(World& world, const scenes::Planet& planet) {
+const char* const kKeyNames[] = {"a", "d", "e", "i", "j", "k", "l", "o", "u", "w"};
+
+void actionZones(World& world, const Planet& planet) {
   for (int i = 0; i < kActionZones; ++i) {
-    float angle = glm::radians(45.0f + 90.0f * static_cast<float>(i));
+    float angle = glm::radians(kFirstZoneAngle + 360.0f / kActionZones * static_cast<float>(i));
     glm::vec3 direction{0.0f, std::cos(angle), std::sin(angle)};
+    glm::quat upright = surfaceRotation(direction, math::kRight);
     SceneObject& zone = world.createObject("ActionZone" + std::to_string(i));
     zone.setTag("ActionZone");
-    zone.transform().setPosition(direction * scenes::kShellRadius);
-    zone.transform().setRotation(scenes::surfaceRotation(direction, {1.0f, 0.0f, 0.0f}));
-    auto& volume = zone.addComponent<SphereCollider>();
-    volume.radius = kActionZoneRadius;
-    volume.isTrigger = true;
-    auto& ring = zone.addComponent<MeshRenderer>();
-    ring.mesh = "zone";
-    ring.colour = {0.5f, 0.9f, 1.0f, 0.8f};
-    ring.emissive = 0.6f;
+    zone.transform().setPosition(direction * kShellRadius);
+    zone.transform().setRotation(upright);
+    trigger(zone, kActionZoneRadius);
+    mesh(zone, "zone", {0.5f, 0.9f, 1.0f, 0.8f}, 0.6f);
 
     // A pillar that rises out of the ground under the zone.
-    SceneObject& beacon = world.createObject("beacon" + std::to_string(i), &planet.structures->transform());
-    beacon.transform().setPosition(direction * scenes::kSurfaceRadius);
-    beacon.transform().setRotation(scenes::surfaceRotation(direction, {1.0f, 0.0f, 0.0f}));
+    SceneObject& beacon = child(*planet.structures, "beacon" + std::to_string(i));
+    beacon.transform().setPosition(direction * kSurfaceRadius);
+    beacon.transform().setRotation(upright);
     beacon.transform().localScale = {0.8f, 1.0f, 0.8f};
-    auto& pillar = beacon.addComponent<MeshRenderer>();
-    pillar.mesh = "cube";
-    pillar.colour = {0.5f, 0.9f, 1.0f, 1.0f};
+    mesh(beacon, "cube", kBeaconColour);
     beacon.addComponent<UpDetection>();
   }
 }
-
-const char* const kKeyNames[] = {"a", "d", "e", "i", "j", "k", "l", "o", "u", "w"};
 
 std::string keyTexture(const std::string& keyName) {
   return "key_" + std::string(1, static_cast<char>(keyName[0] - 'a' + 'A'));
 }
 
 // The five slots of the drawn sequence and, under them, the ten keys it is drawn from.
-void buildQuizScreen(World& world, SceneObject& ui, KeySequenceQuiz& quiz) {
+void quizScreen(World& world, SceneObject& ui, KeySequenceQuiz& quiz) {
   const char* slotNames[] = {"firstSlot", "secondSlot", "thirdSlot", "fourthSlot", "fifthSlot"};
   Ref<Image>* slots[] = {&quiz.firstSlot, &quiz.secondSlot, &quiz.thirdSlot, &quiz.fourthSlot,
                          &quiz.fifthSlot};
   for (int i = 0; i < KeySequenceQuiz::kSequenceLength; ++i) {
-    Image& slot = image(world, ui, slotNames[i], kTop, {(static_cast<float>(i) - 2.0f) * 190.0f, -150.0f},
-                        {160.0f, 160.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
-    *slots[i] = Ref<Image>(slot);
+    float x = (static_cast<float>(i) - 2.0f) * kSlotStep;
+    *slots[i] =
+        Ref<Image>(image(world, ui, slotNames[i], anchor::top, {x, -150.0f}, kSlotSize, palette::white));
   }
 
   std::string* pictures[] = {&quiz.aKey, &quiz.dKey, &quiz.eKey, &quiz.iKey, &quiz.jKey,
@@ -501,32 +473,30 @@ void buildQuizScreen(World& world, SceneObject& ui, KeySequenceQuiz& quiz) {
   for (int i = 0; i < 10; ++i) {
     std::string name = kKeyNames[i];
     *pictures[i] = keyTexture(name);
-    image(world, ui, name + "Key", kBottom, {(static_cast<float>(i) - 4.5f) * 100.0f, 80.0f}, {84.0f, 84.0f},
-          {1.0f, 1.0f, 1.0f, 0.8f}, keyTexture(name));
+    float x = (static_cast<float>(i) - 4.5f) * kKeyStep;
+    image(world, ui, name + "Key", anchor::bottom, {x, 80.0f}, kKeySize, {1.0f, 1.0f, 1.0f, 0.8f},
+          keyTexture(name));
   }
-  label(world, ui, "quizHint", kBottom, {0.0f, 180.0f}, {1400.0f, 60.0f},
+  label(world, ui, "quizHint", anchor::bottom, {0.0f, 180.0f}, {1400.0f, 60.0f},
         "Fly into a beacon, then type its five keys in order", 34.0f);
 }
 
 }  // namespace
 
 void buildPrototype(World& world) {
-  scenes::Planet planet = scenes::buildPlanet(world, /*spin=*/false);
+  Planet planet = buildPlanet(world, /*spin=*/false);
   // The prototype flies on the early gravity pair, which has no push.
   planet.root->addComponent<FauxGravityAttractorTest>();
   scatterBuildings(world, planet);
-  buildActionZones(world, planet);
+  actionZones(world, planet);
 
-  scenes::Craft craft = scenes::buildCraft(world, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+  Craft craft = buildCraft(world, kPrototypeStart, kPrototypeHeading);
   craft.root->getComponent<FauxGravityBody>()->enabled = false;
   craft.root->addComponent<FauxGravityBodyTest>().placeOnSurface = true;
-  auto& pilot = craft.root->addComponent<PlayerControllerSimplify>();
-  pilot.nightLight = craft.nightLight->getComponent<Light>();
+  craft.root->addComponent<PlayerControllerSimplify>().nightLight = craft.light();
   // Reaches down to the ground from flight height: the main planet's push follows what it touched last.
-  SceneObject& probe = world.createObject("elevationProbe", &craft.root->transform());
-  auto& reach = probe.addComponent<SphereCollider>();
-  reach.radius = scenes::kShellRadius - scenes::kSurfaceRadius + 0.5f;
-  reach.isTrigger = true;
+  SceneObject& probe = child(*craft.root, "elevationProbe");
+  trigger(probe, kShellRadius - kSurfaceRadius + 0.5f);
   probe.addComponent<PlayerElevationScript>().planet = Ref<SceneObject>(planet.root);
 
   // The two quiz classes are the same; the touch build carries the newer name.
@@ -534,6 +504,5 @@ void buildPrototype(World& world) {
       world.canLoadScene("MainAndroid")
           ? static_cast<KeySequenceQuiz&>(craft.root->addComponent<PlayerControllerTest>())
           : craft.root->addComponent<PlayerControllerDepricated>();
-  SceneObject& ui = scenes::canvas(world);
-  buildQuizScreen(world, ui, quiz);
+  quizScreen(world, canvas(world), quiz);
 }

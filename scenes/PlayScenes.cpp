@@ -11,7 +11,6 @@
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
 #include "modes/SpawnObjectivesOnSphere.h"
-#include "modes/SpawnOnSphere.h"
 #include "modes/SpawnTarget.h"
 #include "scenes/Common.h"
 #include "scenes/Templates.h"
@@ -20,46 +19,92 @@ using namespace scenes;
 
 namespace {
 
-const glm::vec2 kTopLeft{0.0f, 1.0f};
-const glm::vec2 kTop{0.5f, 1.0f};
-const glm::vec2 kMiddle{0.5f, 0.5f};
-const glm::vec2 kBottomLeft{0.0f, 0.0f};
-const glm::vec2 kBottomRight{1.0f, 0.0f};
-const glm::vec2 kRight{1.0f, 0.5f};
-
-const Colour kBoostBlue{0.3f, 0.75f, 1.0f, 1.0f};
-const Colour kHealthGreen{0.35f, 0.95f, 0.4f, 1.0f};
-const Colour kCaptureGold{1.0f, 0.8f, 0.2f, 0.95f};
-const Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
+// ---------------------------------------------------------------- tuning
 
 // The craft starts over the day side, heading along it.
-const glm::vec3 kCraftStart{0.15f, 0.45f, 1.0f};
-const glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
+constexpr glm::vec3 kCraftStart{0.15f, 0.45f, 1.0f};
+constexpr glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
 
-// Flight heights of the enemy spawners: 5 to 10 above the shell, where the craft's missiles,
-// flying straight off the curved shell, climb to within a few dozen units.
-struct SpawnerPlace {
+// Enemy sessions. The director opens the game 5 seconds in; the first spawner's planes arrive a
+// few seconds after "Enemies Inbound!", the second's larger sessions later and less often. Both
+// fly 5 to 10 above the shell, where the craft's missiles (flying straight off the curved shell)
+// climb to meet them a few dozen units ahead.
+struct SpawnerTuning {
   glm::vec3 direction;
   float altitude;
+  float spawnRate;
+  int maxEnemiesPerSession;
+  float timeBetweenSessions;
 };
-const SpawnerPlace kSpawners[] = {{{0.6f, 0.8f, 0.3f}, 6.0f}, {{-0.7f, 0.5f, 0.6f}, 8.0f}};
+constexpr SpawnerTuning kSpawners[] = {
+    {{0.6f, 0.8f, 0.3f}, 6.0f, 2.0f, 2, 6.0f},
+    {{-0.7f, 0.5f, 0.6f}, 8.0f, 3.0f, 2, 20.0f},
+};
 
-// Race allowances: the touch director gives timeLimit + 10 for the first target and a fixed 12
-// for every later one; the desktop director timeLimit + 5 and then timeLimit.
-constexpr float kTouchRaceTimeLimit = 10.0f;
-constexpr float kDesktopRaceTimeLimit = 10.0f;
+// Ten seconds of mini-gun for the whole game; switching it on holds the missiles for a second.
+constexpr float kMiniGunBudget = 10.0f;
+constexpr float kMiniGunFireRate = 1.0f;
 
-template <class B, class Owner>
-std::function<void()> call(B& behaviour, void (Owner::*operation)()) {
-  Ref<B> target(behaviour);
-  return [target, operation] { ((*target).*operation)(); };
-}
+// Disasters (desktop combat): the first waves a long while apart, then every 20 seconds, up to
+// four at a time.
+constexpr float kDisasterSpawnRate = 45.0f;
+constexpr float kDisasterMinSpawnRate = 20.0f;
+constexpr int kDisasterMaxMaxObjectives = 4;
 
-Template mainExplosion() { return explosion("PlayerExplosion", 2.0f, 1.2f); }
-Template largeExplosion() { return explosion("LargePlayerExplosion", 5.0f, 2.0f); }
-Template missileSound() { return soundObject("MissileSound", "missile", 1.0f); }
+// The race: both builds allow 12 seconds a target (the touch director fixes it, the desktop one
+// takes timeLimit), with a head start for the first. Boost drains twice as fast as the director
+// refills it, so far targets spend the tank faster than it comes back, and sooner or later one is
+// out of reach. The touch craft's top stick speed stays under its boost, and its turn rate
+// follows moveSpeed.
+constexpr float kTouchRaceTimeLimit = 10.0f;    // + 10 for the first target
+constexpr float kDesktopRaceTimeLimit = 12.0f;  // + 5 for the first target
+constexpr float kRaceBoostFuelRate = 10.0f;
+constexpr float kTouchRaceMoveSpeed = 7.0f;
+constexpr float kTouchRaceBoostSpeed = 14.0f;
 
-// ---- the parts of every play scene
+// ---------------------------------------------------------------- layout (1920 x 1080 canvas)
+
+// Top left: the score, the boost gauge, then health (combat) or the boost state (race).
+constexpr glm::vec2 kScorePlace{250.0f, -60.0f};
+constexpr glm::vec2 kScoreSize{440.0f, 70.0f};
+constexpr glm::vec2 kBarSize{420.0f, 30.0f};
+constexpr glm::vec2 kBoostBarPlace{250.0f, -120.0f};
+constexpr glm::vec2 kHealthBarPlace{250.0f, -165.0f};
+constexpr glm::vec2 kBoostTextPlace{250.0f, -170.0f};
+// Top middle: the race clock, or the capture progress ring; the wave messages under them.
+constexpr glm::vec2 kTimerPlace{0.0f, -70.0f};
+constexpr glm::vec2 kCapturePlace{0.0f, -120.0f};
+constexpr glm::vec2 kCaptureSize{140.0f, 140.0f};
+constexpr glm::vec2 kWaveTextPlace{0.0f, -250.0f};
+// The director's large messages above the middle, clear of the pause screen's buttons below it.
+constexpr glm::vec2 kCenterTextPlace{0.0f, 190.0f};
+constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
+// Right: the disaster warnings.
+constexpr glm::vec2 kWarningIconPlace{-330.0f, 330.0f};
+constexpr glm::vec2 kWarningsPlace{-330.0f, 120.0f};
+// Bottom: the stick on the left, the thumb buttons on the right; the key hints in the middle.
+constexpr glm::vec2 kStickPlace{110.0f, 110.0f};
+constexpr glm::vec2 kStickSize{340.0f, 340.0f};
+constexpr glm::vec2 kKnobSize{140.0f, 140.0f};
+constexpr glm::vec2 kFirePlace{-220.0f, 210.0f};
+constexpr glm::vec2 kFireSize{230.0f, 230.0f};
+constexpr glm::vec2 kBoostPlace{-450.0f, 150.0f};
+constexpr glm::vec2 kFlipPlace{-220.0f, 460.0f};
+constexpr glm::vec2 kThumbSize{160.0f, 160.0f};
+constexpr glm::vec2 kMiniGunPlace{-450.0f, 390.0f};
+constexpr glm::vec2 kMiniGunSize{140.0f, 140.0f};
+constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
+
+constexpr Colour kBoostBlue{0.3f, 0.75f, 1.0f, 1.0f};
+constexpr Colour kHealthGreen{0.35f, 0.95f, 0.4f, 1.0f};
+constexpr Colour kCaptureGold{1.0f, 0.8f, 0.2f, 0.95f};
+constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
+constexpr Colour kWarningOrange{1.0f, 0.55f, 0.1f, 0.95f};
+
+const char* const kCombatKeys = "W speed   A/D steer   Shift boost   F flip   Space fire   Esc pause";
+const char* const kRaceKeys = "W speed   A/D steer   Shift boost   F flip   Esc pause";
+
+// ---------------------------------------------------------------- the parts of every play scene
 
 struct Hud {
   SceneObject* canvas = nullptr;
@@ -70,35 +115,101 @@ struct Hud {
 };
 
 struct PlayScene {
-  BuildKind build = BuildKind::Touch;
+  bool touch = true;
   Planet planet;
   Craft craft;
   Hud hud;
   PauseManager* pause = nullptr;
   SceneObject* music = nullptr;
-  SpawnTarget* placer = nullptr;
+  // One of the two, by build.
   PlayerControllerAndroid* touchFlight = nullptr;
   PlayerController* keyFlight = nullptr;
-  Joystick* joystick = nullptr;
 };
 
-void scatterBuildings(World& world, const Planet& planet) {
-  auto& spawner = world.createObject("SpawnOnSphere").addComponent<SpawnOnSphere>();
-  spawner.planet = Ref<Transform>(planet.root->transform());
-  spawner.parentObject = Ref<Transform>(planet.structures->transform());
-  spawner.tallBuildings = tallBuilding();
-  spawner.midBuildings = midBuilding();
-  spawner.shortBuildings = shortBuilding();
-  spawner.planetRadius = kSurfaceRadius;
+// The labels and the gauge both modes show.
+Hud buildHud(World& world, const std::string& scoreName) {
+  Hud hud;
+  hud.canvas = &canvas(world, "CanvasObject");
+  hud.scoreText = &label(world, *hud.canvas, scoreName, anchor::topLeft, kScorePlace, kScoreSize, "Score: 0",
+                         52.0f, TextAlign::Left);
+  hud.boost = gauge(world, *hud.canvas, "boostAmountTrack", "boostAmountBar", anchor::topLeft, kBoostBarPlace,
+                    kBarSize, kBoostBlue);
+  hud.centerText = &label(world, *hud.canvas, "CenterText", anchor::middle, kCenterTextPlace, kCenterTextSize,
+                          "", 64.0f, TextAlign::Centre, kMessageGold);
+  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::top, kWaveTextPlace, {1000.0f, 90.0f},
+                        "", 52.0f, TextAlign::Centre, palette::white);
+  return hud;
 }
 
-SceneObject& musicPlayer(World& world) {
-  SceneObject& music = world.createObject("Music");
-  music.setTag("Music");
-  auto& source = music.addComponent<AudioSource>();
-  source.clip = "music";
-  source.loop = true;
-  return music;
+// The stick: its pivot at the lower-left corner (so its centre is the rest position), the knob
+// anchored at its centre.
+Joystick& touchStick(World& world, SceneObject& canvasObject) {
+  SceneObject& stick = widget(world, canvasObject, kJoystickName, anchor::bottomLeft, kStickPlace, kStickSize,
+                              anchor::bottomLeft);
+  auto& background = stick.addComponent<Image>();
+  background.colour = {1.0f, 1.0f, 1.0f, 0.2f};
+  background.rounded = true;
+  image(world, stick, "Knob", anchor::middle, {0.0f, 0.0f}, kKnobSize, {1.0f, 1.0f, 1.0f, 0.8f}, "", true);
+  // The joystick binds these at its start step.
+  stick.addComponent<PointerHandlers>();
+  return stick.addComponent<Joystick>();
+}
+
+void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
+  button(world, canvasObject, kBoostButtonName, anchor::bottomRight, kBoostPlace, kThumbSize, "BOOST",
+         call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
+  button(world, canvasObject, kFlipButtonName, anchor::bottomRight, kFlipPlace, kThumbSize, "FLIP",
+         call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
+}
+
+// The touch craft: the stick and its buttons steer it, its body banks with the stick.
+void touchFlight(World& world, PlayScene& scene) {
+  auto& flight = scene.craft.root->addComponent<PlayerControllerAndroid>();
+  flight.nightLight = scene.craft.light();
+  Joystick& stick = touchStick(world, *scene.hud.canvas);
+  flight.androidJoystick = Ref<Joystick>(stick);
+  flightButtons(world, *scene.hud.canvas, flight);
+
+  auto& tilt = scene.craft.body->addComponent<ShipTiltAndroid>();
+  tilt.pauseManager = Ref<PauseManager>(*scene.pause);
+  tilt.playerControllerAndroid = Ref<PlayerControllerAndroid>(flight);
+  tilt.androidJoystick = Ref<Joystick>(stick);
+  scene.touchFlight = &flight;
+}
+
+// The keyboard craft, with the keys written along the bottom of the screen.
+void keyFlight(World& world, PlayScene& scene, const char* keys) {
+  auto& flight = scene.craft.root->addComponent<PlayerController>();
+  flight.nightLight = scene.craft.light();
+  auto& tilt = scene.craft.body->addComponent<ShipTilt>();
+  tilt.pauseManager = Ref<PauseManager>(*scene.pause);
+  tilt.playerController = Ref<PlayerController>(flight);
+  label(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace, {1600.0f, 50.0f}, keys, 30.0f,
+        TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
+  scene.keyFlight = &flight;
+}
+
+// The planet with its buildings, the craft with its controller and banking, the HUD, the pause
+// screen and the music.
+PlayScene buildPlayScene(World& world, BuildKind build, const std::string& scoreName,
+                         const std::string& bodyName, const char* keys) {
+  PlayScene scene;
+  scene.touch = build == BuildKind::Touch;
+  scene.planet = buildPlanet(world, false);
+  scatterBuildings(world, scene.planet);
+
+  CraftLook look;
+  look.bodyName = bodyName;
+  scene.craft = buildCraft(world, kCraftStart, kCraftHeading, look);
+  scene.hud = buildHud(world, scoreName);
+  scene.pause = &buildPauseScreen(world, *scene.hud.canvas, *scene.hud.centerText, scene.craft.mainCamera());
+  scene.music = &musicPlayer(world);
+
+  if (scene.touch)
+    touchFlight(world, scene);
+  else
+    keyFlight(world, scene, keys);
+  return scene;
 }
 
 // The one objective placer of a scene, tagged "SubManager"; it shows its waves on its own label.
@@ -114,56 +225,18 @@ SpawnTarget& objectivePlacer(World& world, const PlayScene& scene, Template obje
   return placer;
 }
 
-// The labels and gauges both modes show.
-Hud buildHud(World& world, const std::string& scoreName) {
-  Hud hud;
-  hud.canvas = &canvas(world, "CanvasObject");
-  hud.scoreText = &label(world, *hud.canvas, scoreName, kTopLeft, {250.0f, -60.0f}, {440.0f, 70.0f},
-                         "Score: 0", 52.0f, TextAlign::Left);
-  hud.boost = gauge(world, *hud.canvas, "boostAmountTrack", "boostAmountBar", kTopLeft, {250.0f, -120.0f},
-                    {420.0f, 30.0f}, kBoostBlue);
-  hud.centerText = &label(world, *hud.canvas, "CenterText", kMiddle, {0.0f, 190.0f}, {1500.0f, 330.0f}, "",
-                          64.0f, TextAlign::Centre, kMessageGold);
-  hud.waveText = &label(world, *hud.canvas, "waveCenterText", kTop, {0.0f, -250.0f}, {1000.0f, 90.0f}, "",
-                        52.0f, TextAlign::Centre, {1.0f, 1.0f, 1.0f, 1.0f});
-  return hud;
-}
+// ---------------------------------------------------------------- combat
 
-// The touch controls: the stick, and the buttons bound to the flight controller.
-Joystick& touchStick(World& world, SceneObject& canvasObject) {
-  // The mapping needs the pivot at the lower-left corner, and the knob anchored at the centre.
-  SceneObject& stick = widget(world, canvasObject, kJoystickName, kBottomLeft, {110.0f, 110.0f},
-                              {340.0f, 340.0f}, {0.0f, 0.0f});
-  auto& background = stick.addComponent<Image>();
-  background.colour = {1.0f, 1.0f, 1.0f, 0.2f};
-  background.rounded = true;
-  SceneObject& knob = widget(world, stick, "Knob", kMiddle, {0.0f, 0.0f}, {140.0f, 140.0f});
-  auto& face = knob.addComponent<Image>();
-  face.colour = {1.0f, 1.0f, 1.0f, 0.8f};
-  face.rounded = true;
-  face.raycastTarget = false;
-  // The joystick binds these at its start step; a finger already down before it keeps its press.
-  stick.addComponent<PointerHandlers>();
-  return stick.addComponent<Joystick>();
-}
-
-void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
-  button(world, canvasObject, kBoostButtonName, kBottomRight, {-450.0f, 150.0f}, {160.0f, 160.0f}, "BOOST",
-         call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
-  button(world, canvasObject, kFlipButtonName, kBottomRight, {-220.0f, 460.0f}, {160.0f, 160.0f}, "FLIP",
-         call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
-}
-
-// Fire: a press launches a missile (or, with the mini-gun on, starts the stream), the release
-// ends the stream.
+// The fire button: a press launches a missile (or, with the mini-gun on, starts the stream), the
+// release ends the stream. The mini-gun button switches the gun on.
 void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAndroid& weapon) {
   SceneObject& fire =
-      widget(world, canvasObject, kFireButtonName, kBottomRight, {-220.0f, 210.0f}, {230.0f, 230.0f});
+      widget(world, canvasObject, kFireButtonName, anchor::bottomRight, kFirePlace, kFireSize);
   auto& face = fire.addComponent<Image>();
   face.colour = {0.95f, 0.25f, 0.2f, 0.9f};
   face.rounded = true;
-  label(world, fire, std::string(kFireButtonName) + "Text", kMiddle, {0.0f, 0.0f}, {230.0f, 90.0f}, "FIRE",
-        48.0f);
+  label(world, fire, std::string(kFireButtonName) + "Text", anchor::middle, {0.0f, 0.0f}, {230.0f, 90.0f},
+        "FIRE", 48.0f);
   auto& handlers = fire.addComponent<PointerHandlers>();
   Ref<ShootingControllerAndroid> gun(weapon);
   handlers.onPress = [gun](const PointerEvent&) {
@@ -172,74 +245,21 @@ void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAn
   };
   handlers.onRelease = [gun](const PointerEvent&) { gun->ReleasedFireButton(); };
 
-  button(world, canvasObject, kMiniGunButtonName, kBottomRight, {-450.0f, 390.0f}, {140.0f, 140.0f}, "MINI",
+  button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight, kMiniGunPlace, kMiniGunSize, "MINI",
          call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
 }
 
-// The planet, the craft with its controller and banking, the HUD and the pause screen.
-PlayScene buildPlayScene(World& world, BuildKind build, const std::string& scoreName,
-                         const std::string& bodyName) {
-  PlayScene scene;
-  scene.build = build;
-  scene.planet = buildPlanet(world, false);
-  scatterBuildings(world, scene.planet);
-
-  CraftLook look;
-  look.bodyName = bodyName;
-  scene.craft = buildCraft(world, kCraftStart, kCraftHeading, look);
-  SceneObject& craft = *scene.craft.root;
-  Ref<Light> nightLight = scene.craft.nightLight->getComponent<Light>();
-
-  scene.hud = buildHud(world, scoreName);
-  scene.pause = &buildPauseScreen(world, *scene.hud.canvas, *scene.hud.centerText,
-                                  *scene.craft.camera->getComponent<Camera>());
-  scene.music = &musicPlayer(world);
-
-  if (build == BuildKind::Touch) {
-    auto& flight = craft.addComponent<PlayerControllerAndroid>();
-    flight.nightLight = nightLight;
-    scene.joystick = &touchStick(world, *scene.hud.canvas);
-    flight.androidJoystick = Ref<Joystick>(*scene.joystick);
-    flightButtons(world, *scene.hud.canvas, flight);
-    auto& tilt = scene.craft.body->addComponent<ShipTiltAndroid>();
-    tilt.pauseManager = Ref<PauseManager>(*scene.pause);
-    tilt.playerControllerAndroid = Ref<PlayerControllerAndroid>(flight);
-    tilt.androidJoystick = Ref<Joystick>(*scene.joystick);
-    scene.touchFlight = &flight;
-  } else {
-    auto& flight = craft.addComponent<PlayerController>();
-    flight.nightLight = nightLight;
-    auto& tilt = scene.craft.body->addComponent<ShipTilt>();
-    tilt.pauseManager = Ref<PauseManager>(*scene.pause);
-    tilt.playerController = Ref<PlayerController>(flight);
-    scene.keyFlight = &flight;
+void combatWeapons(World& world, const PlayScene& scene) {
+  if (!scene.touch) {
+    loadMissiles(scene.craft.root->addComponent<ShootingController>(), scene.craft);
+    return;
   }
-  return scene;
-}
-
-// ---- combat
-
-void combatWeapons(World& world, PlayScene& scene) {
-  Ref<SceneObject> launchLoc(*scene.craft.launchPoint);
-  if (scene.build == BuildKind::Touch) {
-    auto& weapon = scene.craft.root->addComponent<ShootingControllerAndroid>();
-    weapon.fireRate = kPlayerFireRate;
-    weapon.shootObject = playerMissile();
-    weapon.launchLoc = launchLoc;
-    weapon.minLaunchForce = kPlayerMissileSpeed;
-    weapon.missleSound = missileSound();
-    weapon.miniGunFireRate = 1.0f;
-    weapon.miniGunTimeLeft = 10.0f;
-    weapon.miniGunBullet = miniGunBullet();
-    weaponButtons(world, *scene.hud.canvas, weapon);
-  } else {
-    auto& weapon = scene.craft.root->addComponent<ShootingController>();
-    weapon.fireRate = kPlayerFireRate;
-    weapon.shootObject = playerMissile();
-    weapon.launchLoc = launchLoc;
-    weapon.minLaunchForce = kPlayerMissileSpeed;
-    weapon.missleSound = missileSound();
-  }
+  auto& weapon = scene.craft.root->addComponent<ShootingControllerAndroid>();
+  loadMissiles(weapon, scene.craft);
+  weapon.miniGunFireRate = kMiniGunFireRate;
+  weapon.miniGunTimeLeft = kMiniGunBudget;
+  weapon.miniGunBullet = miniGunBullet();
+  weaponButtons(world, *scene.hud.canvas, weapon);
 }
 
 struct CombatHud {
@@ -248,16 +268,15 @@ struct CombatHud {
 };
 
 CombatHud combatHud(World& world, SceneObject& canvasObject) {
-  CombatHud hud;
-  hud.health = gauge(world, canvasObject, "playerHealthTrack", "playerHealthBar", kTopLeft, {250.0f, -165.0f},
-                     {420.0f, 30.0f}, kHealthGreen);
-  hud.capture = gauge(world, canvasObject, "captureProgress", "captureProgressBar", kTop, {0.0f, -120.0f},
-                      {140.0f, 140.0f}, kCaptureGold, Image::Fill::Radial);
-  return hud;
+  return {gauge(world, canvasObject, "playerHealthTrack", "playerHealthBar", anchor::topLeft, kHealthBarPlace,
+                kBarSize, kHealthGreen),
+          gauge(world, canvasObject, "captureProgress", "captureProgressBar", anchor::top, kCapturePlace,
+                kCaptureSize, kCaptureGold, Image::Fill::Radial)};
 }
 
 // Wires a director member to the scene's labels and objects.
-void wireDirector(GameManager& director, PlayScene& scene, const CombatHud& hud, SceneObject& subManager) {
+void wireDirector(GameManager& director, const PlayScene& scene, const CombatHud& hud,
+                  SceneObject& subManager) {
   director.boostAmountBar = Ref<Image>(*scene.hud.boost.fill);
   director.player = Ref<SceneObject>(*scene.craft.root);
   director.captureProgress = Ref<SceneObject>(*hud.capture.track);
@@ -269,16 +288,52 @@ void wireDirector(GameManager& director, PlayScene& scene, const CombatHud& hud,
   director.music = Ref<SceneObject>(*scene.music);
 }
 
+// The directors on the object tagged "GameManager". The enemies, spawners and zones find the
+// touch member there; in the desktop scene it sits there switched off and keeps the score for the
+// desktop member, whose GameOver stores and shows it.
+struct Directors {
+  GameManagerAndroid* scoreKeeper = nullptr;
+  GameManager* endsTheGame = nullptr;
+};
+
+Directors combatDirectors(World& world, const PlayScene& scene, const CombatHud& hud,
+                          SceneObject& subManager) {
+  SceneObject& holder = world.createObject("GameManager");
+  holder.setTag("GameManager");
+  auto& scoreKeeper = holder.addComponent<GameManagerAndroid>();
+  wireDirector(scoreKeeper, scene, hud, subManager);
+  scoreKeeper.scoreText = Ref<TextLabel>(*scene.hud.scoreText);
+  if (scene.touch) return {&scoreKeeper, &scoreKeeper};
+
+  scoreKeeper.enabled = false;
+  auto& desktop = holder.addComponent<GameManager>();
+  wireDirector(desktop, scene, hud, subManager);
+  desktop.DayCounter = Ref<TextLabel>(*scene.hud.scoreText);
+  desktop.scoreKeeper = Ref<GameManagerAndroid>(scoreKeeper);
+  return {&scoreKeeper, &desktop};
+}
+
+void craftHealth(const PlayScene& scene, const CombatHud& hud, GameManager& endsTheGame) {
+  auto& health = scene.craft.root->addComponent<PlayerManager>();
+  health.playerHealth = PlayerManager::kFullHealth;
+  health.gameManager = Ref<GameManager>(endsTheGame);
+  health.pauseManager = Ref<PauseManager>(*scene.pause);
+  health.playerHealthBar = Ref<Image>(*hud.health.fill);
+  health.smallPlayerExplosion = explosion("PlayerExplosion", 2.0f, 1.2f);
+  health.largePlayerExplosion = explosion("LargePlayerExplosion", 5.0f, 2.0f);
+  health.planeBody = Ref<SceneObject>(*scene.craft.body);
+}
+
 void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
-  int index = 1;
-  for (const SpawnerPlace& place : kSpawners) {
-    SceneObject& holder = world.createObject("EnemySpawner" + std::to_string(index++));
-    holder.transform().setPosition(glm::normalize(place.direction) * (kShellRadius + place.altitude));
+  int number = 1;
+  for (const SpawnerTuning& tuning : kSpawners) {
+    SceneObject& holder = world.createObject("EnemySpawner" + std::to_string(number++));
+    holder.transform().setPosition(glm::normalize(tuning.direction) * (kShellRadius + tuning.altitude));
     auto& spawner = holder.addComponent<EnemySpawnerAndroid>();
     spawner.enemy = enemyPlane();
-    spawner.spawnRate = 2.5f;
-    spawner.maxEnemiesPerSession = 2;
-    spawner.timeBetweenSessions = 12.0f;
+    spawner.spawnRate = tuning.spawnRate;
+    spawner.maxEnemiesPerSession = tuning.maxEnemiesPerSession;
+    spawner.timeBetweenSessions = tuning.timeBetweenSessions;
     spawner.gameManager = Ref<GameManagerAndroid>(scoreKeeper);
   }
 }
@@ -286,15 +341,15 @@ void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
 // Disasters over the planet in growing waves, with the warning panel at the right of the screen.
 void disasters(World& world, const PlayScene& scene) {
   SceneObject& canvasObject = *scene.hud.canvas;
-  Image& icons = image(world, canvasObject, "warningIcons", kRight, {-330.0f, 330.0f}, {110.0f, 110.0f},
-                       {1.0f, 0.55f, 0.1f, 0.95f}, "warning", true);
-  TextLabel& warnings = label(world, canvasObject, "Warnings", kRight, {-330.0f, 120.0f}, {600.0f, 320.0f},
-                              "", 28.0f, TextAlign::Left);
+  Image& icons = image(world, canvasObject, "warningIcons", anchor::right, kWarningIconPlace,
+                       {110.0f, 110.0f}, kWarningOrange, "warning", true);
+  TextLabel& warnings = label(world, canvasObject, "Warnings", anchor::right, kWarningsPlace,
+                              {600.0f, 320.0f}, "", 28.0f, TextAlign::Left);
 
   auto& waves = world.createObject("Disasters").addComponent<SpawnObjectivesOnSphere>();
-  waves.maxMaxObjectives = 4;
-  waves.spawnRate = 45.0f;
-  waves.minSpawnRate = 20.0f;
+  waves.maxMaxObjectives = kDisasterMaxMaxObjectives;
+  waves.spawnRate = kDisasterSpawnRate;
+  waves.minSpawnRate = kDisasterMinSpawnRate;
   waves.objectiveLow = disaster(1);
   waves.objectiveMid = disaster(2);
   waves.objectiveHigh = disaster(3);
@@ -305,86 +360,65 @@ void disasters(World& world, const PlayScene& scene) {
   waves.Warnings = Ref<TextLabel>(warnings);
 }
 
-}  // namespace
+// ---------------------------------------------------------------- race
 
-void buildCombat(World& world, BuildKind build) {
-  const bool touch = build == BuildKind::Touch;
-  PlayScene scene = buildPlayScene(world, build, touch ? "scoreText" : "DayCounter", "planeBody");
-  combatWeapons(world, scene);
-  CombatHud hud = combatHud(world, *scene.hud.canvas);
-  SpawnTarget& placer = objectivePlacer(world, scene, captureZone());
-
-  // The enemies, spawners and zones find the touch member on the "GameManager" object; in the
-  // desktop scene it sits there switched off and keeps the score for the desktop member.
-  SceneObject& directors = world.createObject("GameManager");
-  directors.setTag("GameManager");
-  auto& scoreKeeper = directors.addComponent<GameManagerAndroid>();
-  wireDirector(scoreKeeper, scene, hud, placer.object());
-  scoreKeeper.scoreText = Ref<TextLabel>(*scene.hud.scoreText);
-  GameManager* endsTheGame = &scoreKeeper;
-  if (!touch) {
-    scoreKeeper.enabled = false;
-    auto& desktop = directors.addComponent<GameManager>();
-    wireDirector(desktop, scene, hud, placer.object());
-    desktop.DayCounter = Ref<TextLabel>(*scene.hud.scoreText);
-    desktop.scoreKeeper = Ref<GameManagerAndroid>(scoreKeeper);
-    endsTheGame = &desktop;
-  }
-
-  auto& health = scene.craft.root->addComponent<PlayerManager>();
-  health.playerHealth = PlayerManager::kFullHealth;
-  health.gameManager = Ref<GameManager>(*endsTheGame);
-  health.pauseManager = Ref<PauseManager>(*scene.pause);
-  health.playerHealthBar = Ref<Image>(*hud.health.fill);
-  health.smallPlayerExplosion = mainExplosion();
-  health.largePlayerExplosion = largeExplosion();
-  health.planeBody = Ref<SceneObject>(*scene.craft.body);
-
-  enemySpawners(world, scoreKeeper);
-  if (!touch) disasters(world, scene);
-}
-
-// ---- race
-
-void buildRace(World& world, BuildKind build) {
-  const bool touch = build == BuildKind::Touch;
-  PlayScene scene = buildPlayScene(world, build, "scoreText", "body");
-  SpawnTarget& placer = objectivePlacer(world, scene, raceTarget());
-
-  TextLabel& timer =
-      label(world, *scene.hud.canvas, "Timer", kTop, {0.0f, -70.0f}, {700.0f, 90.0f}, "", 60.0f);
-  TextLabel& boostText = label(world, *scene.hud.canvas, "boostText", kTopLeft, {250.0f, -170.0f},
-                               {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, kBoostBlue);
-
-  SceneObject& holder = world.createObject("RaceGameManager");
+// The fly-through scorer on the craft, reporting to the scene's director.
+PlayerScore& raceScorer(const PlayScene& scene) {
   auto& scorer = scene.craft.root->addComponent<PlayerScore>();
   scorer.fireworkEffect = firework();
   scorer.fireworkSound = soundObject("FireworkSound", "firework", 2.0f);
+  return scorer;
+}
 
-  auto wire = [&](auto& director) {
+}  // namespace
+
+void buildCombat(World& world, BuildKind build) {
+  PlayScene scene = buildPlayScene(world, build, build == BuildKind::Touch ? "scoreText" : "DayCounter",
+                                   "planeBody", kCombatKeys);
+  combatWeapons(world, scene);
+  CombatHud hud = combatHud(world, *scene.hud.canvas);
+  SpawnTarget& zones = objectivePlacer(world, scene, captureZone());
+  Directors directors = combatDirectors(world, scene, hud, zones.object());
+  craftHealth(scene, hud, *directors.endsTheGame);
+  enemySpawners(world, *directors.scoreKeeper);
+  if (!scene.touch) disasters(world, scene);
+}
+
+void buildRace(World& world, BuildKind build) {
+  PlayScene scene = buildPlayScene(world, build, "scoreText", "body", kRaceKeys);
+  SpawnTarget& targets = objectivePlacer(world, scene, raceTarget());
+  TextLabel& timer =
+      label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {700.0f, 90.0f}, "", 60.0f);
+  TextLabel& boostText = label(world, *scene.hud.canvas, "boostText", anchor::topLeft, kBoostTextPlace,
+                               {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, kBoostBlue);
+  PlayerScore& scorer = raceScorer(scene);
+
+  SceneObject& holder = world.createObject("RaceGameManager");
+  auto wire = [&](RaceDirector& director, float timeLimit) {
     director.boostAmountBar = Ref<Image>(*scene.hud.boost.fill);
+    director.timeLimit = timeLimit;
     director.Timer = Ref<TextLabel>(timer);
     director.pauseManager = Ref<PauseManager>(*scene.pause);
     director.centerText = Ref<TextLabel>(*scene.hud.centerText);
-    director.spawnTargets = Ref<SpawnTarget>(placer);
+    director.spawnTargets = Ref<SpawnTarget>(targets);
     director.scoreText = Ref<TextLabel>(*scene.hud.scoreText);
     director.boostText = Ref<TextLabel>(boostText);
     director.player = Ref<SceneObject>(*scene.craft.root);
     director.body = Ref<SceneObject>(*scene.craft.body);
   };
-  if (touch) {
+  if (scene.touch) {
     auto& director = holder.addComponent<RaceGameManagerAndroid>();
-    wire(director);
-    director.timeLimit = kTouchRaceTimeLimit;
+    wire(director, kTouchRaceTimeLimit);
     scorer.raceGameManager = Ref<RaceGameManagerAndroid>(director);
-    // A slower craft than in combat: far targets are a real race against the clock.
-    scene.touchFlight->moveSpeed = 7.0f;
-    scene.touchFlight->boostSpeed = 14.0f;
+    scene.touchFlight->moveSpeed = kTouchRaceMoveSpeed;
+    scene.touchFlight->boostSpeed = kTouchRaceBoostSpeed;
+    scene.touchFlight->boostFuelRate = kRaceBoostFuelRate;
   } else {
     auto& director = holder.addComponent<RaceGameManager>();
-    wire(director);
-    director.timeLimit = kDesktopRaceTimeLimit;
+    wire(director, kDesktopRaceTimeLimit);
     director.playerController = Ref<PlayerController>(*scene.keyFlight);
+    scene.keyFlight->boostFuelRate = kRaceBoostFuelRate;
+    // The scorer reports to the touch member only when it is wired; here the desktop one counts.
     scorer.desktopRaceGameManager = Ref<RaceGameManager>(director);
   }
 }

@@ -9,33 +9,48 @@
 #include "gravity/FauxGravity.h"
 #include "menu/StoredSettings.h"
 #include "modes/SpawnTarget.h"
+#include "scenes/Common.h"
 
 namespace scenes {
 
 namespace {
 
-SceneObject& child(SceneObject& parent, const std::string& name, glm::vec3 localPosition = glm::vec3(0.0f),
-                   glm::vec3 localScale = glm::vec3(1.0f)) {
-  SceneObject& object = parent.world().createObject(name, &parent.transform());
-  object.transform().localPosition = localPosition;
-  object.transform().localScale = localScale;
-  return object;
-}
+// ---- tuning
 
-MeshRenderer& mesh(SceneObject& object, const std::string& name, Colour colour = {}, float emissive = 0.0f) {
-  auto& renderer = object.addComponent<MeshRenderer>();
-  renderer.mesh = name;
-  renderer.colour = colour;
-  renderer.emissive = emissive;
-  return renderer;
-}
+constexpr float kMissileRadius = 0.5f;
+constexpr Colour kPlayerMissileColour{0.9f, 0.95f, 1.0f, 1.0f};
 
-SphereCollider& trigger(SceneObject& object, float radius) {
-  auto& collider = object.addComponent<SphereCollider>();
-  collider.radius = radius;
-  collider.isTrigger = true;
-  return collider;
-}
+// Mini-gun bullets leave one a frame: so small that two of one stream never touch, even at a high
+// frame rate with the craft at full speed behind them.
+constexpr float kBulletRadius = 0.05f;
+constexpr float kBulletLife = 1.2f;
+
+// Enemy planes fire every few seconds at a speed the craft can dodge at full boost. A missile
+// starts clear of the plane's own collider.
+constexpr float kEnemyColliderRadius = 2.5f;
+constexpr float kEnemyFireRate = 3.0f;
+constexpr float kEnemyMissileSpeed = 28.0f;
+constexpr float kEnemyMissileLife = 2.5f;
+constexpr float kEnemyLaunchDistance = kEnemyColliderRadius + kMissileRadius + 0.3f;
+constexpr Colour kEnemyColour{0.9f, 0.25f, 0.2f, 1.0f};
+constexpr Colour kEnemyMissileColour{1.0f, 0.35f, 0.25f, 1.0f};
+// How far ahead an enemy sees the craft: its field-of-view sphere sits this far ahead, this wide.
+constexpr float kEnemySightRange = 14.0f;
+
+// Pick-ups float on the flight shell where the craft flies through them.
+constexpr float kPickUpRadius = 2.0f;
+constexpr float kPickUpSpin = 90.0f;  // degrees a second
+constexpr float kBoostRefuel = 25.0f;
+constexpr float kHealAmount = 10.0f;
+
+// A zone as wide as the craft's tightest circle at idle speed, captured in a few seconds of it.
+constexpr float kZoneRadius = 7.0f;
+constexpr float kZoneCaptureTime = 4.0f;
+constexpr Colour kZoneColour{0.4f, 1.0f, 0.5f, 1.0f};
+constexpr float kTargetRadius = 3.5f;
+constexpr Colour kTargetColour{1.0f, 0.8f, 0.2f, 1.0f};
+
+constexpr float kBuildingScale = 1.6f;
 
 SceneObject& pointLight(SceneObject& parent, const std::string& name, glm::vec3 at, Colour colour,
                         float range) {
@@ -48,19 +63,38 @@ SceneObject& pointLight(SceneObject& parent, const std::string& name, glm::vec3 
 }
 
 // A pick-up floats on the flight shell under the plane that dropped it, so the craft can fly
-// through it.
-void pickUpBody(SceneObject& root, const std::string& model) {
+// through it, and spins in place.
+template <class Item>
+Item& pickUp(SceneObject& root, const std::string& model) {
   root.addComponent<RigidBody>().isKinematic = true;
   root.addComponent<FauxGravityBody>().placeOnSurface = true;
-  trigger(root, 2.0f);
+  trigger(root, kPickUpRadius);
   mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(2.2f)), model, {}, 0.3f);
+  auto& item = root.addComponent<Item>();
+  item.rotSpeed = kPickUpSpin;
+  return item;
 }
 
 // Stands on the ground facing the planet's centre; the mesh rises along -Z.
-Template structure(const std::string& name, const std::string& model, float scale) {
-  return {name, [model, scale](SceneObject& root) {
-            root.transform().localScale = glm::vec3(scale);
+Template structure(const std::string& name, const std::string& model) {
+  return {name, [model](SceneObject& root) {
+            root.transform().localScale = glm::vec3(kBuildingScale);
             mesh(root, model);
+          }};
+}
+
+// A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
+// bursts against any other shot.
+Template missile(const std::string& name, Colour colour, float life) {
+  return {name, [colour, life](SceneObject& root) {
+            root.setTag("Shot");
+            root.addComponent<RigidBody>();
+            trigger(root, kMissileRadius);
+            mesh(root, "missile", colour, 0.4f);
+            auto& shot = root.addComponent<Shot>();
+            shot.timeToDeath = life;
+            shot.smallExplosionEffect = explosion("SmallExplosion", 1.2f, 1.0f);
+            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
           }};
 }
 
@@ -96,34 +130,20 @@ Template firework() {
 
 // ---- projectiles
 
-Template missile(const std::string& name, Colour colour, float life) {
-  return {name, [colour, life](SceneObject& root) {
-            root.setTag("Shot");
-            root.addComponent<RigidBody>();
-            trigger(root, 0.5f);
-            mesh(root, "missile", colour, 0.4f);
-            auto& shot = root.addComponent<Shot>();
-            shot.timeToDeath = life;
-            shot.smallExplosionEffect = explosion("SmallExplosion", 1.2f, 1.0f);
-            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
-          }};
-}
+Template playerMissile() { return missile("Missile", kPlayerMissileColour, kPlayerMissileLife); }
 
-Template playerMissile() { return missile("Missile", {0.9f, 0.95f, 1.0f, 1.0f}, kPlayerMissileLife); }
-
-Template enemyMissile() { return missile("EnemyMissile", {1.0f, 0.35f, 0.25f, 1.0f}, kEnemyMissileLife); }
+Template enemyMissile() { return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife); }
 
 Template miniGunBullet() {
   return {Shot::kMiniGunColliderName, [](SceneObject& root) {
             root.setTag("Shot");
             root.addComponent<RigidBody>();
-            // Small enough that two bullets of one stream never touch.
-            trigger(root, 0.15f);
+            trigger(root, kBulletRadius);
             auto& shot = root.addComponent<Shot>();
             shot.smallExplosionEffect = explosion("SmallExplosion", 0.8f, 0.8f);
             shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
             // The bullet keeps no lifetime of its own.
-            root.addComponent<ShotManager>().timeUntilDeath = 1.2f;
+            root.addComponent<ShotManager>().timeUntilDeath = kBulletLife;
             // The growth sets the tracer's local scale outright; a tiny pivot turns those numbers
             // into a thin streak along the flight.
             SceneObject& pivot = child(root, "TracerPivot", glm::vec3(0.0f), glm::vec3(0.01f));
@@ -137,21 +157,13 @@ Template miniGunBullet() {
 // ---- planes and pick-ups
 
 Template boostPickUp() {
-  return {"boostItem", [](SceneObject& root) {
-            pickUpBody(root, "boostItem");
-            auto& item = root.addComponent<boostItem>();
-            item.rotSpeed = 90.0f;
-            item.boostRefuel = 25.0f;
-          }};
+  return {"boostItem",
+          [](SceneObject& root) { pickUp<boostItem>(root, "boostItem").boostRefuel = kBoostRefuel; }};
 }
 
 Template healthPickUp() {
-  return {"healthItem", [](SceneObject& root) {
-            pickUpBody(root, "healthItem");
-            auto& item = root.addComponent<healthItem>();
-            item.rotSpeed = 90.0f;
-            item.healAmount = 10.0f;
-          }};
+  return {"healthItem",
+          [](SceneObject& root) { pickUp<healthItem>(root, "healthItem").healAmount = kHealAmount; }};
 }
 
 Template enemyPlane() {
@@ -160,13 +172,12 @@ Template enemyPlane() {
             // Moved by its own steps; holds its altitude itself.
             root.addComponent<RigidBody>().isKinematic = true;
             trigger(root, kEnemyColliderRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(1.3f)), "enemy", {0.9f, 0.25f, 0.2f, 1.0f});
+            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(1.3f)), "enemy", kEnemyColour);
 
             SceneObject& sight = child(root, "fieldOfViewObject", {0.0f, 0.0f, kEnemySightRange});
             trigger(sight, kEnemySightRange);
             sight.addComponent<FieldOfView>();
-            // Ahead of the nose and clear of the plane's own collider.
-            SceneObject& launch = child(root, "launchLoc", {0.0f, 0.0f, kEnemyColliderRadius + 0.8f});
+            SceneObject& launch = child(root, "launchLoc", {0.0f, 0.0f, kEnemyLaunchDistance});
             SceneObject& lamp =
                 pointLight(root, "nightLight", {0.0f, 0.5f, 0.0f}, {1.0f, 0.3f, 0.2f, 1.0f}, 10.0f);
             lamp.setActive(false);
@@ -192,8 +203,8 @@ Template captureZone() {
   return {"Zone", [](SceneObject& root) {
             // Placed on the flight shell facing the planet: the column runs along the radial line.
             trigger(root, kZoneRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f}), "zone",
-                 {0.4f, 1.0f, 0.5f, 1.0f}, 0.6f);
+            mesh(child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f}), "zone", kZoneColour,
+                 0.6f);
             root.addComponent<ZoneObjective>().captureTime = kZoneCaptureTime;
             // An arrow above the zone, pointing down at it, bobbing.
             SceneObject& indicator = child(root, "Indicator", {0.0f, 0.0f, -9.0f}, glm::vec3(3.0f));
@@ -201,7 +212,7 @@ Template captureZone() {
             indicator.addComponent<objectiveIndicatorFunction>().floatStrength = 1.0f;
             // A sign that keeps facing the craft's side of the world.
             SceneObject& sign = child(root, "ZoneSign", {0.0f, 0.0f, -13.0f}, glm::vec3(2.0f));
-            mesh(sign, "marker", {0.4f, 1.0f, 0.5f, 1.0f}, 0.8f);
+            mesh(sign, "marker", kZoneColour, 0.8f);
             sign.addComponent<targetBillboard>();
           }};
 }
@@ -210,20 +221,20 @@ Template raceTarget() {
   return {"Target", [](SceneObject& root) {
             root.setTag("target");
             trigger(root, kTargetRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(kTargetRadius)), "target",
-                 {1.0f, 0.8f, 0.2f, 1.0f}, 0.5f);
+            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(kTargetRadius)), "target", kTargetColour,
+                 0.5f);
             // A sign above the gate, always turned to the camera.
             SceneObject& sign = child(root, "TargetSign", {0.0f, 0.0f, -6.0f}, glm::vec3(1.5f));
-            mesh(sign, "marker", {1.0f, 0.8f, 0.2f, 1.0f}, 0.8f);
+            mesh(sign, "marker", kTargetColour, 0.8f);
             sign.addComponent<Billboard>();
           }};
 }
 
 // ---- structures
 
-Template shortBuilding() { return structure("ShortBuilding", "buildingShort", 1.6f); }
-Template midBuilding() { return structure("MidBuilding", "buildingMid", 1.6f); }
-Template tallBuilding() { return structure("TallBuilding", "buildingTall", 1.6f); }
+Template shortBuilding() { return structure("ShortBuilding", "buildingShort"); }
+Template midBuilding() { return structure("MidBuilding", "buildingMid"); }
+Template tallBuilding() { return structure("TallBuilding", "buildingTall"); }
 
 Template disaster(int tier) {
   const char* names[] = {"LowDisaster", "MidDisaster", "HighDisaster"};

@@ -16,15 +16,6 @@ namespace scenes {
 inline constexpr float kPlayerMissileSpeed = 40.0f;
 inline constexpr float kPlayerMissileLife = 2.0f;
 inline constexpr float kPlayerFireRate = 0.4f;
-inline constexpr float kEnemyMissileSpeed = 28.0f;
-inline constexpr float kEnemyMissileLife = 2.5f;
-inline constexpr float kEnemyFireRate = 3.0f;
-inline constexpr float kEnemyColliderRadius = 2.5f;
-// How far ahead an enemy sees the craft: its field-of-view sphere sits this far ahead, this wide.
-inline constexpr float kEnemySightRange = 14.0f;
-inline constexpr float kZoneRadius = 7.0f;
-inline constexpr float kZoneCaptureTime = 4.0f;
-inline constexpr float kTargetRadius = 3.5f;
 
 // ---- effects
 
@@ -36,9 +27,8 @@ Template firework();
 
 // ---- projectiles
 
-// A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
-// bursts against any other shot.
-Template missile(const std::string& name, Colour colour, float life);
+// Missiles tagged "Shot": fly at the velocity their shooter gives them for a fixed lifetime and
+// burst against any other shot.
 Template playerMissile();
 Template enemyMissile();
 // The mini-gun's bullet "MiniGunCollider": no lifetime of its own (removed by a ShotManager), with

@@ -1,5 +1,6 @@
 #include "app/core/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,16 +10,28 @@
 
 namespace {
 
-// Inside this distance of a capture zone's centre the pilot slows down and circles it.
+// Inside this distance of a capture zone's centre the pilot slows down and circles it, keeping
+// the centre on its right at about the orbit radius: the bearing it wants for the centre is 90
+// degrees, less this much for every unit it is too far out.
 constexpr float kZoneCircleDistance = 12.0f;
+constexpr float kOrbitRadius = 4.0f;
+constexpr float kOrbitCorrection = 12.0f;
+// While a zone waits, only planes this close are fought first (a zone is worth ten of them);
+// farther ones are shot at only as they cross the nose.
+constexpr float kZoneEngageRange = 8.0f;
 // A race target this far off the nose and this close is flown round at idle speed, where the turn
 // is tightest.
 constexpr float kTightTurnBearing = 35.0f;
 constexpr float kTightTurnDistance = 30.0f;
-// Boost toward a race target straight ahead and far away, while the tank holds this much.
-constexpr float kBoostBearing = 15.0f;
-constexpr float kBoostDistance = 45.0f;
+// Boost toward a race target roughly ahead and not close: from this much fuel on, and on down
+// to the reserve (an empty tank, or one still boosting, gets no refill).
+constexpr float kBoostBearing = 25.0f;
+constexpr float kBoostDistance = 30.0f;
+constexpr float kBoostStart = 40.0f;
 constexpr float kBoostReserve = 15.0f;
+// A race target this far behind is turned to with a flip (half round in a second).
+constexpr float kFlipBearing = 150.0f;
+constexpr float kFlipDistance = 20.0f;
 // Bang-bang steering with a small dead band: the touch stick never turns by less than half.
 constexpr float kDeadBandDegrees = 2.0f;
 constexpr float kMiniGunRange = 30.0f;
@@ -69,6 +82,12 @@ float Autopilot::steering(const Transform& craft, glm::vec3 point) {
   return std::fmax(-1.0f, std::fmin(1.0f, bearing(craft, point) / kFullTurnDegrees));
 }
 
+bool Autopilot::boosting(const SceneObject& craft) const {
+  if (Ref<PlayerControllerAndroid> touch = craft.getComponent<PlayerControllerAndroid>())
+    return touch->boosting;
+  return keyHeld_[static_cast<std::size_t>(Key::LeftShift)];
+}
+
 Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   const Transform& craft = craftObject.transform();
   const glm::vec3 here = craft.position();
@@ -104,20 +123,34 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   Ref<SceneObject> zone = world_.find(scenes::kZoneName);
   Ref<SceneObject> target = world_.findWithTag("target");
 
-  if (overhead) {
+  const float engageRange = usable(zone) ? kZoneEngageRange : kEngageRange;
+  const bool atZone = usable(zone) && glm::distance(here, zone->transform().position()) < kZoneCircleDistance;
+  Ref<CraftFlight> flight = craftObject.getComponent<CraftFlight>();
+  if (flight && flight->turning) {
+    // A flip turns half round with the stick centred (further with it held); ride it out.
+    intent.turn = 0.0f;
+  } else if (atZone) {
+    // Circle the zone at idle speed until it is captured, firing at whatever crosses the nose.
+    glm::vec3 centre = zone->transform().position();
+    float wanted =
+        std::clamp(90.0f - kOrbitCorrection * (glm::distance(here, centre) - kOrbitRadius), 0.0f, 180.0f);
+    intent.turn = std::clamp((bearing(craft, centre) - wanted) / kFullTurnDegrees, -1.0f, 1.0f);
+    intent.throttle = 0.0f;
+  } else if (overhead) {
     // Fly straight out at full speed (the craft outruns the planes) and come round for a head-on
     // pass.
     intent.turn = 0.0f;
-  } else if (nearest && (nearestDistance < kEngageRange || (!usable(zone) && !usable(target)))) {
+  } else if (nearest && (nearestDistance < engageRange || (!usable(zone) && !usable(target)))) {
     steerTo(nearest->transform().position());
   } else if (usable(zone)) {
     steerTo(zone->transform().position());
-    if (glm::distance(here, zone->transform().position()) < kZoneCircleDistance) intent.throttle = 0.0f;
   } else if (usable(target)) {
-    float off = steerTo(target->transform().position());
+    float off = std::fabs(steerTo(target->transform().position()));
     float distance = glm::distance(here, target->transform().position());
-    if (std::fabs(off) > kTightTurnBearing && distance < kTightTurnDistance) intent.throttle = 0.0f;
-    intent.boost = std::fabs(off) < kBoostBearing && distance > kBoostDistance;
+    if (off > kTightTurnBearing && distance < kTightTurnDistance) intent.throttle = 0.0f;
+    intent.boost = off < kBoostBearing && distance > kBoostDistance && flight &&
+                   flight->boostFuel > (boosting(craftObject) ? kBoostReserve : kBoostStart);
+    intent.flip = off > kFlipBearing && distance > kFlipDistance;
   }
   return intent;
 }
@@ -185,10 +218,15 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
     return;
   }
   Ref<PlayerControllerAndroid> flight = craft.getComponent<PlayerControllerAndroid>();
+  Ref<SceneObject> flipButton = world_.find(scenes::kFlipButtonName);
+  if (intent.flip && flight && !flight->turning && flipButton) {
+    ui.click(*flipButton);
+    nextButtonClick_ = now + kButtonPause;
+    return;
+  }
   Ref<SceneObject> boostButton = world_.find(scenes::kBoostButtonName);
   if (flight && boostButton) {
-    bool wanted = intent.boost && flight->boostFuel > kBoostReserve;
-    if (wanted != flight->boosting) {
+    if (intent.boost != flight->boosting) {
       ui.click(*boostButton);
       nextButtonClick_ = now + kButtonPause;
     }
@@ -200,8 +238,9 @@ void Autopilot::flyKeys(const Intent& intent) {
   steering_ = true;
   holdKey(Key::W, intent.throttle > 0.5f);
   holdKey(Key::LeftShift, intent.boost);
-  // Space goes down on one frame and up on the next: each press is one shot.
+  // Space and F go down on one frame and up on the next: each press is one shot, or one flip.
   holdKey(Key::Space, intent.fire && !keyHeld_[static_cast<std::size_t>(Key::Space)]);
+  holdKey(Key::F, intent.flip && !keyHeld_[static_cast<std::size_t>(Key::F)]);
 }
 
 void Autopilot::beforeFrame() {

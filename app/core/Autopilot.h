@@ -3,8 +3,8 @@
 // it looks at the scene the way a player looks at the screen (where the craft, the enemies, the
 // capture zone or the race target are, whether the gun is ready) and then
 //   - in the touch build (a joystick named "androidJoystick" on screen) drags a pointer on the
-//     joystick, presses the on-screen fire button and clicks the boost and mini-gun buttons;
-//   - otherwise holds the "Horizontal" axis, W for speed, left Shift for boost and taps Space.
+//     joystick, presses the on-screen fire button and clicks the boost, flip and mini-gun buttons;
+//   - otherwise holds the "Horizontal" axis, W for speed, left Shift for boost and taps Space and F.
 // It never writes game state. While the clock stands still (paused, game over, leaving) or with
 // no craft it lets go of everything it holds and touches nothing else.
 
@@ -23,6 +23,7 @@ class Autopilot {
     bool fire = false;
     bool boost = false;
     bool miniGun = false;  // switch the mini-gun on
+    bool flip = false;     // turn half round (a race target behind)
   };
   Intent decide(const SceneObject& craft) const;
 
@@ -47,6 +48,8 @@ class Autopilot {
 
  private:
   Ref<SceneObject> nearestEnemy(glm::vec3 from) const;
+  // The boost the pilot has switched on (the touch toggle) or holds (left Shift).
+  bool boosting(const SceneObject& craft) const;
   void flyTouch(SceneObject& craft, const Intent& intent);
   void flyKeys(const Intent& intent);
   void letGo();
