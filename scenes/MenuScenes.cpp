@@ -104,14 +104,14 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
   SceneObject& board = panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 460.0f});
   label(world, board, "leaderboardTitle", anchor::top, {0.0f, -70.0f}, {780.0f, 90.0f}, "HIGH SCORES", 64.0f,
         TextAlign::Centre, palette::gold);
-  auto row = [&](const std::string& mode, const std::string& name, float y) {
-    label(world, board, name + "Caption", anchor::middle, {-170.0f, y}, {360.0f, 80.0f}, mode, 50.0f,
+  auto row = [&](const std::string& mode, const std::string& key, float y) {
+    label(world, board, key + "Caption", anchor::middle, {-170.0f, y}, {360.0f, 80.0f}, mode, 50.0f,
           TextAlign::Left);
-    return Ref<TextLabel>(label(world, board, name, anchor::middle, {200.0f, y}, {300.0f, 80.0f}, "0", 56.0f,
-                                TextAlign::Right, palette::gold));
+    return Ref<TextLabel>(label(world, board, key + "Text", anchor::middle, {200.0f, y}, {300.0f, 80.0f}, "0",
+                                56.0f, TextAlign::Right, palette::gold));
   };
-  menu.combatHighScoreText = row("Combat", "combatHighScoreText", 10.0f);
-  menu.raceHighScoreText = row("Race", "raceHighScoreText", -110.0f);
+  menu.combatHighScoreText = row("Combat", "combatHighScore", 10.0f);
+  menu.raceHighScoreText = row("Race", "raceHighScore", -110.0f);
   menu.leaderboard = Ref<SceneObject>(board);
   board.setActive(false);
 }

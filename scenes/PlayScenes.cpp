@@ -79,9 +79,9 @@ constexpr glm::vec2 kWaveTextPlace{0.0f, -250.0f};
 // The director's large messages above the middle, clear of the pause screen's buttons below it.
 constexpr glm::vec2 kCenterTextPlace{0.0f, 190.0f};
 constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
-// Right: the disaster warnings.
-constexpr glm::vec2 kWarningIconPlace{-330.0f, 330.0f};
-constexpr glm::vec2 kWarningsPlace{-330.0f, 120.0f};
+// Right, under the middle messages: the disaster warnings.
+constexpr glm::vec2 kWarningIconPlace{-330.0f, 60.0f};
+constexpr glm::vec2 kWarningsPlace{-330.0f, -150.0f};
 // Bottom: the stick on the left, the thumb buttons on the right; the key hints in the middle.
 constexpr glm::vec2 kStickPlace{110.0f, 110.0f};
 constexpr glm::vec2 kStickSize{340.0f, 340.0f};

@@ -53,6 +53,10 @@ struct PlayRun {
       if (i % 60 == 0) mostObjects = std::max(mostObjects, world().objectCount());
     }
   }
+  // Until the game is over (the clock stops), for at most five minutes.
+  void playToTheEnd() {
+    for (int frames = 0; world().clock().timeScale != 0.0f && frames < kFiveMinutes; frames += 60) play(60);
+  }
   std::string text(const std::string& label) {
     Ref<SceneObject> object = world().find(label);
     return object ? object->getComponent<TextLabel>()->text : "<no " + label + ">";
@@ -96,21 +100,27 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, PlaySceneSoak,
                                          Case{BuildKind::Desktop, "Race_Game", true}),
                          caseName);
 
-// The pilot fights: enemies shot down and zones captured add to the score the director keeps
-// (in the desktop scene, the touch member that keeps it for the desktop one) and shows.
-TEST(PlayScenes, PilotScoresInCombat) {
+// The pilot fights until the planes get it: enemies shot down and zones captured add to the score
+// the director keeps (in the desktop scene, the touch member that keeps it for the desktop one),
+// shows, stores as the high score and puts in the game-over text.
+TEST(PlayScenes, PilotScoresInCombatUntilShotDown) {
   for (auto [build, scene, scoreLabel] : {std::tuple{BuildKind::Touch, "MainAndroid", "scoreText"},
                                           std::tuple{BuildKind::Desktop, "Main", "DayCounter"}}) {
     SCOPED_TRACE(scene);
     PlayRun run(build, scene, true);
-    run.play(2 * 60 * 60);
+    run.playToTheEnd();
     Ref<SceneObject> directors = run.world().findWithTag("GameManager");
     ASSERT_TRUE(directors);
-    int score = directors->getComponent<GameManagerAndroid>()->score;
+    const int score = directors->getComponent<GameManagerAndroid>()->score;
     EXPECT_GT(score, 0);
     EXPECT_EQ(run.text(scoreLabel), "Score: " + std::to_string(score));
     // Zones on the flight shell get captured ("spawning" is the next zone being asked for).
     EXPECT_GE(run.lines["spawning"], 1);
+    EXPECT_GE(run.lines["Player health: 0"] + run.lines["Game Over"], 1) << "the enemies can hit the craft";
+    const std::string s = std::to_string(score);
+    EXPECT_EQ(run.text("CenterText"), "Game Over\nScore " + s + "\nHigh Score " + s + "\nRestart");
+    EXPECT_EQ(run.world().settings().getInt("combatHighScore", -1), score);
+    EXPECT_TRUE(run.world().find("restartButton"));
     EXPECT_EQ(run.world().log().missingReferenceLines(), 0u);
   }
 }
@@ -166,17 +176,14 @@ TEST(PlayScenes, EnemyNeverHitsItselfAtLaunch) {
   EXPECT_EQ(t.log().missingReferenceLines(), 0u);
 }
 
-// The pilot races: it flies through targets for a while, then a far target beats the clock.
+// The pilot races: it flies through targets for a while, then a far target beats the clock. The
+// next run's help page shows the stored best.
 TEST(PlayScenes, PilotWinsTargetsThenRunsOutOfTime) {
   for (auto [build, scene] :
        {std::pair{BuildKind::Touch, "Race_Game_Android"}, std::pair{BuildKind::Desktop, "Race_Game"}}) {
     SCOPED_TRACE(scene);
     PlayRun run(build, scene, true);
-    int frames = 0;
-    while (run.world().clock().timeScale != 0.0f && frames < kFiveMinutes) {
-      run.play(60);
-      frames += 60;
-    }
+    run.playToTheEnd();
     EXPECT_EQ(run.text("Timer"), "OUT OF TIME");
     const std::string scoreText = run.text("scoreText");
     ASSERT_EQ(scoreText.rfind("Score: ", 0), 0u) << scoreText;
@@ -189,6 +196,19 @@ TEST(PlayScenes, PilotWinsTargetsThenRunsOutOfTime) {
     EXPECT_TRUE(run.world().find("restartButton"));
     EXPECT_TRUE(run.world().find("exitToMenuButton"));
     EXPECT_FALSE(run.world().find("pauseButton"));
+
+    // The program ends normally (the store is saved), and starts again at the menu.
+    Options next = run.session->options();
+    ASSERT_TRUE(run.session->finish());
+    run.session.reset();
+    next.scene = "Home";
+    next.autopilot = false;
+    Session again(next);
+    again.frame(kFrame);
+    again.world().ui().click(*again.world().find("creditsButton"));
+    for (int i = 0; i < 120; ++i) again.frame(kFrame);
+    EXPECT_EQ(again.world().find("raceHighScoreText")->getComponent<TextLabel>()->text,
+              std::to_string(score));
   }
 }
 
