@@ -27,6 +27,9 @@ constexpr float kCameraDistance = 9.0f;
 constexpr float kCameraFieldOfView = 60.0f;
 
 constexpr glm::vec3 kPropellerOffset{0.0f, 0.0f, 1.05f};
+// A quarter turn about the up axis, to the left (local x onto the nose) and back.
+const glm::quat kQuarterLeft = math::euler(0.0f, -90.0f, 0.0f);
+const glm::quat kQuarterRight = math::euler(0.0f, 90.0f, 0.0f);
 constexpr glm::vec3 kNightLightOffset{0.0f, 0.4f, 1.6f};
 constexpr Colour kNightLightColour{1.0f, 0.9f, 0.6f, 1.0f};
 constexpr float kNightLightRange = 14.0f;
@@ -38,7 +41,7 @@ constexpr glm::vec2 kPauseButtonSize{110.0f, 110.0f};
 constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
 constexpr glm::vec2 kMenuButtonSize{420.0f, 110.0f};
 constexpr glm::vec2 kAnswerButtonSize{400.0f, 110.0f};
-constexpr float kFirstRow = -60.0f;
+constexpr float kFirstRow = -110.0f;
 constexpr float kRowStep = -130.0f;
 constexpr float kAnswerColumn = 230.0f;
 constexpr float kTransitionDuration = 1.0f;
@@ -152,12 +155,15 @@ Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const Cra
   root.addComponent<FauxGravityBody>().placeOnSurface = true;
   craft.root = &root;
 
-  craft.body = &child(root, look.bodyName);
-  mesh(*craft.body, "craft", look.colour);
-
-  craft.propeller = &child(*craft.body, "Propeller", kPropellerOffset);
-  mesh(*craft.propeller, "propeller");
-  craft.propeller->addComponent<PropRotation>();
+  // The banking turns the body about its parent's x axis: a mount turned a quarter round puts
+  // that axis along the nose, so the bank rolls the plane, and the model turns back to fly ahead.
+  SceneObject& mount = child(root, "bodyMount");
+  mount.transform().localRotation = kQuarterLeft;
+  craft.body = &child(mount, look.bodyName);
+  SceneObject& model = child(*craft.body, "Model");
+  model.transform().localRotation = kQuarterRight;
+  mesh(model, "craft", look.colour);
+  craft.propeller = &propeller(model, kPropellerOffset);
 
   craft.launchPoint = &child(root, "launchLoc", {0.0f, 0.0f, kCraftLaunchDistance});
 
@@ -178,6 +184,18 @@ Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const Cra
     craft.camera->addComponent<CameraShake>();
   }
   return craft;
+}
+
+SceneObject& propeller(SceneObject& parent, glm::vec3 at) {
+  // The spin is about the propeller's own x axis, so that axis points along the nose; the blades
+  // turn back to face ahead.
+  SceneObject& hub = child(parent, "Propeller", at);
+  hub.transform().localRotation = kQuarterLeft;
+  hub.addComponent<PropRotation>();
+  SceneObject& blades = child(hub, "Blades");
+  blades.transform().localRotation = kQuarterRight;
+  mesh(blades, "propeller");
+  return hub;
 }
 
 void loadMissiles(MissileWeapon& weapon, const Craft& craft) {

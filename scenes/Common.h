@@ -81,7 +81,7 @@ struct CraftLook {
 
 struct Craft {
   SceneObject* root = nullptr;         // rigid body, collider, FauxGravityBody; controllers go here
-  SceneObject* body = nullptr;         // the visible model, banked by ShipTilt*
+  SceneObject* body = nullptr;         // carries the visible model; banked by ShipTilt*
   SceneObject* propeller = nullptr;    // PropRotation
   SceneObject* launchPoint = nullptr;  // "launchLoc": ahead of the nose, clear of the collider
   SceneObject* nightLight = nullptr;   // "nightLight": inactive until the night side
@@ -99,6 +99,9 @@ inline constexpr float kCraftLaunchDistance = 2.4f;
 
 // The craft set on the shell over `direction` (flight height), nose toward `heading`.
 Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const CraftLook& look = {});
+
+// A spinning propeller at a point of a model whose nose is its +z.
+SceneObject& propeller(SceneObject& parent, glm::vec3 at);
 
 // The craft's missiles: the launcher's fire rate, missile, sound and launch speed.
 void loadMissiles(MissileWeapon& weapon, const Craft& craft);

@@ -377,9 +377,7 @@ void buildGarage(World& world) {
   SceneObject& craft =
       child(turntable, "garageCraft", {0.0f, kCraftOnTable, 0.0f}, glm::vec3(kGarageCraftScale));
   mesh(craft, "craft");
-  SceneObject& propeller = child(craft, "Propeller", {0.0f, 0.0f, 1.05f});
-  mesh(propeller, "propeller");
-  propeller.addComponent<PropRotation>();
+  propeller(craft, {0.0f, 0.0f, 1.05f});
   wings(craft);
 
   SceneObject& ui = canvas(world);

@@ -76,9 +76,10 @@ constexpr glm::vec2 kTimerPlace{0.0f, -70.0f};
 constexpr glm::vec2 kCapturePlace{0.0f, -120.0f};
 constexpr glm::vec2 kCaptureSize{140.0f, 140.0f};
 constexpr glm::vec2 kWaveTextPlace{0.0f, -250.0f};
-// The director's large messages above the middle, clear of the pause screen's buttons below it.
-constexpr glm::vec2 kCenterTextPlace{0.0f, 190.0f};
-constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
+// The large messages just above the middle (four lines at game over), between the wave messages
+// and the pause screen's buttons.
+constexpr glm::vec2 kCenterTextPlace{0.0f, 100.0f};
+constexpr glm::vec2 kCenterTextSize{1500.0f, 300.0f};
 // Right, under the middle messages: the disaster warnings.
 constexpr glm::vec2 kWarningIconPlace{-330.0f, 60.0f};
 constexpr glm::vec2 kWarningsPlace{-330.0f, -150.0f};
