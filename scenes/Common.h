@@ -75,7 +75,7 @@ struct CraftLook {
   Colour colour{0.95f, 0.95f, 1.0f, 1.0f};
   // A chase camera on a rig behind and above the craft.
   bool camera = true;
-  std::string cameraName = "MainCamera";
+  std::string cameraName = "mainCamera";  // after the pause screen's field
   std::string cameraTag = "MainCamera";
 };
 

@@ -254,7 +254,7 @@ SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
   look.bodyName = playerOne ? "planeBody" : "planeBody2";
   look.colour = playerOne ? Colour{0.95f, 0.95f, 1.0f, 1.0f} : Colour{1.0f, 0.55f, 0.35f, 1.0f};
   // Both controllers ease the main camera, which is the first player's.
-  look.cameraName = playerOne ? "MainCamera" : "PlayerTwoCamera";
+  look.cameraName = playerOne ? "mainCamera" : "PlayerTwoCamera";
   look.cameraTag = playerOne ? "MainCamera" : "Untagged";
   SplitPlayer player{buildCraft(world, playerOne ? kPlayerOneStart : kPlayerTwoStart,
                                 playerOne ? kPlayerOneHeading : kPlayerTwoHeading, look)};

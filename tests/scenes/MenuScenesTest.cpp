@@ -229,7 +229,27 @@ TEST_P(MenuWalk, HelpPageShowsTheStoredRaceHighScore) {
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuWalk, testing::Values(BuildKind::Touch, BuildKind::Desktop),
                          [](const testing::TestParamInfo<BuildKind>& info) { return buildName(info.param); });
 
-// ---------------------------------------------------------------- the desktop settings page
+// ---------------------------------------------------------------- the settings pages
+
+// The touch menu has no settings controls; its page tells what the store holds.
+TEST(MenuSettingsPage, TouchPageShowsTheStoredSettings) {
+  TempDir dir;
+  {
+    SettingsStore stored(dir.path("settings.toml"), [](const std::string&) {});
+    stored.setFloat("musicVolume", 0.5f);
+    stored.setInt("ExplosionVibrate", 1);
+    stored.save();
+  }
+  Session session(runOptions(BuildKind::Touch, dir));
+  World& world = session.world();
+  session.frame(kDt);
+  world.ui().click(*world.find("settingsButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  ASSERT_TRUE(active(world, "settingsText"));
+  EXPECT_EQ(world.find("settingsCaption")->getComponent<TextLabel>()->text,
+            "SETTINGS\n\nMusic volume: 50%\nEffects volume: 100%\nVibrate on explosions: Disabled");
+  EXPECT_TRUE(active(world, "returnButton"));
+}
 
 // The settings page's sliders store the volumes and the music follows at once; the vibration
 // switch stays hidden in a build without the touch combat scene.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -142,6 +143,28 @@ TEST(PlayScenes, CraftNeverHitsItselfAtLaunch) {
   EXPECT_GE(run.lines["released"], 40);
   EXPECT_EQ(run.lines["Player health: 20"], 0);
   EXPECT_EQ(run.lines["Vibrating"], 0) << "no missile met another";
+}
+
+// Steering right on the stick rolls the plane into the turn about its nose (the bank turns the
+// body about its parent's x axis, so the scene mounts the model for it), and the propeller spins
+// about the nose too.
+TEST(PlayScenes, BankRollsThePlaneAboutItsNose) {
+  PlayRun run(BuildKind::Touch, "MainAndroid", false);
+  run.play(1);
+  Ref<SceneObject> stick = run.world().find("androidJoystick");
+  Rect area = stick->getComponent<RectTransform>()->canvasRect();
+  run.world().ui().pointerDown(1, {area.x + area.width, area.y + area.height * 0.5f});
+  run.play(10);
+
+  const Transform& craft = run.world().find("Player")->transform();
+  const Transform& model =
+      run.world().find("planeBody")->transform().children().front()->object().transform();
+  EXPECT_GT(glm::dot(model.forward(), craft.forward()), 0.999f);
+  // The right wing dips: the model's up leans toward the craft's right.
+  EXPECT_NEAR(glm::dot(model.up(), craft.right()), std::sin(glm::radians(45.0f)), 0.01f);
+
+  const Transform& propeller = run.world().find("Propeller")->transform();
+  EXPECT_GT(std::fabs(glm::dot(propeller.right(), craft.forward())), 0.999f);
 }
 
 // An enemy plane circling over a craft that sits still fires at it again and again; none of its
