@@ -43,17 +43,30 @@ constexpr float kCellLimit = 1.0e9f;
 
 Collider::Collider() : id_(nextColliderId++) {}
 
-// Objects at the top of the scene (most colliders) are read without walking any parents.
+namespace {
+// The pose of a sphere whose object is at the top of the scene, read without walking any parents.
+glm::vec3 rootCentre(const Transform& t, glm::vec3 center) {
+  return t.localPosition + t.localRotation * (t.localScale * center);
+}
+float scaledRadius(float radius, glm::vec3 scale) {
+  glm::vec3 s = glm::abs(scale);
+  return radius * std::max(s.x, std::max(s.y, s.z));
+}
+}  // namespace
+
 glm::vec3 SphereCollider::worldCentre() const {
   const Transform& t = object().transform();
-  if (!t.parent()) return t.localPosition + t.localRotation * (t.localScale * center);
+  if (!t.parent()) return rootCentre(t, center);
   return t.transformPoint(center);
 }
 
 float SphereCollider::worldRadius() const {
   const Transform& t = object().transform();
-  glm::vec3 s = glm::abs(t.parent() ? t.lossyScale() : t.localScale);
-  return radius * std::max(s.x, std::max(s.y, s.z));
+  return scaledRadius(radius, t.parent() ? t.lossyScale() : t.localScale);
+}
+
+Physics::Record Physics::recordOf(Collider& collider) {
+  return {&collider, &collider.object(), dynamic_cast<const SphereCollider*>(&collider)};
 }
 
 bool Physics::participates(const Component& component) {
@@ -67,6 +80,8 @@ bool Physics::participates(const Component& component) {
 // ---------------------------------------------------------------- bodies
 
 void Physics::buildBodyTable() {
+  if (!bodiesChanged_) return;
+  bodiesChanged_ = false;
   bodyTable_.assign(capacityFor(bodies_.size()), {nullptr, nullptr});
   std::size_t mask = bodyTable_.size() - 1;
   for (const RigidBody* body : bodies_) {
@@ -78,21 +93,28 @@ void Physics::buildBodyTable() {
   }
 }
 
-const RigidBody* Physics::bodyOf(const Collider& collider) const {
+const RigidBody* Physics::ownBody(const SceneObject* object) const {
   std::size_t mask = bodyTable_.size() - 1;
-  for (const Transform* at = &collider.object().transform(); at; at = at->parent()) {
-    const SceneObject* object = &at->object();
-    for (std::size_t slot = mix(reinterpret_cast<std::uintptr_t>(object)) & mask; bodyTable_[slot].first;
-         slot = (slot + 1) & mask)
-      if (bodyTable_[slot].first == object) return bodyTable_[slot].second;
-  }
+  for (std::size_t slot = mix(reinterpret_cast<std::uintptr_t>(object)) & mask; bodyTable_[slot].first;
+       slot = (slot + 1) & mask)
+    if (bodyTable_[slot].first == object) return bodyTable_[slot].second;
+  return nullptr;
+}
+
+const RigidBody* Physics::bodyOf(const Collider& collider) const {
+  for (const Transform* at = &collider.object().transform(); at; at = at->parent())
+    if (const RigidBody* body = ownBody(&at->object())) return body;
   return nullptr;
 }
 
 void Physics::forget(const SceneObject& object) {
   auto owned = [&](const auto* component) { return &component->object() == &object; };
+  std::size_t bodies = bodies_.size();
   bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), owned), bodies_.end());
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), owned), colliders_.end());
+  bodiesChanged_ = bodiesChanged_ || bodies_.size() != bodies;
+  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
+                                  [&](const Record& r) { return r.object == &object; }),
+                   colliders_.end());
   previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
                                  [&](const Overlap& o) { return owned(o.a) || owned(o.b); }),
                   previous_.end());
@@ -100,8 +122,12 @@ void Physics::forget(const SceneObject& object) {
 
 void Physics::purgeDestroyed() {
   auto gone = [](const auto* component) { return component->object().destroyed(); };
+  std::size_t bodies = bodies_.size();
   bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), gone), bodies_.end());
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), gone), colliders_.end());
+  bodiesChanged_ = bodiesChanged_ || bodies_.size() != bodies;
+  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
+                                  [](const Record& r) { return r.object->destroyed(); }),
+                   colliders_.end());
   previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
                                  [&](const Overlap& o) { return gone(o.a) || gone(o.b); }),
                   previous_.end());
@@ -109,6 +135,7 @@ void Physics::purgeDestroyed() {
 
 void Physics::clear() {
   bodies_.clear();
+  bodiesChanged_ = true;
   colliders_.clear();
   previous_.clear();
   entries_.clear();
@@ -116,42 +143,76 @@ void Physics::clear() {
   staticsChanged_ = true;
 }
 
-void Physics::gather() {
+// One tight pass over the colliders. Most are spheres at the top of the scene: their pose, flags
+// and body are read straight from the collider and its object, the rest take the general path.
+void Physics::gather(bool sorting) {
   buildBodyTable();
   entries_.clear();
   entries_.reserve(colliders_.size());
+  moving_.clear();
+  largeMoving_.clear();
+  staticEntries_.clear();
+  bool changed = staticsChanged_;
+  if (changed) changedStatics_.clear();
   const std::size_t count = colliders_.size();
+  constexpr std::size_t kAhead = 32;
   for (std::size_t i = 0; i < count; ++i) {
     // The colliders and their objects lie all over the heap: ask for them a little ahead.
-    if (i + 16 < count) __builtin_prefetch(colliders_[i + 16]);
-    if (i + 8 < count) {
-      const char* ahead = reinterpret_cast<const char*>(&colliders_[i + 8]->object().transform());
-      __builtin_prefetch(ahead - 32);
-      __builtin_prefetch(ahead + 32);
-      __builtin_prefetch(ahead + 80);
+    if (i + kAhead < count) {
+      const Record& ahead = colliders_[i + kAhead];
+      // A hint only: the object's flags lie just before its transform, the parent just after.
+      const char* pose = reinterpret_cast<const char*>(&ahead.object->transform());
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 40);
+      __builtin_prefetch(pose - 24);
+      __builtin_prefetch(pose + 16);
+      __builtin_prefetch(pose + 56);
     }
-    Collider* collider = colliders_[i];
-    if (!participates(*collider)) continue;
-    const RigidBody* body = bodyOf(*collider);
+    const Record& record = colliders_[i];
+    Collider* collider = record.collider;
+    const SceneObject& object = *record.object;
+    const Transform& t = object.transform();
+    if (!collider->enabled || object.destroyed()) continue;
+    const RigidBody* body;
+    glm::vec3 centre;
+    float radius;
+    if (!t.parent() && record.sphere) {
+      if (!object.activeSelf()) continue;
+      body = ownBody(&object);
+      centre = rootCentre(t, record.sphere->center);
+      radius = scaledRadius(record.sphere->radius, t.localScale);
+    } else {
+      if (!participates(*collider)) continue;
+      body = bodyOf(*collider);
+      centre = collider->worldCentre();
+      radius = collider->worldRadius();
+    }
     if (body && !body->enabled) body = nullptr;
-    entries_.push_back(
-        {collider, body, collider->worldCentre(), collider->worldRadius(), collider->isTrigger});
+    entries_.push_back({collider, body, centre, radius, collider->isTrigger});
+    if (sorting) classify(entries_.size() - 1, changed);
   }
+  if (!sorting) return;
+  if (!changed && staticEntries_.size() != gridStatics_.size()) {
+    changed = true;
+    changedStatics_.assign(gridStatics_.begin(),
+                           gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticEntries_.size()));
+  }
+  staticsChanged_ = changed;
 }
 
 // ---------------------------------------------------------------- cell grids
 
-int Physics::cellOf(float v, float cellSize) {
+int Physics::cellOf(float v, float perCell) {
   // Clamped, so far-off colliders share edge cells instead of overflowing.
-  float scaled = std::clamp(v / cellSize, -kCellLimit, kCellLimit);
+  float scaled = std::clamp(v * perCell, -kCellLimit, kCellLimit);
   int cell = static_cast<int>(scaled);
   return cell - (scaled < static_cast<float>(cell) ? 1 : 0);
 }
 
-Physics::CellBox Physics::cellsOf(glm::vec3 centre, float extent, float cellSize) {
-  return {cellOf(centre.x - extent, cellSize), cellOf(centre.x + extent, cellSize),
-          cellOf(centre.y - extent, cellSize), cellOf(centre.y + extent, cellSize),
-          cellOf(centre.z - extent, cellSize), cellOf(centre.z + extent, cellSize)};
+Physics::CellBox Physics::cellsOf(glm::vec3 centre, float extent, float perCell) {
+  return {cellOf(centre.x - extent, perCell), cellOf(centre.x + extent, perCell),
+          cellOf(centre.y - extent, perCell), cellOf(centre.y + extent, perCell),
+          cellOf(centre.z - extent, perCell), cellOf(centre.z + extent, perCell)};
 }
 
 void Physics::CellBox::include(const CellBox& other) {
@@ -167,85 +228,6 @@ void Physics::CellBox::include(const CellBox& other) {
 std::size_t Physics::CellBox::count() const {
   double cells = (double(x1) - x0 + 1) * (double(y1) - y0 + 1) * (double(z1) - z0 + 1);
   return cells > 1e15 ? std::size_t(1e15) : static_cast<std::size_t>(cells);
-}
-
-void Physics::CellGrid::start(const CellBox& occupied, std::size_t cells) {
-  filed.clear();
-  bounds = occupied;
-  std::size_t box = occupied.empty() ? 0 : occupied.count();
-  dense = box <= std::max<std::size_t>(4096, 4 * cells) && box <= (1u << 22);
-  if (dense) {
-    offsets.assign(box + 1, 0);
-    slots.clear();
-  } else {
-    slots.assign(capacityFor(cells), Slot{kEmptyCell, 0, 0});
-    offsets.clear();
-  }
-}
-
-void Physics::CellGrid::add(const CellBox& box, const CellItem& item) {
-  if (dense) {
-    const int ny = bounds.y1 - bounds.y0 + 1, nz = bounds.z1 - bounds.z0 + 1;
-    for (int x = box.x0; x <= box.x1; ++x)
-      for (int y = box.y0; y <= box.y1; ++y)
-        for (int z = box.z0; z <= box.z1; ++z) {
-          auto cell =
-              static_cast<std::uint32_t>(((x - bounds.x0) * ny + (y - bounds.y0)) * nz + (z - bounds.z0));
-          offsets[cell + 1] += 1;
-          filed.push_back({cell, item});
-        }
-    return;
-  }
-  std::size_t mask = slots.size() - 1;
-  for (int x = box.x0; x <= box.x1; ++x)
-    for (int y = box.y0; y <= box.y1; ++y)
-      for (int z = box.z0; z <= box.z1; ++z) {
-        std::uint64_t key = cellKey(x, y, z);
-        std::size_t slot = mix(key) & mask;
-        while (slots[slot].key != kEmptyCell && slots[slot].key != key) slot = (slot + 1) & mask;
-        slots[slot].key = key;
-        slots[slot].count += 1;
-        filed.push_back({static_cast<std::uint32_t>(slot), item});
-      }
-}
-
-// Lays the items of each cell side by side, in the order they were filed.
-void Physics::CellGrid::finish() {
-  if (dense) {
-    for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
-    items.resize(static_cast<std::size_t>(offsets.back()));
-    std::vector<std::int32_t> cursor(offsets.begin(), offsets.end() - 1);
-    for (const auto& [cell, item] : filed) items[static_cast<std::size_t>(cursor[cell]++)] = item;
-  } else {
-    std::int32_t at = 0;
-    for (Slot& slot : slots) {
-      slot.begin = at;
-      at += slot.count;
-      slot.count = 0;
-    }
-    items.resize(static_cast<std::size_t>(at));
-    for (const auto& [slot, item] : filed) {
-      Slot& s = slots[slot];
-      items[static_cast<std::size_t>(s.begin + s.count++)] = item;
-    }
-  }
-  filed.clear();
-}
-
-std::pair<const Physics::CellItem*, std::int32_t> Physics::CellGrid::at(int x, int y, int z) const {
-  if (dense) {
-    if (x < bounds.x0 || x > bounds.x1 || y < bounds.y0 || y > bounds.y1 || z < bounds.z0 || z > bounds.z1)
-      return {nullptr, 0};
-    const int ny = bounds.y1 - bounds.y0 + 1, nz = bounds.z1 - bounds.z0 + 1;
-    auto cell = static_cast<std::size_t>(((x - bounds.x0) * ny + (y - bounds.y0)) * nz + (z - bounds.z0));
-    return {items.data() + offsets[cell], offsets[cell + 1] - offsets[cell]};
-  }
-  std::uint64_t key = cellKey(x, y, z);
-  std::size_t mask = slots.size() - 1;
-  for (std::size_t slot = mix(key) & mask;; slot = (slot + 1) & mask) {
-    if (slots[slot].key == key) return {items.data() + slots[slot].begin, slots[slot].count};
-    if (slots[slot].key == kEmptyCell) return {nullptr, 0};
-  }
 }
 
 // ---------------------------------------------------------------- pairs
@@ -282,39 +264,26 @@ std::vector<Physics::Pair> Physics::pairsFound() const {
   return pairs;
 }
 
-// Sorts this step's entries into small and large moving colliders and the colliders without a
-// body, and notes whether any of the latter changed since their grid was built. Entries that can
-// meet nothing (a centre off to infinity or not a number, a radius not a number or minus
-// infinity) are left out.
-void Physics::classify() {
-  moving_.clear();
-  largeMoving_.clear();
-  staticEntries_.clear();
-  bool changed = staticsChanged_;
-  if (changed) changedStatics_.clear();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& entry = entries_[i];
-    if (!finite(entry.centre) || std::isnan(entry.radius) || entry.radius == -INFINITY) continue;
-    if (entry.body) {
-      (entry.radius > kLargeMoving ? largeMoving_ : moving_).push_back(i);
-      continue;
-    }
-    StaticItem item{entry.centre, std::max(entry.radius, 0.0f)};
-    std::size_t k = staticEntries_.size();
-    staticEntries_.push_back(static_cast<std::uint32_t>(i));
-    if (!changed) {
-      if (k < gridStatics_.size() && gridStatics_[k] == item) continue;
-      changed = true;
-      changedStatics_.assign(gridStatics_.begin(), gridStatics_.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    changedStatics_.push_back(item);
+// Sorts an entry into the small or large moving colliders or the colliders without a body, and
+// notes whether one of the latter changed since their grid was built. Entries that can meet
+// nothing (a centre off to infinity or not a number, a radius not a number or minus infinity)
+// are left out.
+void Physics::classify(std::size_t i, bool& changed) {
+  const Entry& entry = entries_[i];
+  if (!finite(entry.centre) || std::isnan(entry.radius) || entry.radius == -INFINITY) return;
+  if (entry.body) {
+    (entry.radius > kLargeMoving ? largeMoving_ : moving_).push_back(i);
+    return;
   }
-  if (!changed && staticEntries_.size() != gridStatics_.size()) {
+  StaticItem item{entry.centre, std::max(entry.radius, 0.0f)};
+  std::size_t k = staticEntries_.size();
+  staticEntries_.push_back(static_cast<std::uint32_t>(i));
+  if (!changed) {
+    if (k < gridStatics_.size() && gridStatics_[k] == item) return;
     changed = true;
-    changedStatics_.assign(gridStatics_.begin(),
-                           gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticEntries_.size()));
+    changedStatics_.assign(gridStatics_.begin(), gridStatics_.begin() + static_cast<std::ptrdiff_t>(k));
   }
-  staticsChanged_ = changed;
+  changedStatics_.push_back(item);
 }
 
 // The grid of colliders without a body: cells fit most of them; the few much larger ones
@@ -323,35 +292,139 @@ void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
   largeStatic_.clear();
   float typical = 0.5f;
   if (!statics.empty()) {
-    std::vector<float> extents;
-    extents.reserve(statics.size());
-    for (const StaticItem& item : statics) extents.push_back(item.extent);
-    auto at = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() * 9 / 10);
-    std::nth_element(extents.begin(), at, extents.end());
+    extents_.clear();
+    for (const StaticItem& item : statics) extents_.push_back(item.extent);
+    auto at = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() * 9 / 10);
+    std::nth_element(extents_.begin(), at, extents_.end());
     if (std::isfinite(*at)) typical = std::max(typical, *at);
   }
-  staticGrid_.cellSize = 3.0f * typical;
-  const float large = 2.0f * staticGrid_.cellSize;
-  boxes_.clear();
-  std::size_t cells = 0;
-  CellBox occupied{0, -1, 0, -1, 0, -1};
-  for (const StaticItem& item : statics) {
-    boxes_.push_back(cellsOf(item.centre, item.extent, staticGrid_.cellSize));
-    if (item.extent > large) continue;
-    cells += boxes_.back().count();
-    occupied.include(boxes_.back());
-  }
-  staticGrid_.start(occupied, cells);
+  const float cellSize = 3.0f * typical, large = 2.0f * cellSize;
+  spheres_.clear();
+  ids_.clear();
   for (std::size_t k = 0; k < statics.size(); ++k) {
     const StaticItem& item = statics[k];
-    if (item.extent > large)
+    if (item.extent > large) {
       largeStatic_.push_back(k);
-    else
-      staticGrid_.add(boxes_[k], {item.centre, item.extent, static_cast<std::int32_t>(k)});
+      continue;
+    }
+    spheres_.emplace_back(item.centre, item.extent);
+    ids_.push_back(static_cast<std::int32_t>(k));
   }
-  staticGrid_.finish();
+  staticGrid_.build(cellSize, spheres_, ids_);
   gridStatics_.swap(statics);
   staticsChanged_ = false;
+}
+
+// Each sphere is filed once, in the cell of its centre. The cells are a dense box when it is
+// compact, else columns along z over a dense square when that is, else a hash of cells.
+void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& spheres,
+                                const std::vector<std::int32_t>& ids) {
+  perCell = 1.0f / size;
+  reach = 0.0f;
+  bounds = CellBox{0, -1, 0, -1, 0, -1};
+  cellOfItem.clear();
+  for (const glm::vec4& sphere : spheres) {
+    bounds.include(cellsOf(glm::vec3(sphere), 0.0f, perCell));
+    reach = std::max(reach, sphere.w);
+  }
+  const std::size_t filed = spheres.size();
+  const std::size_t limit = std::max<std::size_t>(4096, 8 * filed);
+  const std::size_t box = bounds.empty() ? 0 : bounds.count();
+  const std::size_t square = bounds.empty() ? 0 : box / static_cast<std::size_t>(bounds.z1 - bounds.z0 + 1);
+  layout = box <= limit && box <= (1u << 22) ? Layout::Dense
+           : square <= limit                 ? Layout::Columns
+                                             : Layout::Hashed;
+  if (layout == Layout::Columns) bounds.z0 = bounds.z1 = 0;
+
+  std::vector<std::int32_t>& cursor = cursor_;
+  if (layout != Layout::Hashed) {
+    offsets.assign((bounds.empty() ? 0 : bounds.count()) + 1, 0);
+    slots.clear();
+    for (const glm::vec4& sphere : spheres) {
+      CellBox c = cellsOf(glm::vec3(sphere), 0.0f, perCell);
+      auto cell = static_cast<std::uint32_t>(denseCell(c.x0, c.y0, layout == Layout::Columns ? 0 : c.z0));
+      offsets[cell + 1] += 1;
+      cellOfItem.push_back(cell);
+    }
+    for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
+    cursor.assign(offsets.begin(), offsets.end() - 1);
+  } else {
+    slots.assign(capacityFor(filed), Slot{kEmptyCell, 0, 0});
+    offsets.clear();
+    const std::size_t mask = slots.size() - 1;
+    for (const glm::vec4& sphere : spheres) {
+      CellBox c = cellsOf(glm::vec3(sphere), 0.0f, perCell);
+      std::uint64_t key = cellKey(c.x0, c.y0, c.z0);
+      std::size_t slot = mix(key) & mask;
+      while (slots[slot].key != kEmptyCell && slots[slot].key != key) slot = (slot + 1) & mask;
+      slots[slot].key = key;
+      slots[slot].count += 1;
+      cellOfItem.push_back(static_cast<std::uint32_t>(slot));
+    }
+    cursor.resize(slots.size());
+    std::int32_t at = 0;
+    for (std::size_t n = 0; n < slots.size(); ++n) {
+      slots[n].begin = cursor[n] = at;
+      at += slots[n].count;
+    }
+  }
+  // The items of each cell side by side, in the order they were filed.
+  items.resize(filed);
+  index.resize(filed);
+  for (std::size_t f = 0; f < filed; ++f) {
+    auto at = static_cast<std::size_t>(cursor[cellOfItem[f]]++);
+    items[at] = spheres[f];
+    index[at] = ids[f];
+  }
+}
+
+std::size_t Physics::CentreGrid::denseCell(int x, int y, int z) const {
+  const int ny = bounds.y1 - bounds.y0 + 1, nz = bounds.z1 - bounds.z0 + 1;
+  return static_cast<std::size_t>(((x - bounds.x0) * ny + (y - bounds.y0)) * nz + (z - bounds.z0));
+}
+
+// Calls visit(id) for every filed sphere that comes closer to the given one than the sum of the
+// radii: the cells within reach of it, one run of items per row of cells unless hashed.
+template <class Visit>
+void Physics::CentreGrid::near(glm::vec3 centre, float extent, Visit&& visit) const {
+  if (items.empty()) return;
+  // A little wider than the reach, so rounding never loses a touching pair.
+  const float scale = std::abs(centre.x) + std::abs(centre.y) + std::abs(centre.z);
+  const float widened = (extent + reach) * 1.0001f + scale * 1.0e-6f;
+  CellBox box = cellsOf(centre, widened, perCell);
+  auto test = [&](std::int32_t begin, std::int32_t end) {
+    for (std::int32_t n = begin; n < end; ++n) {
+      const glm::vec4& item = items[static_cast<std::size_t>(n)];
+      glm::vec3 d = glm::vec3(item) - centre;
+      float sum = item.w + extent;
+      if (glm::dot(d, d) < sum * sum) visit(index[static_cast<std::size_t>(n)]);
+    }
+  };
+  if (layout == Layout::Hashed) {
+    if (box.count() > items.size()) return test(0, static_cast<std::int32_t>(items.size()));
+    const std::size_t mask = slots.size() - 1;
+    for (int x = box.x0; x <= box.x1; ++x)
+      for (int y = box.y0; y <= box.y1; ++y)
+        for (int z = box.z0; z <= box.z1; ++z) {
+          std::uint64_t key = cellKey(x, y, z);
+          for (std::size_t slot = mix(key) & mask; slots[slot].key != kEmptyCell; slot = (slot + 1) & mask)
+            if (slots[slot].key == key) {
+              test(slots[slot].begin, slots[slot].begin + slots[slot].count);
+              break;
+            }
+        }
+    return;
+  }
+  if (layout == Layout::Columns) box.z0 = box.z1 = 0;
+  box.x0 = std::max(box.x0, bounds.x0), box.x1 = std::min(box.x1, bounds.x1);
+  box.y0 = std::max(box.y0, bounds.y0), box.y1 = std::min(box.y1, bounds.y1);
+  box.z0 = std::max(box.z0, bounds.z0), box.z1 = std::min(box.z1, bounds.z1);
+  if (box.empty() || box.y1 < box.y0 || box.z1 < box.z0) return;
+  const std::size_t rows = box.count() / static_cast<std::size_t>(box.z1 - box.z0 + 1);
+  if (rows > items.size()) return test(0, static_cast<std::int32_t>(items.size()));
+  for (int x = box.x0; x <= box.x1; ++x)
+    for (int y = box.y0; y <= box.y1; ++y)
+      test(offsets[denseCell(x, y, box.z0)], offsets[denseCell(x, y, box.z1) + 1]);
 }
 
 std::vector<Physics::Pair> Physics::findPairs() {
@@ -360,8 +433,7 @@ std::vector<Physics::Pair> Physics::findPairs() {
 }
 
 void Physics::findOverlaps() {
-  gather();
-  classify();
+  gather(true);
   found_.clear();
 
   // Colliders without a body rarely move: their grid is kept while none of them has.
@@ -377,8 +449,7 @@ void Physics::findOverlaps() {
     std::nth_element(extents_.begin(), at, extents_.end());
     typical = std::max(typical, *at);
   }
-  movingGrid_.cellSize = 3.0f * typical;
-  const float medium = 2.0f * movingGrid_.cellSize;
+  const float medium = 6.0f * typical;
   mediumMoving_.clear();
   moving_.erase(std::remove_if(moving_.begin(), moving_.end(),
                                [&](std::size_t i) {
@@ -387,21 +458,13 @@ void Physics::findOverlaps() {
                                  return true;
                                }),
                 moving_.end());
-  boxes_.clear();
-  std::size_t cells = 0;
-  CellBox occupied{0, -1, 0, -1, 0, -1};
+  spheres_.clear();
+  ids_.clear();
   for (std::size_t i : moving_) {
-    boxes_.push_back(cellsOf(entries_[i].centre, std::max(entries_[i].radius, 0.0f), movingGrid_.cellSize));
-    cells += boxes_.back().count();
-    occupied.include(boxes_.back());
+    spheres_.emplace_back(entries_[i].centre, std::max(entries_[i].radius, 0.0f));
+    ids_.push_back(static_cast<std::int32_t>(i));
   }
-  movingGrid_.start(occupied, cells);
-  for (std::size_t m = 0; m < moving_.size(); ++m) {
-    const Entry& entry = entries_[moving_[m]];
-    movingGrid_.add(boxes_[m],
-                    {entry.centre, std::max(entry.radius, 0.0f), static_cast<std::int32_t>(moving_[m])});
-  }
-  movingGrid_.finish();
+  movingGrid_.build(3.0f * typical, spheres_, ids_);
 
   // Large moving colliders against everything (two of them from the lower index only).
   for (std::size_t i : largeMoving_)
@@ -429,62 +492,24 @@ void Physics::findOverlaps() {
   for (std::size_t k : largeStatic_)
     for (std::size_t i : moving_) testPair(staticEntries_[k], i);
 
-  // A pair is taken in one cell only: the one holding the low corner of the two boxes' overlap.
-  auto ownsPair = [](const CellItem& a, glm::vec3 centre, float extent, float cellSize, int x, int y, int z) {
-    glm::vec3 low = glm::max(a.centre - glm::vec3(a.extent), centre - glm::vec3(extent));
-    return cellOf(low.x, cellSize) == x && cellOf(low.y, cellSize) == y && cellOf(low.z, cellSize) == z;
-  };
-  auto close = [](const CellItem& a, glm::vec3 centre, float extent) {
-    glm::vec3 d = a.centre - centre;
-    float reach = a.extent + extent;
-    return glm::dot(d, d) < reach * reach;
-  };
-
-  const std::size_t smallStatics = gridStatics_.size() - largeStatic_.size();
-  const float largeStatic = 2.0f * staticGrid_.cellSize;
-  for (std::size_t m = 0; m < moving_.size(); ++m) {
-    const std::size_t i = moving_[m];
+  // In the grid's order, so neighbours in space are asked for one after the other.
+  for (std::int32_t id : movingGrid_.index) {
+    const auto i = static_cast<std::size_t>(id);
     const Entry& entry = entries_[i];
     const float extent = std::max(entry.radius, 0.0f);
-
-    // Against the colliders without a body: the cells it spans, or all of them when fewer.
-    const float cs = staticGrid_.cellSize;
-    CellBox box = cellsOf(entry.centre, extent, cs);
-    if (box.count() > smallStatics) {
-      for (std::size_t k = 0; k < gridStatics_.size(); ++k)
-        if (gridStatics_[k].extent <= largeStatic) testPair(staticEntries_[k], i);
-    } else {
-      for (int x = box.x0; x <= box.x1; ++x)
-        for (int y = box.y0; y <= box.y1; ++y)
-          for (int z = box.z0; z <= box.z1; ++z) {
-            auto [items, count] = staticGrid_.at(x, y, z);
-            for (std::int32_t n = 0; n < count; ++n)
-              if (close(items[n], entry.centre, extent) &&
-                  ownsPair(items[n], entry.centre, extent, cs, x, y, z))
-                testPair(staticEntries_[static_cast<std::size_t>(items[n].index)], i);
-          }
-    }
-
-    // Against the other small moving colliders, each pair from its lower index.
-    const float mc = movingGrid_.cellSize;
-    const CellBox& own = boxes_[m];
-    for (int x = own.x0; x <= own.x1; ++x)
-      for (int y = own.y0; y <= own.y1; ++y)
-        for (int z = own.z0; z <= own.z1; ++z) {
-          auto [items, count] = movingGrid_.at(x, y, z);
-          for (std::int32_t n = 0; n < count; ++n) {
-            std::size_t j = static_cast<std::size_t>(items[n].index);
-            if (j > i && close(items[n], entry.centre, extent) &&
-                ownsPair(items[n], entry.centre, extent, mc, x, y, z))
-              testPair(i, j);
-          }
-        }
+    // Against the colliders without a body within reach, then the other small moving ones
+    // (each pair from its lower index).
+    staticGrid_.near(entry.centre, extent,
+                     [&](std::int32_t k) { testPair(staticEntries_[static_cast<std::size_t>(k)], i); });
+    movingGrid_.near(entry.centre, extent, [&](std::int32_t j) {
+      if (static_cast<std::size_t>(j) > i) testPair(i, static_cast<std::size_t>(j));
+    });
   }
   sortFound();
 }
 
 std::vector<Physics::Pair> Physics::findPairsBruteForce() {
-  gather();
+  gather(false);
   found_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i)
     for (std::size_t j = i + 1; j < entries_.size(); ++j) testPair(i, j);

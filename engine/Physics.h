@@ -58,8 +58,11 @@ class Physics {
 
   // The world whose behaviours receive trigger events (missing references caught there).
   void setWorld(World* world) { world_ = world; }
-  void addBody(RigidBody& body) { bodies_.push_back(&body); }
-  void addCollider(Collider& collider) { colliders_.push_back(&collider); }
+  void addBody(RigidBody& body) {
+    bodies_.push_back(&body);
+    bodiesChanged_ = true;
+  }
+  void addCollider(Collider& collider) { colliders_.push_back(recordOf(collider)); }
   void forget(const SceneObject& object);
   // Drops every body and collider whose object is destroyed (end of frame, before removal).
   void purgeDestroyed();
@@ -81,6 +84,14 @@ class Physics {
   std::size_t bodyCount() const { return bodies_.size(); }
 
  private:
+  // A collider with its object, and as a sphere when it is one, so a step reads its pose without
+  // a virtual call or a walk through the component.
+  struct Record {
+    Collider* collider;
+    const SceneObject* object;
+    const SphereCollider* sphere;
+  };
+  static Record recordOf(Collider& collider);
   struct Entry {
     Collider* collider;
     const RigidBody* body;  // the body it moves with, or null
@@ -94,12 +105,6 @@ class Physics {
     Collider* b;
     bool operator<(const Overlap& other) const { return key < other.key; }
   };
-  // A sphere filed in a grid cell, its geometry at hand for the first test.
-  struct CellItem {
-    glm::vec3 centre;
-    float extent;
-    std::int32_t index;
-  };
   // The cells a sphere's box spans.
   struct CellBox {
     int x0, x1, y0, y1, z0, z1;
@@ -107,28 +112,32 @@ class Physics {
     bool empty() const { return x1 < x0; }
     void include(const CellBox& other);
   };
-  static int cellOf(float v, float cellSize);
-  static CellBox cellsOf(glm::vec3 centre, float extent, float cellSize);
-  // Grid cells, each holding its items side by side: indexed directly when the occupied box of
-  // cells is compact, else through a hash (open addressing).
-  struct CellGrid {
-    float cellSize = 1.0f;
+  // perCell: cells per unit of length.
+  static int cellOf(float v, float perCell);
+  static CellBox cellsOf(glm::vec3 centre, float extent, float perCell);
+  // Spheres filed once each, in the cell of their centre; a query widens its box by the largest
+  // of them. Unless hashed, a row of cells along z is one run of items.
+  struct CentreGrid {
+    enum class Layout { Dense, Columns, Hashed };
     struct Slot {
       std::uint64_t key;
       std::int32_t begin;
       std::int32_t count;
     };
-    bool dense = false;
+    float perCell = 1.0f;  // cells per unit of length
+    float reach = 0.0f;    // the largest radius filed
+    Layout layout = Layout::Dense;
     CellBox bounds{0, -1, 0, -1, 0, -1};
-    std::vector<std::int32_t> offsets;  // dense: first item of each cell, and the end
+    std::vector<std::int32_t> offsets;  // dense, columns: first item of each cell, and the end
     std::vector<Slot> slots;            // hashed
-    std::vector<CellItem> items;
-    std::vector<std::pair<std::uint32_t, CellItem>> filed;
-    void start(const CellBox& occupied, std::size_t cells);
-    void add(const CellBox& box, const CellItem& item);
-    void finish();
-    // The items of one cell.
-    std::pair<const CellItem*, std::int32_t> at(int x, int y, int z) const;
+    std::vector<glm::vec4> items;       // centre and radius
+    std::vector<std::int32_t> index;    // the id each item was filed with
+    std::vector<std::uint32_t> cellOfItem;
+    std::vector<std::int32_t> cursor_;
+    void build(float size, const std::vector<glm::vec4>& spheres, const std::vector<std::int32_t>& ids);
+    std::size_t denseCell(int x, int y, int z) const;
+    template <class Visit>
+    void near(glm::vec3 centre, float extent, Visit&& visit) const;
   };
   // Colliders without a body, kept in their own grid, rebuilt only when one of them moved.
   struct StaticItem {
@@ -139,13 +148,15 @@ class Physics {
     }
   };
 
-  void gather();
+  // This step's entries; sorted into moving and still ones when asked.
+  void gather(bool sorting);
   void buildBodyTable();
   const RigidBody* bodyOf(const Collider& collider) const;
+  const RigidBody* ownBody(const SceneObject* object) const;
   static bool participates(const Component& component);
   static bool meets(const Entry& a, const Entry& b);
   void testPair(std::size_t i, std::size_t j);
-  void classify();
+  void classify(std::size_t entry, bool& changed);
   void rebuildStaticGrid(std::vector<StaticItem>& statics);
   // This step's overlaps into found_, sorted by pair key.
   void findOverlaps();
@@ -155,18 +166,20 @@ class Physics {
 
   World* world_ = nullptr;
   std::vector<RigidBody*> bodies_;
-  std::vector<Collider*> colliders_;
+  std::vector<Record> colliders_;
   std::vector<Entry> entries_;
   std::vector<Overlap> found_;
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
   // Object -> its first rigid body, for the bodies of this step (open addressing).
   std::vector<std::pair<const SceneObject*, const RigidBody*>> bodyTable_;
+  bool bodiesChanged_ = true;  // the body table is rebuilt only when the bodies changed
   std::vector<std::size_t> moving_, mediumMoving_, largeMoving_, largeStatic_;
   std::vector<float> extents_;
   // The grid's colliders without a body (their shapes, and their entries in this step).
   std::vector<StaticItem> gridStatics_, changedStatics_;
   std::vector<std::uint32_t> staticEntries_;
   bool staticsChanged_ = true;
-  std::vector<CellBox> boxes_;
-  CellGrid movingGrid_, staticGrid_;
+  CentreGrid movingGrid_, staticGrid_;
+  std::vector<glm::vec4> spheres_;
+  std::vector<std::int32_t> ids_;
 };
