@@ -42,7 +42,10 @@ Sequence GameManager::welcome() {
   centerText->text = "";
 }
 
-void GameManager::IncreaseScore(int amount) { keeper().score += amount; }
+void GameManager::IncreaseScore(int amount) {
+  if (keeper().ended) return;
+  keeper().score += amount;
+}
 
 void GameManager::SpawnZone() { subManager->getComponent<SpawnTarget>()->spawnTarget(); }
 
@@ -53,6 +56,7 @@ void GameManager::RemoveEnemies() {
 void GameManager::GameOver() {
   SettingsStore& store = world().settings();
   const int finalScore = keeper().score;
+  keeper().ended = true;
 
   RemoveEnemies();
   CenterText->setActive(true);

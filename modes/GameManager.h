@@ -54,6 +54,9 @@ class GameManager : public Behaviour {
  private:
   // The craft flies by touch: the desktop member's gauge then reads the touch controller.
   bool amAndroid = false;
+  // Set on the keeper by GameOver: a zone or hit finishing later in the same frame no longer
+  // counts, so the score on screen stays the one stored and shown in the result.
+  bool ended = false;
 };
 
 class GameManagerAndroid : public GameManager {

@@ -195,6 +195,21 @@ TEST(GameManager, GameOverStoresTheBestAndShowsTheResult) {
   }
 }
 
+TEST(GameManager, PointsAfterGameOverDoNotCount) {
+  for (const char* scene : {"MainAndroid", "Main"}) {
+    SCOPED_TRACE(scene);
+    CombatScene s(scene);
+    s.t.frame();
+    s.touch->IncreaseScore(3);
+    s.director->GameOver();
+    s.touch->IncreaseScore(10);  // a zone captured later in the same frame
+    s.t.frame();
+    EXPECT_EQ(s.director->keeper().score, 3);
+    EXPECT_EQ(s.score->text, "Score: 3");
+    EXPECT_EQ(s.t.settings().getInt("combatHighScore", 0), 3);
+  }
+}
+
 TEST(GameManager, GameOverDuringTheWelcomeLeavesTheResultOnScreen) {
   CombatScene s;
   s.t.frames(8, 0.25f);  // 2 s
