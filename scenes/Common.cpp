@@ -8,6 +8,7 @@
 #include "gravity/FauxGravity.h"
 #include "menu/PauseManager.h"
 #include "modes/SpawnOnSphere.h"
+#include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
 
 namespace scenes {
@@ -37,6 +38,7 @@ constexpr float kNightLightRange = 14.0f;
 // The pause screen: a column of menu buttons under the middle message, the confirmations beside
 // each other; the pause button in the top right corner.
 constexpr glm::vec2 kPauseButtonPlace{-90.0f, -90.0f};
+constexpr Colour kPauseShadeColour{0.0f, 0.0f, 0.0f, 0.45f};
 constexpr glm::vec2 kPauseButtonSize{110.0f, 110.0f};
 constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
 constexpr glm::vec2 kMenuButtonSize{420.0f, 110.0f};
@@ -327,6 +329,23 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
         "Restart: Yes", &PauseManager::restartYesButtonFunction, palette::warningRed);
   place(pause.restartNoButton, "restartNoButton", {kAnswerColumn, row(2)}, kAnswerButtonSize, "Restart: No",
         &PauseManager::restartNoButtonFunction, palette::menuBlue);
+
+  // Wider than any screen's canvas, so it covers the whole view at every aspect.
+  auto& dim = pause.object().addComponent<PauseShade>();
+  dim.pause = Ref<PauseManager>(pause);
+  dim.shade = Ref<SceneObject>(image(world, canvasObject, "pauseShade", anchor::middle, {0.0f, 0.0f},
+                                     {6000.0f, 1200.0f}, kPauseShadeColour)
+                                   .object());
+  dim.shade->setActive(false);
+  dim.overShade = {Ref<SceneObject>(centerText.object()),
+                   pause.resumeButton,
+                   pause.restartButton,
+                   pause.exitToMenuButton,
+                   pause.exitYesButton,
+                   pause.exitNoButton,
+                   pause.restartYesButton,
+                   pause.restartNoButton,
+                   pause.pauseButton};
 
   pause.centerText = Ref<TextLabel>(centerText);
   pause.CenterText = Ref<SceneObject>(centerText.object());

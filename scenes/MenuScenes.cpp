@@ -35,10 +35,11 @@ Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees)
 
 // Seconds of a camera flight between two menu stations.
 constexpr float kMenuTransition = 1.2f;
-// The title-menu station, where the camera starts, looking ahead and down onto the top of the
-// planet (the camera keeps this look at every station).
+// The title-menu station, where the camera starts. The camera keeps one look at every station,
+// steeply down and ahead, so the planet fills part of the view from the farthest back station
+// (z -59) to the one past the top (z 26).
 constexpr glm::vec3 kTitleStation{-18.0f, 56.0f, -14.0f};
-constexpr glm::vec3 kMenuCameraAngles{32.0f, 0.0f, 0.0f};
+constexpr glm::vec3 kMenuCameraAngles{62.0f, 0.0f, 0.0f};
 // The display craft: in front of the title station, crossing its view; a lap later it crosses the
 // other stations.
 constexpr glm::vec3 kAttractStart{-0.35f, 0.9f, 0.25f};

@@ -344,6 +344,9 @@ void disasters(World& world, const PlayScene& scene) {
   SceneObject& canvasObject = *scene.hud.canvas;
   Image& icons = image(world, canvasObject, "warningIcons", anchor::right, kWarningIconPlace,
                        {110.0f, 110.0f}, kWarningOrange, "warning", true);
+  // The sign reads as a warning beside the list of disasters under it.
+  label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f}, {110.0f, 110.0f}, "!",
+        80.0f);
   TextLabel& warnings = label(world, canvasObject, "Warnings", anchor::right, kWarningsPlace,
                               {600.0f, 320.0f}, "", 28.0f, TextAlign::Left);
 

@@ -122,8 +122,10 @@ Template explosion(const std::string& name, float scale, float seconds) {
 
 Template firework() {
   return {"Firework", [](SceneObject& root) {
-            root.transform().localScale = glm::vec3(3.0f);
-            mesh(root, "firework", {1.0f, 0.9f, 0.5f, 1.0f}, 1.0f);
+            // Bursts high over the gate (its -z points away from the planet), clear of the craft
+            // flying through it.
+            mesh(child(root, "Burst", {0.0f, 0.0f, -10.0f}, glm::vec3(2.2f)), "firework",
+                 {1.0f, 0.9f, 0.5f, 1.0f}, 1.0f);
             root.addComponent<ExplosionKiller>().count = 2.0f;
           }};
 }
@@ -246,7 +248,7 @@ Template disaster(int tier) {
             // A smoke column that rises out of the ground once (its y axis points away from the planet).
             SceneObject& plume = child(root, "Plume", {0.0f, 0.0f, -1.0f}, {0.6f, 1.0f, 0.6f});
             plume.transform().localRotation = math::euler(-90.0f, 0.0f, 0.0f);
-            mesh(plume, "sphere", {0.3f, 0.3f, 0.32f, 0.8f});
+            mesh(plume, "sphere", {0.3f, 0.3f, 0.32f, 1.0f});
             plume.addComponent<UpDetection>();
             if (index == 2) {
               // The worst ones keep an eye on the craft.

@@ -1,0 +1,24 @@
+#include "scenes/PauseShade.h"
+
+#include "menu/PauseManager.h"
+
+namespace scenes {
+
+// Widgets draw in the order of their canvas's children, and the play screen adds widgets after
+// the pause screen is built: once the scene is whole, the shade and what sits on it go last.
+void PauseShade::onCreate() {
+  auto lift = [](SceneObject& widget) {
+    Transform* parent = widget.transform().parent();
+    widget.transform().setParent(nullptr, false);
+    widget.transform().setParent(parent, false);
+  };
+  lift(*shade);
+  for (Ref<SceneObject>& widget : overShade) lift(*widget);
+}
+
+void PauseShade::onLateFrame() {
+  const bool showing = pause->paused || pause->gameOver;
+  if (shade->activeSelf() != showing) shade->setActive(showing);
+}
+
+}  // namespace scenes
