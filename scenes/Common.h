@@ -154,6 +154,10 @@ Dropdown& dropdown(World& world, SceneObject& parent, const std::string& name, g
                    glm::vec2 position, glm::vec2 size, std::vector<std::string> options,
                    std::function<void()> onChange);
 
+// A small "Menu" button in the top left corner that goes back to the title menu, for the scenes
+// that have no pause screen.
+Button& menuButton(World& world, SceneObject& canvas);
+
 struct Gauge {
   SceneObject* track = nullptr;  // the dark background, shown and hidden as a whole
   Image* fill = nullptr;         // the fill, on a child of the track

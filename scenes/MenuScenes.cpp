@@ -315,6 +315,7 @@ void buildSplitScreen(World& world) {
   label(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 90.0f},
         "Arrows steer   Up speed   / boost   . flip   , fire", 30.0f);
   image(world, ui, "divider", anchor::middle, {0.0f, 0.0f}, {6.0f, 1080.0f}, {0.0f, 0.0f, 0.0f, 0.9f});
+  menuButton(world, ui);
 }
 
 // ---------------------------------------------------------------- Garage
@@ -409,6 +410,7 @@ void buildGarage(World& world) {
   launcher.transitionDuration = kGarageTransition;
   button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f},
          "Test Flight", call(launcher, &LevelSelect::combatSelect), kModeOrange);
+  menuButton(world, ui);
 }
 
 // ---------------------------------------------------------------- Prototype
@@ -503,5 +505,7 @@ void buildPrototype(World& world) {
       world.canLoadScene("MainAndroid")
           ? static_cast<KeySequenceQuiz&>(craft.root->addComponent<PlayerControllerTest>())
           : craft.root->addComponent<PlayerControllerDepricated>();
-  quizScreen(world, canvas(world), quiz);
+  SceneObject& ui = canvas(world);
+  quizScreen(world, ui, quiz);
+  menuButton(world, ui);
 }
