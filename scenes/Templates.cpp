@@ -124,7 +124,7 @@ Template firework() {
   return {"Firework", [](SceneObject& root) {
             // Bursts high over the gate (its -z points away from the planet), clear of the craft
             // flying through it.
-            mesh(child(root, "Burst", {0.0f, 0.0f, -10.0f}, glm::vec3(2.2f)), "firework",
+            mesh(child(root, "Burst", {0.0f, 0.0f, -6.0f}, glm::vec3(2.0f)), "firework",
                  {1.0f, 0.9f, 0.5f, 1.0f}, 1.0f);
             root.addComponent<ExplosionKiller>().count = 2.0f;
           }};
