@@ -39,8 +39,8 @@ constexpr float kNightLightRange = 14.0f;
 // each other; the pause button in the top right corner.
 constexpr glm::vec2 kPauseButtonPlace{-90.0f, -90.0f};
 constexpr Colour kPauseShadeColour{0.0f, 0.0f, 0.0f, 0.45f};
-constexpr glm::vec2 kMenuCornerPlace{130.0f, -60.0f};
-constexpr glm::vec2 kMenuCornerSize{200.0f, 80.0f};
+constexpr glm::vec2 kMenuCornerPlace{124.0f, -50.0f};
+constexpr glm::vec2 kMenuCornerSize{190.0f, 70.0f};
 constexpr glm::vec2 kPauseButtonSize{110.0f, 110.0f};
 constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
 constexpr glm::vec2 kMenuButtonSize{420.0f, 110.0f};
