@@ -344,6 +344,8 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
   dim.shade = Ref<SceneObject>(image(world, canvasObject, "pauseShade", anchor::middle, {0.0f, 0.0f},
                                      {6000.0f, 1200.0f}, kPauseShadeColour)
                                    .object());
+  // It takes the presses that miss the pause buttons, so nothing under it fires or steers.
+  dim.shade->getComponent<Image>()->raycastTarget = true;
   dim.shade->setActive(false);
   dim.overShade = {Ref<SceneObject>(centerText.object()),
                    pause.resumeButton,

@@ -39,6 +39,13 @@ TEST(PauseShade, DimsThePlayScreenOnlyWhilePausedAndLetsTheButtonsBeTapped) {
 
     tap(session, "pauseButton");
     EXPECT_TRUE(active(world, "pauseShade"));
+    if (auto fire = world.find("fireButton")) {
+      // Under the shade the play controls take no presses.
+      glm::vec2 at = fire->getComponent<RectTransform>()->canvasRect().centre();
+      SceneObject* top = world.ui().hit(at);
+      ASSERT_TRUE(top);
+      EXPECT_EQ(top->name(), "pauseShade");
+    }
     tap(session, "exitToMenuButton");
     EXPECT_TRUE(active(world, "pauseShade"));
     tap(session, "exitNoButton");
