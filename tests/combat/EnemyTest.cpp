@@ -23,15 +23,6 @@ Template counted(const std::string& name, const std::string& tag, int* copies, b
           }};
 }
 
-Template shotTemplate() {
-  return {"Shot", [](SceneObject& root) {
-            root.setTag("Shot");
-            auto& collider = root.addComponent<SphereCollider>();
-            collider.isTrigger = true;
-            collider.radius = 0.5f;
-          }};
-}
-
 // The few objects an enemy plane needs: camera shaker, director, craft, and the planes.
 struct EnemyScene {
   TestWorld t;
@@ -110,7 +101,7 @@ struct EnemyScene {
   }
 
   void shootAt(const EnemyMovement& enemy) {
-    t->instantiate(shotTemplate(), enemy.transform().position(), math::kIdentity);
+    t->instantiate(taggedTrigger("Shot"), enemy.transform().position(), math::kIdentity);
   }
   std::vector<std::string> numberLines() {
     std::vector<std::string> numbers;

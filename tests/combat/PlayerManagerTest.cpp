@@ -14,15 +14,6 @@ namespace {
 
 constexpr float kPhysicsFrame = 0.05f;  // long enough for a physics step
 
-Template touching(const std::string& tag) {
-  return {tag, [tag](SceneObject& root) {
-            root.setTag(tag);
-            auto& collider = root.addComponent<SphereCollider>();
-            collider.isTrigger = true;
-            collider.radius = 0.5f;
-          }};
-}
-
 // A craft with its health, a camera shaker, a pause screen and the touch director.
 struct HealthScene {
   TestWorld t;
@@ -83,7 +74,7 @@ struct HealthScene {
 
   // Something with this tag touches the craft in the next frame.
   SceneObject& touch(const std::string& tag, glm::vec3 offset = {0.0f, 0.0f, 0.0f}) {
-    return t->instantiate(touching(tag), craft->transform().position() + offset, math::kIdentity);
+    return t->instantiate(taggedTrigger(tag), craft->transform().position() + offset, math::kIdentity);
   }
   bool bodyGone() { return !t->find("Body"); }
 };

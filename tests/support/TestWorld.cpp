@@ -61,6 +61,15 @@ SceneObject& TestWorld::canvas(const std::string& name) {
   return object;
 }
 
+Template taggedTrigger(const std::string& tag, float radius) {
+  return {tag, [tag, radius](SceneObject& root) {
+            root.setTag(tag);
+            auto& collider = root.addComponent<SphereCollider>();
+            collider.isTrigger = true;
+            collider.radius = radius;
+          }};
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skyshell-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());

@@ -61,6 +61,10 @@ class TestWorld {
   std::vector<SceneEntry> scenes_;
 };
 
+// A template of one object with this tag (also its name) and a trigger sphere: a stand-in shot,
+// pick-up or plane for the behaviours that only look at what touched them.
+Template taggedTrigger(const std::string& tag, float radius = 0.5f);
+
 // A temporary file path, removed with its siblings at destruction.
 class TempDir {
  public:
