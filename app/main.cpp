@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   }
 #ifndef SKYSHELL_RUN_WINDOW
   if (!options.headless) {
-    std::cerr << "skyshell: this build has no window; run with --headless (see --help)" << std::endl;
+    std::cerr
+        << "skyshell: this build has no window; for the headless checks run: skyshell --headless --frames 600"
+        << std::endl;
     return 1;
   }
 #endif

@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <optional>
 
+#include "app/window/FontLookup.h"
 #include "app/window/Textures.h"
 #include "engine/World.h"
 
@@ -41,10 +42,19 @@ void pie(ImDrawList& list, glm::vec2 centre, float radius, float share, ImU32 co
   }
 }
 
-const char* const kFontFiles[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-};
+// ImGui's form of the UI's glyph ranges: pairs, then a zero.
+const ImWchar* imguiGlyphRanges() {
+  static const std::vector<ImWchar> ranges = [] {
+    std::vector<ImWchar> list;
+    for (auto [first, last] : uiGlyphRanges()) {
+      list.push_back(static_cast<ImWchar>(first));
+      list.push_back(static_cast<ImWchar>(last));
+    }
+    list.push_back(0);
+    return list;
+  }();
+  return ranges.data();
+}
 
 }  // namespace
 
@@ -83,18 +93,15 @@ void CanvasPainter::loadFonts(float pixelScale) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   fonts_.clear();
-  const char* file = nullptr;
-  for (const char* candidate : kFontFiles)
-    if (std::filesystem::exists(candidate)) {
-      file = candidate;
-      break;
-    }
+  std::optional<UiFont> found = findUiFont();
+  const char* file = found ? found->file.c_str() : nullptr;
   fallbackFont_ = file == nullptr;
   for (float size : {16.0f, 32.0f, 64.0f, 112.0f}) {
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
     config.SizePixels = size * pixelScale_;
+    config.GlyphRanges = imguiGlyphRanges();
     ImFont* font = file ? io.Fonts->AddFontFromFileTTF(file, size * pixelScale_, &config) : nullptr;
     if (!font) {
       fallbackFont_ = true;

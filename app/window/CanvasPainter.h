@@ -42,8 +42,8 @@ class CanvasPainter {
   CanvasPainter(const CanvasPainter&) = delete;
   CanvasPainter& operator=(const CanvasPainter&) = delete;
 
-  // Needs an ImGui context (before its first frame). Loads DejaVu at a few sizes, or ImGui's
-  // own font where the file is missing. `pixelScale` is framebuffer pixels per point.
+  // Needs an ImGui context (before its first frame). Loads the UI font fontconfig finds at a few
+  // sizes, or ImGui's own font where there is none. `pixelScale` is framebuffer pixels per point.
   void loadFonts(float pixelScale);
   bool usingFallbackFont() const { return fallbackFont_; }
 

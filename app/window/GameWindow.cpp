@@ -55,6 +55,13 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     error = std::string("no display could be opened (") + SDL_GetError() + ")";
     return false;
   }
+  // With no display SDL falls back to drivers that show nothing; a window there only when asked.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (!asked || !*asked) && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    error = std::string("no display found (only SDL's ") + driver + " driver opened)";
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -92,7 +99,8 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
   painter_ = std::make_unique<CanvasPainter>();
   painter_->loadFonts(pixelScale);
   if (painter_->usingFallbackFont())
-    std::cerr << "skyshell: DejaVu fonts not found (fonts-dejavu-core); using ImGui's own font" << std::endl;
+    std::cerr << "skyshell: fontconfig found no scalable font (fonts-dejavu-core); using ImGui's own font"
+              << std::endl;
 
   renderer_ = std::make_unique<Renderer>();
   if (!renderer_->init(error)) return false;

@@ -13,7 +13,8 @@ int runWindow(Session& session) {
   GameWindow window;
   std::string error;
   if (!window.open(WindowConfig{}, error)) {
-    std::cerr << "skyshell: " << error << "; run with --headless to play without a display" << std::endl;
+    std::cerr << "skyshell: " << error << "; for the headless checks run: skyshell --headless --frames 600"
+              << std::endl;
     session.finish();
     return 1;
   }

@@ -1,45 +1,17 @@
 // The real program, run as a child process.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "TestWorld.h"
-
-namespace {
-
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result runSkyshell(const std::string& args) {
-  TempDir dir;
-  std::string command = std::string("'") + SKYSHELL_BINARY + "' " + args + " >'" + dir.path("out") + "' 2>'" +
-                        dir.path("err") + "' </dev/null";
-  int status = std::system(command.c_str());
-  auto slurp = [](const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.path("out")), slurp(dir.path("err"))};
-}
-
-}  // namespace
+#include "RunSkyshell.h"
 
 TEST(Binary, HelpAndVersion) {
-  Result help = runSkyshell("--help");
+  ProgramResult help = runSkyshell("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--headless"), std::string::npos);
-  Result version = runSkyshell("--version");
+  ProgramResult version = runSkyshell("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("skyshell ") + SKYSHELL_VERSION + "\n");
 }
@@ -63,7 +35,7 @@ TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
       {"--headless --input '" + dir.path("missing.txt") + "'" + settings, "missing.txt"},
   };
   for (const Case& c : cases) {
-    Result r = runSkyshell(c.args);
+    ProgramResult r = runSkyshell(c.args);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

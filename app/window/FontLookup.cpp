@@ -1,0 +1,77 @@
+#include "app/window/FontLookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+std::unique_ptr<FcConfig, ConfigDeleter> loadConfig(const std::string& file) {
+  if (file.empty()) return std::unique_ptr<FcConfig, ConfigDeleter>(FcInitLoadConfigAndFonts());
+  std::unique_ptr<FcConfig, ConfigDeleter> config(FcConfigCreate());
+  if (!config ||
+      !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config.get()))
+    return nullptr;
+  return config;
+}
+
+// stb_truetype reads TrueType and CFF outlines, not bitmap fonts.
+bool readable(FcPattern* font) {
+  FcBool scalable = FcFalse;
+  FcChar8* format = nullptr;
+  if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) return false;
+  if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
+  const char* name = reinterpret_cast<const char*>(format);
+  return std::strcmp(name, "TrueType") == 0 || std::strcmp(name, "CFF") == 0;
+}
+
+}  // namespace
+
+std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
+  auto config = loadConfig(fontconfigFile);
+  if (!config) return std::nullopt;
+  // Fontconfig's own rules rank the system's sans faces after DejaVu when it is missing.
+  std::unique_ptr<FcPattern, PatternDeleter> wanted(
+      FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold")));
+  if (!wanted) return std::nullopt;
+  FcConfigSubstitute(config.get(), wanted.get(), FcMatchPattern);
+  FcDefaultSubstitute(wanted.get());
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcFontSet, FontSetDeleter> ranked(
+      FcFontSort(config.get(), wanted.get(), FcFalse, nullptr, &result));
+  if (!ranked) return std::nullopt;
+  for (int i = 0; i < ranked->nfont; ++i) {
+    FcPattern* font = ranked->fonts[i];
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (!readable(font) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+    UiFont found;
+    found.file = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+      found.family = reinterpret_cast<const char*>(family);
+    found.preferred = found.family == "DejaVu Sans";
+    return found;
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::pair<char32_t, char32_t>>& uiGlyphRanges() {
+  static const std::vector<std::pair<char32_t, char32_t>> ranges = {
+      {0x0020, 0x024F},  // Basic Latin, Latin-1, Latin Extended-A and -B
+      {0x2010, 0x2027},  // dashes, quotes, bullet, ellipsis
+      {0x20AC, 0x20AC},  // euro sign
+  };
+  return ranges;
+}
