@@ -1,23 +1,27 @@
 #include "combat/CameraShake.h"
 
+namespace {
+bool clockStopped(const World& world) { return world.clock().timeScale == 0.0f; }
+}  // namespace
+
 void CameraShake::onFrame() {
+  // With the clock stopped (paused, game over) a request is dropped: the camera stays at rest.
+  if (shake && clockStopped(world())) shake = false;
   // The shake clears the request in its first step, so one request starts one shake.
   if (shake) startSequence(Shake(kDuration, kMagnitude));
 }
 
 Sequence CameraShake::Shake(float duration, float magnitude) {
   shake = false;
-  // A shake started during another one takes the displaced position as its rest point.
-  glm::vec3 originalPos = transform().localPosition;
+  if (running_++ == 0) restPos_ = transform().localPosition;
   float elapsed = 0.0f;
-  while (elapsed < duration) {
+  while (elapsed < duration && !clockStopped(world())) {
     Random& random = world().random();
     float x = random.rangeFloat(-1.0f, 1.0f) * magnitude;
     float y = random.rangeFloat(-1.0f, 1.0f) * magnitude;
-    transform().localPosition = {x, y, originalPos.z};
-    // At time scale 0 this stays put, so the camera keeps jumping until the clock runs again.
+    transform().localPosition = {x, y, restPos_.z};
     elapsed += world().clock().deltaTime();
     co_await nextFrame();
   }
-  transform().localPosition = originalPos;
+  if (--running_ == 0) transform().localPosition = restPos_;
 }

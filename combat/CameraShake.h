@@ -13,7 +13,15 @@ class CameraShake : public Behaviour {
 
   void onFrame() override;
   // Moves the camera to a random point of the square [-magnitude, magnitude] in its parent's x
-  // and y every frame until `duration` seconds of game time have passed, then puts it back where
-  // this shake found it.
+  // and y every frame until `duration` seconds of game time have passed, then puts it back at
+  // rest. A stopped clock (paused, game over) ends it at once.
   Sequence Shake(float duration, float magnitude);
+
+  bool shaking() const { return running_ > 0; }
+
+ private:
+  // Where the camera sits when no shake runs: taken by the first of overlapping shakes and
+  // restored by the last, so overlapping shakes never leave the camera displaced.
+  glm::vec3 restPos_{0.0f};
+  int running_ = 0;
 };

@@ -144,6 +144,7 @@ void PauseManager::End() {
   show(pauseButton, false);
   setControllerEnabled(false);
   gameOver = true;
+  for (const Ref<SceneObject>& readOut : playingOnly) show(readOut, false);
 }
 
 Sequence PauseManager::transition(int Scene) {

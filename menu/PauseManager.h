@@ -4,6 +4,7 @@
 // for the rest of the game.
 
 #include <string>
+#include <vector>
 
 #include "engine/World.h"
 
@@ -42,6 +43,9 @@ class PauseManager : public Behaviour {
   Ref<Camera> mainCamera;
   // Turns on the back-quote key that hides and shows the play-screen overlay.
   bool developerMode = false;
+  // Read-outs that only mean something while playing (the wave messages, the key hints): the
+  // game-over layout hides them, so nothing stays over the result.
+  std::vector<Ref<SceneObject>> playingOnly;
 
   void onStart() override;
   void onFrame() override;

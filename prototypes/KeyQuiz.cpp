@@ -1,5 +1,10 @@
 #include "prototypes/KeyQuiz.h"
 
+namespace {
+constexpr Colour kWaiting{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Colour kTyped{0.45f, 1.0f, 0.5f, 1.0f};
+}  // namespace
+
 void KeySequenceQuiz::onCreate() { keys = {"a", "d", "e", "i", "j", "k", "l", "o", "u", "w"}; }
 
 void KeySequenceQuiz::onStart() {
@@ -10,6 +15,7 @@ void KeySequenceQuiz::onStart() {
   fifthSlot->object().setActive(false);
   quizzing = false;
   finalKeys = {};
+  if (doneSign) doneSign->setActive(false);
 }
 
 void KeySequenceQuiz::onTriggerEnter(Collider& other) {
@@ -33,6 +39,8 @@ void KeySequenceQuiz::randomKeyString() {
   fourthSlot->object().setActive(true);
   fifthSlot->object().setActive(true);
 
+  if (doneSign) doneSign->setActive(false);
+
   world().log().write("IM HERE");
   // The first check belongs to the frame the zone was entered in.
   expected_ = 0;
@@ -42,10 +50,12 @@ void KeySequenceQuiz::randomKeyString() {
   }
   // This check compares the same press with the next key too, so a right first key may also be
   // called wrong here; the quiz still goes on from the second key.
-  if (world().input().anyKeyDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected_)]))
+  if (answerWentDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected_)]))
     world().log().write("hit wrong key");
+  showProgress(expected_);
 
   quizzing = true;
+  saidInside_ = false;
   ++round_;
   startSequence(quizTime());
 }
@@ -56,19 +66,33 @@ Sequence KeySequenceQuiz::quizTime() {
     co_await nextFrame();
     if (!quizzing || round != round_) break;
     expected_ = checkKeys(expected_);
-    if (expected_ == kSequenceLength) quizzing = false;
+    showProgress(expected_);
+    if (expected_ == kSequenceLength) finish();
   }
 }
 
+void KeySequenceQuiz::finish() {
+  quizzing = false;
+  if (doneSign) doneSign->setActive(true);
+}
+
+void KeySequenceQuiz::showProgress(int typed) {
+  Image* slots[] = {&*firstSlot, &*secondSlot, &*thirdSlot, &*fourthSlot, &*fifthSlot};
+  for (int i = 0; i < kSequenceLength; ++i) slots[i]->colour = i < typed ? kTyped : kWaiting;
+}
+
 int KeySequenceQuiz::checkKeys(int expected) {
-  world().log().write("Inside quizTime");
+  if (!saidInside_) {
+    world().log().write("Inside quizTime");
+    saidInside_ = true;
+  }
   // A press is judged against the key it was meant for only: a right key moves on, any other
   // key starts the sequence over.
   if (wentDown(finalKeys[static_cast<std::size_t>(expected)])) {
     world().log().write("hit key");
     return expected + 1;
   }
-  if (world().input().anyKeyDown()) {
+  if (answerWentDown()) {
     world().log().write("hit wrong key");
     return 0;
   }
@@ -78,6 +102,12 @@ int KeySequenceQuiz::checkKeys(int expected) {
 bool KeySequenceQuiz::wentDown(const std::string& keyName) const {
   auto key = keyFromName(keyName);
   return key && world().input().getKeyDown(*key);
+}
+
+bool KeySequenceQuiz::answerWentDown() const {
+  for (const std::string& name : keys)
+    if (wentDown(name)) return true;
+  return false;
 }
 
 const std::string& KeySequenceQuiz::pictureOf(const std::string& keyName) const {

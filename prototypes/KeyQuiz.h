@@ -28,6 +28,8 @@ class KeySequenceQuiz : public Behaviour {
   std::string oKey;
   std::string uKey;
   std::string wKey;
+  // Shown once the whole sequence has been typed; hidden again by the next zone.
+  Ref<SceneObject> doneSign;
 
   void onCreate() override;
   void onStart() override;
@@ -45,6 +47,12 @@ class KeySequenceQuiz : public Behaviour {
   // One check of the keyboard against the key at the expected position; returns the new position.
   int checkKeys(int expected);
   bool wentDown(const std::string& keyName) const;
+  // One of the letters a sequence is drawn from went down: only these count as answers, so the
+  // flight keys (Shift, F, the arrows) never disturb the quiz.
+  bool answerWentDown() const;
+  // The slots of the keys typed so far light up.
+  void showProgress(int typed);
+  void finish();
   const std::string& pictureOf(const std::string& keyName) const;
 
   std::vector<std::string> keys;
@@ -52,6 +60,8 @@ class KeySequenceQuiz : public Behaviour {
   bool quizzing = false;
   // The position in finalKeys of the key the player should press next.
   int expected_ = 0;
+  // The step-through says it is running once per entry, not every frame.
+  bool saidInside_ = false;
   // Each new sequence starts a new round; an older round's step-through stops.
   std::uint64_t round_ = 0;
 };

@@ -480,6 +480,9 @@ void quizScreen(World& world, SceneObject& ui, KeySequenceQuiz& quiz) {
   }
   label(world, ui, "quizHint", anchor::bottom, {0.0f, 180.0f}, {1400.0f, 60.0f},
         "Fly into a beacon, then type its five keys in order", 34.0f);
+  TextLabel& done = label(world, ui, "quizDone", anchor::top, {0.0f, -290.0f}, {1000.0f, 80.0f},
+                          "All five! Fly on to the next beacon", 48.0f, TextAlign::Centre, palette::gold);
+  quiz.doneSign = Ref<SceneObject>(done.object());
 }
 
 }  // namespace

@@ -185,8 +185,9 @@ void keyFlight(World& world, PlayScene& scene, const char* keys) {
   auto& tilt = scene.craft.body->addComponent<ShipTilt>();
   tilt.pauseManager = Ref<PauseManager>(*scene.pause);
   tilt.playerController = Ref<PlayerController>(flight);
-  label(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace, {1600.0f, 50.0f}, keys, 30.0f,
-        TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
+  TextLabel& hint = label(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace,
+                          {1600.0f, 50.0f}, keys, 30.0f, TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
+  scene.pause->playingOnly.emplace_back(hint.object());
   scene.keyFlight = &flight;
 }
 
@@ -204,6 +205,8 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
   scene.craft = buildCraft(world, kCraftStart, kCraftHeading, look);
   scene.hud = buildHud(world, scoreName);
   scene.pause = &buildPauseScreen(world, *scene.hud.canvas, *scene.hud.centerText, scene.craft.mainCamera());
+  // The wave messages clear themselves on scaled time, which stops at game over.
+  scene.pause->playingOnly.emplace_back(scene.hud.waveText->object());
   scene.music = &musicPlayer(world);
 
   if (scene.touch)

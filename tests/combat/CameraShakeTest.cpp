@@ -49,37 +49,48 @@ TEST(CameraShake, OneRequestJittersForAMomentThenRestores) {
   EXPECT_EQ(r.t->runningSequences(), 0u);
 }
 
-TEST(CameraShake, OverlappingShakesCanLeaveTheCameraDisplaced) {
+// However they overlap, the camera comes back to rest exactly where the first shake found it.
+TEST(CameraShake, OverlappingShakesAlwaysComeBackToRest) {
   Rig r;
-  r.shaker->shake = true;
-  r.t.frame();
-  glm::vec3 displaced = r.at();  // where the second shake will find the camera
-  r.shaker->shake = true;
-  r.t.frame();
-  EXPECT_EQ(r.t->runningSequences(), 2u);
-  r.t.frames(20);
-  EXPECT_EQ(r.t->runningSequences(), 0u);
-  EXPECT_EQ(r.at(), displaced);
-  EXPECT_NE(r.at(), kRest);
-  r.expectInSquare();
+  for (int gap : {0, 3, 6}) {
+    SCOPED_TRACE(gap);
+    r.shaker->shake = true;
+    r.t.frame();
+    r.t.frames(gap);
+    r.shaker->shake = true;
+    r.t.frame();
+    EXPECT_EQ(r.t->runningSequences(), 2u);
+    r.t.frames(20);
+    EXPECT_EQ(r.t->runningSequences(), 0u);
+    EXPECT_EQ(r.at(), kRest);
+  }
 }
 
-TEST(CameraShake, KeepsJumpingWhileTheClockStandsStill) {
+// Paused or over, the clock stands still: a running shake ends at rest and a new request is
+// dropped, so the camera does not move at all.
+TEST(CameraShake, AStoppedClockEndsTheShakeAtRestAndStartsNone) {
   Rig r;
   r.shaker->shake = true;
+  r.t.frame();
+  r.t.frame();
+  ASSERT_NE(r.at(), kRest);
   r.t->clock().timeScale = 0.0f;
   r.t.frame();
-  glm::vec3 last = r.at();
+  EXPECT_EQ(r.at(), kRest);
+  EXPECT_EQ(r.t->runningSequences(), 0u);
+
+  r.shaker->shake = true;
   for (int i = 0; i < 60; ++i) {
     r.t.frame();
-    EXPECT_NE(r.at(), last);
-    r.expectInSquare();
-    last = r.at();
+    EXPECT_EQ(r.at(), kRest);
   }
-  EXPECT_EQ(r.t->runningSequences(), 1u);
+  EXPECT_FALSE(r.shaker->shake);
+  EXPECT_EQ(r.t->runningSequences(), 0u);
+
   r.t->clock().timeScale = 1.0f;
-  r.t.frames(12);
-  EXPECT_EQ(r.at(), kRest);
+  r.shaker->shake = true;
+  r.t.frame();
+  EXPECT_NE(r.at(), kRest) << "shakes again once the clock runs";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct QuizScene {
   Controller* quiz = nullptr;
   std::vector<SceneObject*> slots;
   SceneObject* zone = nullptr;
+  SceneObject* done = nullptr;
 
   explicit QuizScene(const std::string& zoneTag = "ActionZone") {
     t.log().setCapture(true);
@@ -41,6 +42,8 @@ struct QuizScene {
       std::string* pictures[] = {&quiz->aKey, &quiz->dKey, &quiz->eKey, &quiz->iKey, &quiz->jKey,
                                  &quiz->kKey, &quiz->lKey, &quiz->oKey, &quiz->uKey, &quiz->wKey};
       for (std::size_t i = 0; i < kKeys.size(); ++i) *pictures[i] = "key_" + kKeys[i];
+      done = &w.createObject("Done", &ui.transform());
+      quiz->doneSign = *done;
       zone = &w.createObject("Zone");
       zone->setTag(zoneTag);
       auto& volume = zone->addComponent<SphereCollider>();
@@ -83,12 +86,16 @@ struct QuizScene {
     for (SceneObject* slot : slots) pictures.push_back(slot->getComponent<Image>()->texture);
     return pictures;
   }
+  bool lit(std::size_t slot) const { return slots[slot]->getComponent<Image>()->colour.r < 1.0f; }
   bool slotsShown() const {
     for (SceneObject* slot : slots)
       if (!slot->activeSelf()) return false;
     return true;
   }
 };
+
+// A letter the quiz can ask for, other than this one.
+Key otherLetter(const std::string& name) { return keyOf(name == "a" ? "d" : "a"); }
 
 // A seed whose next sequence starts with two equal keys (or two different ones).
 template <class Scene>
@@ -136,7 +143,7 @@ TYPED_TEST(KeyQuiz, OtherZonesAreIgnored) {
 }
 
 TYPED_TEST(KeyQuiz, FirstKeyIsCheckedInTheEnteringFrame) {
-  enum class Press { First, Other, None };
+  enum class Press { First, Other, FlightKey, None };
   struct Case {
     const char* name;
     bool firstTwoSame;
@@ -146,7 +153,8 @@ TYPED_TEST(KeyQuiz, FirstKeyIsCheckedInTheEnteringFrame) {
   const Case cases[] = {
       {"first key, second differs", false, Press::First, {"IM HERE", "hit key", "hit wrong key"}},
       {"first key, second the same", true, Press::First, {"IM HERE", "hit key"}},
-      {"another key", false, Press::Other, {"IM HERE", "hit wrong key"}},
+      {"another of the letters", false, Press::Other, {"IM HERE", "hit wrong key"}},
+      {"a key no sequence holds", false, Press::FlightKey, {"IM HERE"}},
       {"no key", false, Press::None, {"IM HERE"}},
   };
   for (const Case& c : cases) {
@@ -154,7 +162,10 @@ TYPED_TEST(KeyQuiz, FirstKeyIsCheckedInTheEnteringFrame) {
     QuizScene<TypeParam> s;
     seedFirstTwo(s, c.firstTwoSame);
     auto draw = s.nextDraw();
-    Key key = c.press == Press::First ? keyOf(draw[0]) : c.press == Press::Other ? Key::Z : Key::None;
+    Key key = c.press == Press::First       ? keyOf(draw[0])
+              : c.press == Press::Other     ? otherLetter(draw[0])
+              : c.press == Press::FlightKey ? Key::LeftShift
+                                            : Key::None;
     EXPECT_EQ(s.enter(key), c.lines);
   }
 }
@@ -164,15 +175,30 @@ TYPED_TEST(KeyQuiz, TypingTheFiveKeysOneAFrameCompletesTheQuiz) {
   auto draw = s.nextDraw();
   s.enter();
   EXPECT_TRUE(s.quiz->isQuizzing());
-  // A frame without a key is a check that changes nothing.
+  // A frame without a key is a check that changes nothing; the step-through says it is running
+  // at its first check only.
   EXPECT_EQ(s.frameWith(), (Lines{"Inside quizTime"}));
+  EXPECT_TRUE(s.frameWith().empty());
+  ASSERT_FALSE(s.done->activeSelf());
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(s.frameWith(keyOf(draw[i])), (Lines{"Inside quizTime", "hit key"}));
+    EXPECT_EQ(s.frameWith(keyOf(draw[i])), (Lines{"hit key"}));
+    // The slots typed so far light up.
+    EXPECT_TRUE(s.lit(i));
+    if (i < 4) {
+      EXPECT_FALSE(s.lit(i + 1));
+    }
   }
   EXPECT_FALSE(s.quiz->isQuizzing());
+  EXPECT_TRUE(s.done->activeSelf()) << "the player sees the quiz is done";
   EXPECT_TRUE(s.frameWith(keyOf(draw[0])).empty());
   EXPECT_TRUE(s.slotsShown()) << "the pictures stay up";
+
+  // The next zone takes the sign down and starts afresh.
+  s.leave();
+  s.enter();
+  EXPECT_FALSE(s.done->activeSelf());
+  EXPECT_FALSE(s.lit(0));
 }
 
 TYPED_TEST(KeyQuiz, AWrongKeySendsTheQuizBackToTheFirstKey) {
@@ -180,12 +206,18 @@ TYPED_TEST(KeyQuiz, AWrongKeySendsTheQuizBackToTheFirstKey) {
   auto draw = s.nextDraw();
   // The first key pressed while entering counts, whatever that frame's check said of the second.
   s.enter(keyOf(draw[0]));
-  for (std::size_t i = 1; i < 3; ++i)
-    EXPECT_EQ(s.frameWith(keyOf(draw[i])), (Lines{"Inside quizTime", "hit key"}));
-  EXPECT_EQ(s.frameWith(Key::Z), (Lines{"Inside quizTime", "hit wrong key"}));
+  EXPECT_EQ(s.frameWith(keyOf(draw[1])), (Lines{"Inside quizTime", "hit key"}));
+  EXPECT_EQ(s.frameWith(keyOf(draw[2])), (Lines{"hit key"}));
+  // The flight keys and other keys no sequence holds are no answers.
+  for (Key flying : {Key::LeftShift, Key::F, Key::Left, Key::Space, Key::Z})
+    EXPECT_TRUE(s.frameWith(flying).empty());
+  EXPECT_EQ(s.frameWith(keyOf(draw[3])), (Lines{"hit key"}));
+  // One of the letters, out of turn, is.
+  const Key wrong = draw[4] == "a" ? Key::D : Key::A;
+  EXPECT_EQ(s.frameWith(wrong), (Lines{"hit wrong key"}));
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(s.frameWith(keyOf(draw[i])), (Lines{"Inside quizTime", "hit key"}));
+    EXPECT_EQ(s.frameWith(keyOf(draw[i])), (Lines{"hit key"}));
   }
   EXPECT_FALSE(s.quiz->isQuizzing());
 }
@@ -200,7 +232,8 @@ TYPED_TEST(KeyQuiz, ANewEntryRestartsTheQuizWithOneCheckAFrame) {
   s.enter();
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(s.frameWith(keyOf(second[i])), (Lines{"Inside quizTime", "hit key"}));
+    EXPECT_EQ(s.frameWith(keyOf(second[i])),
+              i == 0 ? (Lines{"Inside quizTime", "hit key"}) : (Lines{"hit key"}));
   }
   EXPECT_FALSE(s.quiz->isQuizzing());
 }

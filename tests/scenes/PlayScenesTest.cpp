@@ -33,8 +33,9 @@ struct PlayRun {
   std::map<std::string, int> lines;  // how often each log line was written
   std::size_t mostObjects = 0;
 
-  PlayRun(BuildKind build, const std::string& scene, bool autopilot) {
+  PlayRun(BuildKind build, const std::string& scene, bool autopilot, std::uint64_t seed = 1) {
     Options options;
+    options.seed = seed;
     options.headless = true;
     options.build = build;
     options.scene = scene;
@@ -124,6 +125,29 @@ TEST(PlayScenes, PilotScoresInCombatUntilShotDown) {
     EXPECT_TRUE(run.world().find("restartButton"));
     EXPECT_EQ(run.world().log().missingReferenceLines(), 0u);
   }
+}
+
+// At game over the picture holds still: the fatal hit's shake neither starts nor keeps running
+// on the stopped clock, the camera rests where it belongs, and the wave message and key hints are
+// gone from over the result.
+TEST(PlayScenes, GameOverScreenHoldsStill) {
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop})
+    for (std::uint64_t seed : {1, 2, 3, 4}) {
+      SCOPED_TRACE(std::string(buildName(build)) + " seed " + std::to_string(seed));
+      PlayRun run(build, build == BuildKind::Touch ? "MainAndroid" : "Main", true, seed);
+      const glm::vec3 rest = run.world().findWithTag("MainCamera")->transform().localPosition;
+      ASSERT_EQ(glm::vec2(rest), glm::vec2(0.0f));
+      run.playToTheEnd();
+      ASSERT_EQ(run.world().clock().timeScale, 0.0f);
+      run.play(1);
+      for (int frame = 0; frame < 300; ++frame) {
+        run.play(1);
+        ASSERT_EQ(run.world().findWithTag("MainCamera")->transform().localPosition, rest) << frame;
+      }
+      EXPECT_FALSE(run.world().find("waveCenterText"));
+      EXPECT_FALSE(run.world().find("keysHint"));
+      EXPECT_EQ(run.text("CenterText").rfind("Game Over\nScore ", 0), 0u);
+    }
 }
 
 // Missiles leave from clear of the craft at any speed and through a flip: a craft alone (no enemy
