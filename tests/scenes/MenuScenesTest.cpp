@@ -77,7 +77,7 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
   World& world = session.world();
   ASSERT_EQ(world.activeSceneName(), c.scene);
   LogWatch watch;
-  watch.attach(world, {"IM HERE"});
+  watch.attach(world, {"IM HERE", "Inside quizTime"});
 
   Input& input = world.input();
   if (c.scene == "SplitScreen") {
@@ -135,6 +135,8 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
   if (c.scene == "Prototype") {
     // Four beacons on the craft's circle, about a minute a lap at idle speed.
     EXPECT_GE(watch.counts["IM HERE"], 12);
+    // The step-through says it runs once per beacon, not every frame.
+    EXPECT_LE(watch.counts["Inside quizTime"], watch.counts["IM HERE"]);
     EXPECT_TRUE(active(world, "firstSlot"));
     auto craft = world.find("Player");
     ASSERT_TRUE(craft);
