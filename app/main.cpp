@@ -4,6 +4,7 @@
 #include <iostream>
 #include <variant>
 
+#include "app/core/CrashLog.h"
 #include "app/core/Options.h"
 #include "app/core/Session.h"
 
@@ -13,6 +14,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  CrashLog::install(argc, argv);
   auto parsed = parseOptions(argc, argv);
   if (auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "skyshell: " << *error << std::endl;

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/core/Autopilot.h"
+#include "app/core/CrashLog.h"
 #include "app/core/Dump.h"
 #include "app/core/InputScript.h"
 #include "scenes/Scenes.h"
@@ -91,6 +92,7 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
     world_->log().sink = [](const std::string& line) { std::cout << line << std::endl; };
   else if (!options_.headless)
     world_->log().sink = [](const std::string& line) { std::cerr << line << std::endl; };
+  world_->log().sink = CrashLog::keepingTail(std::move(world_->log().sink));
   world_->setScenes(std::move(scenes));
   world_->loadSceneNow(firstName);
 

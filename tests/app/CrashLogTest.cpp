@@ -1,0 +1,53 @@
+// A run made to crash (by the test-only SKYSHELL_CRASH_TEST) leaves a crash log in the per-user
+// state folder with the cause, the run's last log lines and a stack with the game's own names.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunSkyshell.h"
+
+TEST(CrashLog, FatalSignalsAndUncaughtExceptionsLeaveTheStackAndTheLogTail) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds leave crashes to the sanitizer";
+#endif
+  TempDir dir;
+  struct Case {
+    std::string how, cause, environment, folder;
+  };
+  const std::vector<Case> cases = {
+      {"segv", "SIGSEGV (segmentation fault) at address 0x0", "XDG_STATE_HOME='" + dir.path("state") + "'",
+       dir.path("state/skyshell")},
+      {"abort", "SIGABRT (aborted)", "-u XDG_STATE_HOME HOME='" + dir.path("home") + "'",
+       dir.path("home/.local/state/skyshell")},
+      {"throw", "uncaught exception std::runtime_error: crash test",
+       "XDG_STATE_HOME='" + dir.path("state") + "'", dir.path("state/skyshell")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ProgramResult run =
+        runSkyshell("--headless --frames 30 --log --scene 1 --settings '" + dir.path("s.toml") + "'",
+                    c.environment + " SKYSHELL_CRASH_TEST=" + c.how);
+    EXPECT_NE(run.code, 0);
+    const std::string said = "the crash log is in ";
+    std::size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.cause.substr(0, c.cause.find(" at "))), std::string::npos) << run.err;
+    std::filesystem::path file = run.err.substr(at + said.size(), run.err.find('\n', at) - at - said.size());
+    EXPECT_EQ(file.parent_path(), c.folder);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    EXPECT_EQ(log.rfind("skyshell " SKYSHELL_VERSION " crashed: " + c.cause + "\n", 0), 0u) << log;
+    // The tail ends with the run's last log line.
+    ASSERT_FALSE(run.out.empty());
+    std::string lastLine = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+    std::size_t tail = log.find("last log lines");
+    ASSERT_NE(tail, std::string::npos) << log;
+    EXPECT_NE(log.find("  " + lastLine, tail), std::string::npos) << log;
+    // A static function's name can only have come from the symbol tables.
+    EXPECT_NE(log.find("crashTestAtExit"), std::string::npos) << log;
+    EXPECT_NE(log.find("__libc_start_main"), std::string::npos) << log;
+  }
+}
