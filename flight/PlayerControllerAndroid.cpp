@@ -106,7 +106,7 @@ void CraftFlight::capFuel() {
 }
 
 void CraftFlight::easeFieldOfView() {
-  Ref<Camera> camera = world().mainCamera();
+  Ref<Camera> camera = chaseCamera ? chaseCamera : world().mainCamera();
   camera->fieldOfView =
       math::lerp(camera->fieldOfView, m_FieldOfView, world().clock().deltaTime() * smoothSpeed);
 }

@@ -55,6 +55,9 @@ class BoostedCraft : public SteeredCraft {
 class CraftFlight : public BoostedCraft {
  public:
   float smoothSpeed = 5.0f;
+  // The camera whose field of view follows this craft's speed: the main camera unless the scene
+  // gives the craft its own (each split-screen player has one).
+  Ref<Camera> chaseCamera;
   // Seconds into the current flip, and the cooldown accumulator.
   float t = 0.0f;
   float tCool = 0.0f;

@@ -254,7 +254,7 @@ SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
   look.name = playerOne ? "PlayerOne" : "PlayerTwo";
   look.bodyName = playerOne ? "planeBody" : "planeBody2";
   look.colour = playerOne ? Colour{0.95f, 0.95f, 1.0f, 1.0f} : Colour{1.0f, 0.55f, 0.35f, 1.0f};
-  // Both controllers ease the main camera, which is the first player's.
+  // Each player's speed eases that player's own camera; the first player's is the main camera.
   look.cameraName = playerOne ? "mainCamera" : "PlayerTwoCamera";
   look.cameraTag = playerOne ? "MainCamera" : "Untagged";
   SplitPlayer player{buildCraft(world, playerOne ? kPlayerOneStart : kPlayerTwoStart,
@@ -271,6 +271,7 @@ SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
   auto& controller = craft.root->addComponent<SplitPlayerController>();
   controller.playerOne = playerOne;
   controller.nightLight = craft.light();
+  controller.chaseCamera = Ref<Camera>(craft.mainCamera());
   player.controller = &controller;
 
   auto& weapon = craft.root->addComponent<SplitShootingController>();
@@ -378,7 +379,8 @@ void buildGarage(World& world) {
   auto& garage = turntable.addComponent<Garage>();
   SceneObject& craft =
       child(turntable, "garageCraft", {0.0f, kCraftOnTable, 0.0f}, glm::vec3(kGarageCraftScale));
-  mesh(craft, "craft");
+  // The body alone: the chosen wing and tail are the craft's only ones.
+  mesh(craft, "fuselage");
   propeller(craft, {0.0f, 0.0f, 1.05f});
   wings(craft);
 

@@ -121,24 +121,37 @@ MeshData planet() {
   return b.take("planet");
 }
 
+const glm::vec4 kCraftBody{0.95f, 0.95f, 0.95f, 1.0f};
+const glm::vec4 kCraftAccent{0.95f, 0.35f, 0.15f, 1.0f};
+
+// The propeller plane's body with its cockpit, nose on +Z: what the garage fits its wings to.
+void addFuselage(MeshBuilder& b) {
+  glm::vec4 glass = rgb(0.15f, 0.3f, 0.55f);
+  b.prism({0, 0, -0.95f}, {0, 0, 0.7f}, 0.1f, 0.2f, 8, kCraftBody);
+  b.prism({0, 0, 0.7f}, {0, 0, 0.95f}, 0.2f, 0.08f, 8, kCraftBody);
+  b.prism({0, 0, 0.95f}, {0, 0, 1.05f}, 0.08f, 0.0f, 8, kCraftAccent, MeshBuilder::kOwnColour);
+  b.sphere({0, 0.17f, 0.28f}, 0.13f, 1, glass, MeshBuilder::kOwnColour, {1.0f, 0.8f, 2.0f});
+}
+
+MeshData fuselage() {
+  MeshBuilder b;
+  addFuselage(b);
+  return b.take("fuselage");
+}
+
 // Fuselage, wings and tail of a propeller plane, nose on +Z.
 MeshData craft() {
   MeshBuilder b;
-  glm::vec4 body = rgb(0.95f, 0.95f, 0.95f), accent = rgb(0.95f, 0.35f, 0.15f),
-            glass = rgb(0.15f, 0.3f, 0.55f);
-  b.prism({0, 0, -0.95f}, {0, 0, 0.7f}, 0.1f, 0.2f, 8, body);
-  b.prism({0, 0, 0.7f}, {0, 0, 0.95f}, 0.2f, 0.08f, 8, body);
-  b.prism({0, 0, 0.95f}, {0, 0, 1.05f}, 0.08f, 0.0f, 8, accent, MeshBuilder::kOwnColour);
-  b.sphere({0, 0.17f, 0.28f}, 0.13f, 1, glass, MeshBuilder::kOwnColour, {1.0f, 0.8f, 2.0f});
-  b.slab({{-1.15f, -0.05f}, {-1.15f, 0.22f}, {1.15f, 0.22f}, {1.15f, -0.05f}}, 0.0f, 0.05f, body);
-  b.slab({{-1.2f, -0.06f}, {-1.2f, 0.23f}, {-0.95f, 0.23f}, {-0.95f, -0.06f}}, 0.0f, 0.06f, accent,
+  addFuselage(b);
+  b.slab({{-1.15f, -0.05f}, {-1.15f, 0.22f}, {1.15f, 0.22f}, {1.15f, -0.05f}}, 0.0f, 0.05f, kCraftBody);
+  b.slab({{-1.2f, -0.06f}, {-1.2f, 0.23f}, {-0.95f, 0.23f}, {-0.95f, -0.06f}}, 0.0f, 0.06f, kCraftAccent,
          MeshBuilder::kOwnColour);
-  b.slab({{0.95f, -0.06f}, {0.95f, 0.23f}, {1.2f, 0.23f}, {1.2f, -0.06f}}, 0.0f, 0.06f, accent,
+  b.slab({{0.95f, -0.06f}, {0.95f, 0.23f}, {1.2f, 0.23f}, {1.2f, -0.06f}}, 0.0f, 0.06f, kCraftAccent,
          MeshBuilder::kOwnColour);
-  b.slab({{-0.45f, -0.95f}, {-0.4f, -0.75f}, {0.4f, -0.75f}, {0.45f, -0.95f}}, 0.02f, 0.04f, body);
+  b.slab({{-0.45f, -0.95f}, {-0.4f, -0.75f}, {0.4f, -0.75f}, {0.45f, -0.95f}}, 0.02f, 0.04f, kCraftBody);
   // Fin: a slab in the YZ plane.
   b.setTransform(glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(0, 0, 1)));
-  b.slab({{0.05f, -0.95f}, {0.42f, -0.9f}, {0.42f, -0.8f}, {0.05f, -0.65f}}, 0.0f, 0.04f, accent,
+  b.slab({{0.05f, -0.95f}, {0.42f, -0.9f}, {0.42f, -0.8f}, {0.05f, -0.65f}}, 0.0f, 0.04f, kCraftAccent,
          MeshBuilder::kOwnColour);
   return b.take("craft");
 }
@@ -433,6 +446,7 @@ const std::map<std::string, std::function<MeshData()>, std::less<>>& builders() 
   static const std::map<std::string, std::function<MeshData()>, std::less<>> table = {
       {"planet", planet},
       {"craft", craft},
+      {"fuselage", fuselage},
       {"enemy", enemy},
       {"missile", missile},
       {"bullet", bullet},

@@ -150,6 +150,57 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuSceneSoak, testing::ValuesIn(soakCases()), caseName);
 
+// Split screen: each player's speed widens that player's own view only.
+TEST(SplitScreen, EachCraftEasesItsOwnCamera) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Touch, dir, "SplitScreen"));
+  World& world = session.world();
+  auto fieldOfView = [&](const char* camera) {
+    return world.find(camera)->getComponent<Camera>()->fieldOfView;
+  };
+  for (auto [boostKey, boosted, still] : {std::tuple{Key::Slash, "PlayerTwoCamera", "mainCamera"},
+                                          std::tuple{Key::LeftShift, "mainCamera", "PlayerTwoCamera"}}) {
+    SCOPED_TRACE(boosted);
+    for (int i = 0; i < 120; ++i) session.frame(kDt);
+    ASSERT_NEAR(fieldOfView(still), 60.0f, 0.01f);
+    world.input().setKey(boostKey, true);
+    for (int i = 0; i < 60; ++i) session.frame(kDt);
+    EXPECT_GT(fieldOfView(boosted), 69.0f);
+    EXPECT_NEAR(fieldOfView(still), 60.0f, 0.01f);
+    world.input().setKey(boostKey, false);
+  }
+}
+
+// The garage craft carries exactly one main wing and one tail wing, the chosen ones: its own model
+// is the body alone.
+TEST(GarageScene, ShowsOneWingAndOneTailOfTheChoice) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Touch, dir, "Garage"));
+  World& world = session.world();
+  session.frame(kDt);
+  Ref<SceneObject> craft = world.find("garageCraft");
+  ASSERT_TRUE(craft);
+  auto shown = [&](const std::string& model) {
+    std::vector<std::string> parts;
+    auto carries = [&](const SceneObject& part) {
+      Ref<MeshRenderer> renderer = part.getComponent<MeshRenderer>();
+      return part.activeInHierarchy() && renderer && renderer->mesh == model;
+    };
+    if (carries(*craft)) parts.push_back(craft->name());
+    for (Transform* part : craft->transform().children())
+      if (carries(part->object())) parts.push_back(part->object().name());
+    return parts;
+  };
+  EXPECT_TRUE(shown("craft").empty()) << "the whole plane's model would bring its own wings";
+  for (int pick : {0, 1, 2}) {
+    world.find("mainWing")->getComponent<Dropdown>()->setValue(pick);
+    world.find("TailWing")->getComponent<Dropdown>()->setValue(2 - pick);
+    session.frame(kDt);
+    EXPECT_EQ(shown("wing"), std::vector<std::string>{"MainWing" + std::to_string(pick)});
+    EXPECT_EQ(shown("tail"), std::vector<std::string>{"TailWing" + std::to_string(2 - pick)});
+  }
+}
+
 // ---------------------------------------------------------------- the menu walk
 
 class MenuWalk : public testing::TestWithParam<BuildKind> {};

@@ -26,7 +26,7 @@ TEST(Meshes, EveryKnownNameBuildsAWholeTriangleList) {
        {"planet",       "craft",      "enemy",     "missile",   "bullet",    "explosion",     "firework",
         "boostItem",    "healthItem", "target",    "zone",      "indicator", "buildingShort", "buildingMid",
         "buildingTall", "disaster1",  "disaster2", "disaster3", "propeller", "wing",          "tail",
-        "turntable",    "cube",       "sphere",    "marker"})
+        "turntable",    "cube",       "sphere",    "marker",    "fuselage"})
     EXPECT_TRUE(isKnownMesh(name)) << name;
 }
 
