@@ -1,13 +1,16 @@
 #include "combat/ShootingController.h"
 
+#include "combat/Shot.h"
+
 // ---- shared
 
 void MissileWeapon::onStart() { currentLaunchForce = minLaunchForce; }
 
-void MissileWeapon::launch(const Template& projectile) {
+SceneObject& MissileWeapon::launch(const Template& projectile) {
   Transform& from = launchLoc->transform();
   SceneObject& copy = world().instantiate(projectile, from.position(), from.rotation());
   copy.getComponent<RigidBody>()->velocity = from.forward() * currentLaunchForce;
+  return copy;
 }
 
 void MissileWeapon::fireMissile() {
@@ -39,8 +42,12 @@ void ShootingControllerAndroid::onFrame() {
     }
   }
 
-  // No sound and no timer: one bullet every rendered frame while the button is held.
-  if (shootingMini) launch(miniGunBullet);
+  // No sound and no timer: one bullet every rendered frame while the button is held, marked as
+  // this gun's so the stream never meets itself.
+  if (shootingMini) {
+    SceneObject& bullet = launch(miniGunBullet);
+    if (Ref<Shot> shot = bullet.getComponent<Shot>()) shot->firedFrom = Ref<SceneObject>(object());
+  }
 }
 
 void ShootingControllerAndroid::PlayerShoot() {

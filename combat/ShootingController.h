@@ -25,7 +25,7 @@ class MissileWeapon : public Behaviour {
   void fireMissile();
   // Copies a projectile at the launch point, sent along its forward axis at exactly
   // `currentLaunchForce`, whatever the craft itself is doing.
-  void launch(const Template& projectile);
+  SceneObject& launch(const Template& projectile);
   // Every frame step: the missile timer runs down by the frame delta.
   void runTimer();
   // The next missile may go (the timer is at or below 0).

@@ -7,6 +7,10 @@
 
 bool Shot::isMiniGunCollider() const { return object().name() == kMiniGunColliderName; }
 
+bool Shot::sameStream(const Ref<Shot>& other) const {
+  return firedFrom && other && other->firedFrom == firedFrom;
+}
+
 void Shot::onStart() {
   rb = getComponent<RigidBody>();
   cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
@@ -26,6 +30,7 @@ void Shot::onFrame() {
 
 void Shot::onTriggerEnter(Collider& other) {
   SceneObject& otherObject = other.object();
+  if (sameStream(otherObject.getComponent<Shot>())) return;
   bool metShot = otherObject.compareTag("Shot");
   if (metShot) {
     Transform& here = transform();

@@ -17,6 +17,10 @@ class Shot : public Behaviour {
   Template smallExplosionEffect;
   float timeToDeath = 0.0f;
   Template boomShotAudio;
+  // The gun a mini-gun bullet came from. A stream leaves one bullet a frame while bodies move
+  // only in physics steps, so its bullets sit on each other between steps: bullets of one gun
+  // fly together and never meet.
+  Ref<SceneObject> firedFrom;
 
   void onStart() override;
   void onFrame() override;
@@ -26,6 +30,7 @@ class Shot : public Behaviour {
 
  private:
   bool isMiniGunCollider() const;
+  bool sameStream(const Ref<Shot>& other) const;
 
   Ref<RigidBody> rb;
   float currentTime = 0.0f;

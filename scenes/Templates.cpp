@@ -20,8 +20,8 @@ namespace {
 constexpr float kMissileRadius = 0.5f;
 constexpr Colour kPlayerMissileColour{0.9f, 0.95f, 1.0f, 1.0f};
 
-// Mini-gun bullets leave one a frame: so small that two of one stream never touch, even at a high
-// frame rate with the craft at full speed behind them.
+// Mini-gun bullets leave one a frame and pass through each other (the gun marks them as its
+// stream); they meet enemies and enemy missiles as any shot does.
 constexpr float kBulletRadius = 0.05f;
 constexpr float kBulletLife = 1.2f;
 

@@ -116,6 +116,33 @@ TEST(Shot, TwoProjectilesMeetingExplodeTogetherAndShakeTheCamera) {
   EXPECT_EQ(r.t->runningSequences(), 1u);
 }
 
+// Bullets of one gun's stream pass through each other; a bullet from another gun, or any
+// missile, still meets them.
+TEST(Shot, BulletsOfOneStreamNeverMeet) {
+  enum class Other { SameGun, OtherGun, Missile };
+  for (Other other : {Other::SameGun, Other::OtherGun, Other::Missile}) {
+    SCOPED_TRACE(static_cast<int>(other));
+    Range r;
+    Ref<SceneObject> gun = r.target("Gun", {0, 100, 0});
+    Ref<SceneObject> otherGun = r.target("OtherGun", {0, -100, 0});
+    auto bullet = [&](glm::vec3 at, const Ref<SceneObject>& from) {
+      Ref<SceneObject> shot = r.fire(Shot::kMiniGunColliderName, at, {0, 0, 0});
+      shot->getComponent<Shot>()->firedFrom = from;
+      return shot;
+    };
+    Ref<SceneObject> first = bullet({0, 0, 0}, gun);
+    Ref<SceneObject> second = other == Other::Missile
+                                  ? r.fire("Missile", {0, 0, 0.1f}, {0, 0, 0})
+                                  : bullet({0, 0, 0.1f}, other == Other::SameGun ? gun : otherGun);
+    r.t.frame(kStep);
+    const bool meet = other != Other::SameGun;
+    EXPECT_EQ(static_cast<bool>(first), !meet);
+    EXPECT_EQ(static_cast<bool>(second), !meet);
+    EXPECT_EQ(live(r.t, "SmallExplosion"), meet ? 2u : 0u);
+    EXPECT_EQ(r.t.log().contains("Vibrating"), meet);
+  }
+}
+
 TEST(Shot, VibratesOnShotAndEnemyContactsUnlessSwitchedOff) {
   struct Case {
     std::optional<int> stored;

@@ -150,6 +150,32 @@ TEST(PlayScenes, GameOverScreenHoldsStill) {
     }
 }
 
+// The mini-gun stream keeps every bullet at any frame rate: a bullet leaves every rendered frame
+// and lives 1.2 s, so after 1.5 s of streaming with no enemy near, the last 1.2 s of frames are
+// all in the air and none burst against each other.
+TEST(PlayScenes, MiniGunStreamKeepsEveryBulletAtAnyFrameRate) {
+  for (int fps : {30, 50, 60, 100, 120, 144, 240}) {
+    SCOPED_TRACE(std::to_string(fps) + " fps");
+    const float dt = 1.0f / static_cast<float>(fps);
+    PlayRun run(BuildKind::Touch, "MainAndroid", false);
+    run.play(1);
+    run.world().ui().click(*run.world().find("miniGunButton"));
+    run.world().ui().pointerDown(
+        1, run.world().find("fireButton")->getComponent<RectTransform>()->canvasRect().centre());
+    for (int frame = 0; frame < fps * 3 / 2; ++frame) run.session->frame(dt);
+
+    int bullets = 0, bursts = 0;
+    for (SceneObject* object : run.world().objects()) {
+      bullets += object->name() == "MiniGunCollider";
+      bursts += object->name() == "SmallExplosion";
+    }
+    EXPECT_NEAR(bullets, 1.2f * static_cast<float>(fps), 2.0f);
+    EXPECT_EQ(bursts, 0);
+    EXPECT_EQ(run.lines["Vibrating"], 0);
+    EXPECT_EQ(run.lines["Player health: 20"], 0);
+  }
+}
+
 // Missiles leave from clear of the craft at any speed and through a flip: a craft alone (no enemy
 // arrives in the first seconds) firing as fast as it can never hits itself.
 TEST(PlayScenes, CraftNeverHitsItselfAtLaunch) {
