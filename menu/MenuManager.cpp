@@ -9,12 +9,22 @@ namespace {
 
 constexpr int kCombatScene = 1;
 constexpr int kRaceScene = 2;
-constexpr int kLevelSelectCombatScene = 2;
-constexpr int kLevelSelectRaceScene = 3;
+// The level select loads the modes its buttons name, at the same indices as the menu's mode
+// buttons: counted from 2 they would be the race and the split screen.
+constexpr int kLevelSelectCombatScene = kCombatScene;
+constexpr int kLevelSelectRaceScene = kRaceScene;
+// The side scenes, at the same build index in both builds.
+constexpr int kSplitScreenScene = 3;
+constexpr int kGarageScene = 4;
+constexpr int kPrototypeScene = 5;
 constexpr const char* kTouchCombatScene = "MainAndroid";
 
 void show(const Ref<SceneObject>& object) { object->setActive(true); }
 void hide(const Ref<SceneObject>& object) { object->setActive(false); }
+// For the parts a menu may go without (the extras).
+void setShownIfThere(const Ref<SceneObject>& object, bool shown) {
+  if (object) object->setActive(shown);
+}
 
 // The transition's progress grows with the scaled delta times the time scale, so it stands
 // still at time scale 0.
@@ -109,7 +119,7 @@ void StationMenu::endTransition(bool main, bool play, bool select, int scene) {
     combatHighScoreText->text = std::to_string(settings_keys::combatHighScore.read(world().settings()));
     raceHighScoreText->text = std::to_string(settings_keys::raceHighScore.read(world().settings()));
   }
-  endSettingsPage();
+  endPages();
   if (main) {
     showTitleMenu();
   } else if (select) {
@@ -158,6 +168,8 @@ void MenuManager::onStart() {
   world().log().write("setup: " + std::to_string(settings_keys::setup.read(store)));
 
   hints = false;
+  extrasNow = false;
+  setShownIfThere(extrasPage, false);
   resetNavigation();
 
   hide(explosionVibrateButton);
@@ -206,6 +218,24 @@ void MenuManager::returnButtonFunction() {
   hide(explosionVibrateButton);
   hide(musicStatusButton);
   hide(hintsButton);
+  extrasNow = false;
+  setShownIfThere(extrasPage, false);
+}
+
+void MenuManager::extrasButtonFunction() {
+  extrasNow = true;
+  startSequence(transition(extras, false, false, false, 0));
+}
+
+void MenuManager::splitScreenSelect() { launchExtra(kSplitScreenScene); }
+void MenuManager::garageSelect() { launchExtra(kGarageScene); }
+void MenuManager::prototypeSelect() { launchExtra(kPrototypeScene); }
+
+// As a mode is launched: the zoom from the launch station, then the scene.
+void MenuManager::launchExtra(int scene) {
+  extrasNow = false;
+  setShownIfThere(extrasPage, false);
+  startSequence(transition(game, false, true, false, scene));
 }
 
 void MenuManager::ExitApplication() { world().quit(); }
@@ -215,9 +245,11 @@ void MenuManager::hideForFlight() {
   hide(hintsButton);
   hide(quitButton);
   hide(titleImage);
+  setShownIfThere(extrasButton, false);
 }
 
-void MenuManager::endSettingsPage() {
+void MenuManager::endPages() {
+  if (extrasNow) setShownIfThere(extrasPage, true);
   if (settingsNow) {
     // Vibration only means something where the touch combat scene exists.
     if (world().canLoadScene(kTouchCombatScene)) show(explosionVibrateButton);
@@ -234,6 +266,7 @@ void MenuManager::showTitleMenu() {
   StationMenu::showTitleMenu();
   show(quitButton);
   show(titleImage);
+  setShownIfThere(extrasButton, true);
 }
 
 void MenuManager::showLevelSelect() {
@@ -287,7 +320,7 @@ void MenuManagerAndroid::returnButtonFunction() {
 }
 
 // The reduced page is only its text, and nothing is hidden away from it.
-void MenuManagerAndroid::endSettingsPage() {
+void MenuManagerAndroid::endPages() {
   if (settingsNow) show(settingsText);
 }
 

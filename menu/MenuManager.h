@@ -50,8 +50,8 @@ class StationMenu : public Behaviour {
 
   // The first step of every flight hides the title-menu and return buttons.
   virtual void hideForFlight();
-  // End of a flight: the settings page's controls.
-  virtual void endSettingsPage() = 0;
+  // End of a flight: the pages of the station reached (the settings page's controls, the extras).
+  virtual void endPages() = 0;
   // End layouts of the title menu and the level select, and the launch's last hide.
   virtual void showTitleMenu();
   virtual void showLevelSelect();
@@ -73,12 +73,22 @@ class MenuManager : public StationMenu {
   Ref<Slider> sfxVolumeSlider;
   Ref<SceneObject> hintsButton;
   bool hints = false;
+  // The extras: a title-menu button that flies to a station of its own, whose page launches the
+  // side scenes (split screen, garage, prototype) as the mode buttons launch the modes.
+  Ref<SceneObject> extrasButton;
+  Ref<SceneObject> extrasPage;
+  bool extrasNow = false;
 
   void onStart() override;
 
   void returnButtonFunction();
   void hintsButtonFunction();
   void ExitApplication();
+
+  void extrasButtonFunction();
+  void splitScreenSelect();
+  void garageSelect();
+  void prototypeSelect();
 
   // The settings page.
   void ChangeExplosionVibrate();
@@ -87,14 +97,16 @@ class MenuManager : public StationMenu {
 
  protected:
   void hideForFlight() override;
-  void endSettingsPage() override;
+  void endPages() override;
   void showTitleMenu() override;
   void showLevelSelect() override;
   void hideForLaunch() override;
 
  private:
   void logVolumes();
+  void launchExtra(int scene);
 
+  glm::vec3 extras{-18.0f, 56.0f, -40.0f};
   bool explosionVibrateStatus = false;
 };
 
@@ -106,11 +118,11 @@ class MenuManagerAndroid : public StationMenu {
   void returnButtonFunction();
 
  protected:
-  void endSettingsPage() override;
+  void endPages() override;
 };
 
-// Loads a mode's scene after a camera zoom, without camera travel. Its build lists the modes at
-// indices 2 and 3.
+// Loads a mode's scene after a camera zoom, without camera travel: combat or the race, the same
+// scenes the menu's mode buttons load.
 class LevelSelect : public Behaviour {
  public:
   static constexpr float kZoomRate = 5.0f;

@@ -14,6 +14,7 @@
 #include "menu/StoredSettings.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
+#include "scenes/SliderReadout.h"
 #include "scenes/Templates.h"
 
 using namespace scenes;
@@ -63,6 +64,7 @@ constexpr glm::vec2 kTitlePlace{0.0f, -190.0f};
 constexpr glm::vec2 kTitleSize{1000.0f, 220.0f};
 constexpr float kTitleFontSize = 130.0f;
 constexpr glm::vec2 kSettingsVolumeSize{900.0f, 150.0f};
+constexpr glm::vec2 kVolumeSliderSize{480.0f, 110.0f};
 constexpr float kMusicRow = 120.0f;
 constexpr float kEffectsRow = -60.0f;
 constexpr float kVibrateRow = -240.0f;
@@ -75,17 +77,6 @@ const char* const kHintsText =
     "Destroyed enemies drop boost and health.\n\n"
     "Race: fly through the targets before the clock runs out.\n"
     "Every target resets the clock; boost refills after you stop boosting.";
-
-std::string percent(float volume) { return std::to_string(std::lround(volume * 100.0f)) + "%"; }
-
-// What the store holds, for the touch menu's settings page, which has no controls of its own.
-std::string storedSettingsText(const SettingsStore& store) {
-  using namespace settings_keys;
-  const std::string music = musicVolume.isStored(store) ? percent(musicVolume.read(store)) : "not set";
-  const bool vibrates = ExplosionVibrate.read(store) == 0;
-  return "SETTINGS\n\nMusic volume: " + music + "\nEffects volume: " + percent(sfxVolume.read(store)) +
-         "\nVibrate on explosions: " + (vibrates ? "Enabled" : "Disabled");
-}
 
 // The display craft circling the planet over the menu: constant speed, banking with the keys.
 void attractCraft(World& world) {
@@ -117,32 +108,31 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
   board.setActive(false);
 }
 
-// The controls both menus share; `Menu` is MenuManager or MenuManagerAndroid. The scene starts
-// with the title menu showing.
-template <class Menu>
-void sharedControls(World& world, SceneObject& ui, Menu& menu, const std::string& settingsText) {
+// The stations' controls, the title menu showing.
+void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
   auto place = [&](Ref<SceneObject>& field, const char* name, glm::vec2 anchorPoint, glm::vec2 at,
-                   glm::vec2 size, const char* caption, void (Menu::*operation)(), Colour colour) {
+                   glm::vec2 size, const char* caption, void (MenuManager::*operation)(), Colour colour) {
     field = Ref<SceneObject>(
         button(world, ui, name, anchorPoint, at, size, caption, call(menu, operation), colour).object());
   };
   place(menu.playButton, "playButton", anchor::middle, {0.0f, menuRow(0)}, kMenuButtonSize, "Play",
-        &Menu::playButtonFunction, palette::menuBlue);
+        &MenuManager::playButtonFunction, palette::menuBlue);
   // The help page with the high-score board.
   place(menu.creditsButton, "creditsButton", anchor::middle, {0.0f, menuRow(1)}, kMenuButtonSize,
-        "High Scores", &Menu::helpButtonFunction, palette::menuBlue);
+        "High Scores", &MenuManager::helpButtonFunction, palette::menuBlue);
   place(menu.settingsButton, "settingsButton", anchor::middle, {0.0f, menuRow(2)}, kMenuButtonSize,
-        "Settings", &Menu::settingsButtonFunction, palette::menuBlue);
+        "Settings", &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
-        &Menu::returnButtonFunction, palette::backGrey);
+        &MenuManager::returnButtonFunction, palette::backGrey);
   place(menu.combatButton, "combatButton", anchor::middle, {-kModeColumn, kModeRow}, kModeButtonSize,
-        "Combat", &Menu::combatSelect, kModeOrange);
+        "Combat", &MenuManager::combatSelect, kModeOrange);
   place(menu.raceButton, "raceButton", anchor::middle, {kModeColumn, kModeRow}, kModeButtonSize, "Race",
-        &Menu::raceSelect, kModeOrange);
+        &MenuManager::raceSelect, kModeOrange);
   menu.returnButton->setActive(false);
 
+  // The full menu never shows this text; its settings page has the controls.
   SceneObject& settings = panel(world, ui, "settingsText", {0.0f, 60.0f}, {1000.0f, 460.0f});
-  label(world, settings, "settingsCaption", anchor::middle, {0.0f, 0.0f}, {960.0f, 420.0f}, settingsText,
+  label(world, settings, "settingsCaption", anchor::middle, {0.0f, 0.0f}, {960.0f, 420.0f}, "SETTINGS",
         48.0f);
   menu.settingsText = Ref<SceneObject>(settings);
   settings.setActive(false);
@@ -156,20 +146,26 @@ void sharedControls(World& world, SceneObject& ui, Menu& menu, const std::string
   menu.transitionDuration = kMenuTransition;
 }
 
-// One volume row of the settings page: a panel with its caption and slider.
+// One volume row of the settings page: a panel with its caption, its slider (tall enough for a
+// finger) and the volume in percent.
 SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, const char* caption, float y,
                        Ref<Slider>& slider, const std::string& sliderName, std::function<void()> onChange) {
   SceneObject& row = panel(world, ui, name, {0.0f, y}, kSettingsVolumeSize);
-  label(world, row, name + "Caption", anchor::left, {150.0f, 0.0f}, {240.0f, 80.0f}, caption, 46.0f);
-  slider = Ref<Slider>(scenes::slider(world, row, sliderName, anchor::middle, {120.0f, 0.0f}, {560.0f, 60.0f},
-                                      std::move(onChange)));
+  label(world, row, name + "Caption", anchor::left, {130.0f, 0.0f}, {220.0f, 80.0f}, caption, 46.0f);
+  Slider& control = scenes::slider(world, row, sliderName, anchor::middle, {60.0f, 0.0f}, kVolumeSliderSize,
+                                   std::move(onChange));
+  slider = Ref<Slider>(control);
+  auto& readout = row.addComponent<SliderReadout>();
+  readout.slider = slider;
+  readout.label = Ref<TextLabel>(label(world, row, sliderName + "Percent", anchor::right, {-80.0f, 0.0f},
+                                       {140.0f, 80.0f}, "", 44.0f, TextAlign::Right, palette::gold));
   return row;
 }
 
 // The full menu's extras: quit, the title picture, the hints button and the settings page.
 void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.quitButton =
-      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, {0.0f, menuRow(3)}, kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, {0.0f, menuRow(4)}, kMenuButtonSize,
                               "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
   Image& title =
@@ -202,9 +198,30 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.explosionVibrateButton = Ref<SceneObject>(vibrate);
 }
 
+// The extras: a title-menu button, and the page of its station with the side scenes.
+void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
+  menu.extrasButton =
+      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::middle, {0.0f, menuRow(3)}, kMenuButtonSize,
+                              "Extras", call(menu, &MenuManager::extrasButtonFunction))
+                           .object());
+  SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 560.0f});
+  label(world, page, "extrasTitle", anchor::top, {0.0f, -70.0f}, {860.0f, 90.0f}, "EXTRAS", 64.0f,
+        TextAlign::Centre, palette::gold);
+  const std::pair<const char*, const char*> captions[] = {
+      {"splitScreenButton", "Split Screen"}, {"garageButton", "Garage"}, {"prototypeButton", "Prototype"}};
+  void (MenuManager::*launches[])() = {&MenuManager::splitScreenSelect, &MenuManager::garageSelect,
+                                       &MenuManager::prototypeSelect};
+  for (int i = 0; i < 3; ++i)
+    button(world, page, captions[i].first, anchor::middle,
+           {0.0f, 60.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize, captions[i].second,
+           call(menu, launches[i]), kModeOrange);
+  menu.extrasPage = Ref<SceneObject>(page);
+  page.setActive(false);
+}
+
 }  // namespace
 
-void buildHome(World& world, BuildKind build) {
+void buildHome(World& world) {
   Planet planet = buildPlanet(world);
   scatterBuildings(world, planet);
   attractCraft(world);
@@ -213,21 +230,14 @@ void buildHome(World& world, BuildKind build) {
   musicPlayer(world).getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(world.settings(), kMenuMusicVolume);
 
+  // The same full menu in both builds: the settings page, the vibration switch (shown where the
+  // touch combat scene exists) and quit.
   SceneObject& ui = canvas(world);
-  if (build == BuildKind::Touch) {
-    auto& menu = world.createObject("MenuManager").addComponent<MenuManagerAndroid>();
-    menu.mainCamera = Ref<Camera>(camera);
-    sharedControls(world, ui, menu, storedSettingsText(world.settings()));
-    // No title picture in this menu: the title rides on the play button, shown and hidden with it.
-    label(world, *menu.playButton, "titleText", anchor::middle, {0.0f, 300.0f}, kTitleSize, "SKYSHELL",
-          kTitleFontSize, TextAlign::Centre, palette::gold);
-  } else {
-    auto& menu = world.createObject("MenuManager").addComponent<MenuManager>();
-    menu.mainCamera = Ref<Camera>(camera);
-    // This menu never shows the settings text; its page has the controls.
-    sharedControls(world, ui, menu, "SETTINGS");
-    fullMenuControls(world, ui, menu);
-  }
+  auto& menu = world.createObject("MenuManager").addComponent<MenuManager>();
+  menu.mainCamera = Ref<Camera>(camera);
+  stationControls(world, ui, menu);
+  fullMenuControls(world, ui, menu);
+  extrasControls(world, ui, menu);
 }
 
 // ---------------------------------------------------------------- SplitScreen
@@ -404,14 +414,14 @@ void buildGarage(World& world) {
   garage.mainWing = Ref<Dropdown>(mainWing);
   garage.TailWing = Ref<Dropdown>(tailWing);
 
-  // The old level select counts its modes from build index 2, so its first mode is the race here.
-  // Its second (index 3) would be the split screen, which has no director to restart the clock
-  // that the zoom stops, so only the first is offered.
+  // Test flights in either mode (the wing choice is not carried into them).
   auto& launcher = world.createObject("levelSelect").addComponent<LevelSelect>();
   launcher.mainCamera = Ref<Camera>(camera);
   launcher.transitionDuration = kGarageTransition;
-  button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f},
-         "Test Flight", call(launcher, &LevelSelect::combatSelect), kModeOrange);
+  button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 230.0f}, {420.0f, 110.0f},
+         "Test Flight: Combat", call(launcher, &LevelSelect::combatSelect), kModeOrange);
+  button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f},
+         "Test Flight: Race", call(launcher, &LevelSelect::raceSelect), kModeOrange);
   menuButton(world, ui);
 }
 

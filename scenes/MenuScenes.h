@@ -4,9 +4,9 @@
 #include "engine/World.h"
 #include "scenes/Build.h"
 
-// The menu: camera stations, buttons, pictures, the high-score board, the settings page and the
-// attract craft circling the planet. Touch uses the reduced menu, desktop the full one.
-void buildHome(World& world, BuildKind build);
+// The menu: camera stations, buttons, pictures, the high-score board, the settings page, the
+// extras and the attract craft circling the planet. Both builds use the full menu.
+void buildHome(World& world);
 // Two crafts on one planet, each with its own keys, weapons, banking and camera half.
 void buildSplitScreen(World& world);
 // The craft on a turntable with its wing variants, a turning slider and two wing dropdowns.

@@ -6,10 +6,10 @@
 std::vector<SceneEntry> sceneList(BuildKind build) {
   const bool touch = build == BuildKind::Touch;
   return {
-      {0, "Home", [build](World& world) { buildHome(world, build); }},
+      {0, "Home", [](World& world) { buildHome(world); }},
       {1, touch ? "MainAndroid" : "Main", [build](World& world) { buildCombat(world, build); }},
       {2, touch ? "Race_Game_Android" : "Race_Game", [build](World& world) { buildRace(world, build); }},
-      // Loadable by name; the menu never loads them by index.
+      // The menu's extras load these by index.
       {3, "SplitScreen", [](World& world) { buildSplitScreen(world); }},
       {4, "Garage", [](World& world) { buildGarage(world); }},
       {5, "Prototype", [](World& world) { buildPrototype(world); }},

@@ -385,10 +385,10 @@ TEST(LevelSelectTest, ZoomsThenLoadsTheModeAtTimeScaleZero) {
     void (LevelSelect::*press)();
     int scene;
   };
-  for (Case c : {Case{&LevelSelect::combatSelect, 2}, Case{&LevelSelect::raceSelect, 3}}) {
+  for (Case c : {Case{&LevelSelect::combatSelect, 1}, Case{&LevelSelect::raceSelect, 2}}) {
     TestWorld t("Home", 0);
-    t.addScene(2, "Combat", [](World&) {});
-    t.addScene(3, "Race", [](World&) {});
+    t.addScene(1, "Combat", [](World&) {});
+    t.addScene(2, "Race", [](World&) {});
     LevelSelect* select = nullptr;
     Camera* camera = nullptr;
     t.build([&](World& w) {
@@ -414,7 +414,7 @@ TEST(LevelSelectTest, ZoomsThenLoadsTheModeAtTimeScaleZero) {
 
 TEST(LevelSelectTest, ABuildWithoutTheSceneKeepsTheMenuRunning) {
   TestWorld t("Home", 0);
-  t.addScene(2, "Combat", [](World&) {});
+  t.addScene(1, "Combat", [](World&) {});
   LevelSelect* select = nullptr;
   t.build([&](World& w) {
     SceneObject& cameraObject = w.createObject("Main Camera");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
@@ -201,6 +203,24 @@ TEST(GarageScene, ShowsOneWingAndOneTailOfTheChoice) {
   }
 }
 
+// The garage's test flights (the level select) load the mode each names, and that mode runs.
+TEST(GarageScene, TestFlightsLoadTheModeTheyName) {
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop})
+    for (auto [button, combat] : {std::pair{"testFlightButton", true}, std::pair{"testRaceButton", false}}) {
+      SCOPED_TRACE(std::string(buildName(build)) + " " + button);
+      TempDir dir;
+      Session session(runOptions(build, dir, "Garage"));
+      World& world = session.world();
+      session.frame(kDt);
+      world.ui().click(*world.find(button));
+      for (int i = 0; i < 180; ++i) session.frame(kDt);
+      const bool touch = build == BuildKind::Touch;
+      EXPECT_EQ(world.activeSceneName(),
+                combat ? (touch ? "MainAndroid" : "Main") : (touch ? "Race_Game_Android" : "Race_Game"));
+      EXPECT_EQ(world.clock().timeScale, 1.0f);
+    }
+}
+
 // ---------------------------------------------------------------- the menu walk
 
 class MenuWalk : public testing::TestWithParam<BuildKind> {};
@@ -254,6 +274,42 @@ TEST_P(MenuWalk, ClicksFromHomeIntoBothModesAndBack) {
   EXPECT_EQ(world.clock().timeScale, 1.0f);
 }
 
+// The extras station reaches the side scenes, and each scene's corner button comes back.
+TEST_P(MenuWalk, ExtrasReachTheSideScenesAndBack) {
+  TempDir dir;
+  Session session(runOptions(GetParam(), dir));
+  World& world = session.world();
+  auto runUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) session.frame(kDt);
+    return done();
+  };
+  session.frame(kDt);
+  for (auto [button, scene] :
+       {std::pair{"splitScreenButton", "SplitScreen"}, std::pair{"garageButton", "Garage"},
+        std::pair{"prototypeButton", "Prototype"}}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(runUntil([&] { return active(world, "extrasButton"); }));
+    world.ui().click(*world.find("extrasButton"));
+    ASSERT_TRUE(runUntil([&] { return active(world, button); }));
+    EXPECT_TRUE(active(world, "returnButton"));
+    EXPECT_FALSE(active(world, "playButton"));
+    world.ui().click(*world.find(button));
+    ASSERT_TRUE(runUntil([&] { return world.activeSceneName() == scene; }));
+    for (int i = 0; i < 60; ++i) session.frame(kDt);
+    EXPECT_EQ(world.clock().timeScale, 1.0f);
+    world.ui().click(*world.find("menuButton"));
+    ASSERT_TRUE(runUntil([&] { return world.activeSceneName() == "Home"; }));
+  }
+  // Back from the extras page without going anywhere.
+  world.ui().click(*world.find("extrasButton"));
+  ASSERT_TRUE(runUntil([&] { return active(world, "returnButton"); }));
+  world.ui().click(*world.find("returnButton"));
+  ASSERT_TRUE(runUntil([&] { return active(world, "playButton"); }));
+  EXPECT_FALSE(active(world, "extrasPage"));
+  EXPECT_TRUE(active(world, "extrasButton"));
+  EXPECT_EQ(world.log().missingReferenceLines(), 0u);
+}
+
 // The help page's board shows the race high score a past run stored.
 TEST_P(MenuWalk, HelpPageShowsTheStoredRaceHighScore) {
   const BuildKind build = GetParam();
@@ -284,24 +340,64 @@ INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuWalk, testing::Values(BuildKind::Touch,
 
 // ---------------------------------------------------------------- the settings pages
 
-// The touch menu has no settings controls; its page tells what the store holds.
-TEST(MenuSettingsPage, TouchPageShowsTheStoredSettings) {
+// The phone's settings page: sliders a finger drags, showing their percentages, that store and log
+// the volumes; the vibration switch that is stored; and quit ends the program. The first run stores
+// full volumes, so the race plays its music.
+TEST(MenuSettingsPage, TouchPageSetsAndStoresEverySetting) {
   TempDir dir;
-  {
-    SettingsStore stored(dir.path("settings.toml"), [](const std::string&) {});
-    stored.setFloat("musicVolume", 0.5f);
-    stored.setInt("ExplosionVibrate", 1);
-    stored.save();
-  }
   Session session(runOptions(BuildKind::Touch, dir));
   World& world = session.world();
+  std::vector<std::string> lines;
+  world.log().sink = [&](const std::string& line) { lines.push_back(line); };
   session.frame(kDt);
+  EXPECT_FLOAT_EQ(world.settings().getFloat("musicVolume", -1.0f), 1.0f);
   world.ui().click(*world.find("settingsButton"));
   for (int i = 0; i < 120; ++i) session.frame(kDt);
-  ASSERT_TRUE(active(world, "settingsText"));
-  EXPECT_EQ(world.find("settingsCaption")->getComponent<TextLabel>()->text,
-            "SETTINGS\n\nMusic volume: 50%\nEffects volume: 100%\nVibrate on explosions: Disabled");
-  EXPECT_TRUE(active(world, "returnButton"));
+  for (const char* control :
+       {"musicStatusButton", "sfxStatusButton", "explosionVibrateButton", "returnButton"})
+    EXPECT_TRUE(active(world, control)) << control;
+  auto text = [&](const char* name) { return world.find(name)->getComponent<TextLabel>()->text; };
+  EXPECT_EQ(text("musicVolumeSliderPercent"), "100%");
+
+  // A finger on each slider, a quarter and a half of the way along.
+  auto touch = [&](int finger, const char* slider, float along) {
+    Rect rect = world.find(slider)->getComponent<RectTransform>()->canvasRect();
+    glm::vec2 at{rect.x + rect.width * along, rect.y + rect.height * 0.5f};
+    world.ui().pointerDown(finger, at);
+    session.frame(kDt);
+    world.ui().pointerUp(finger, at);
+    session.frame(kDt);
+  };
+  touch(1, "musicVolumeSlider", 0.25f);
+  touch(2, "sfxVolumeSlider", 0.5f);
+  EXPECT_FLOAT_EQ(world.settings().getFloat("musicVolume", -1.0f), 0.25f);
+  EXPECT_FLOAT_EQ(world.settings().getFloat("sfxVolume", -1.0f), 0.5f);
+  EXPECT_FLOAT_EQ(world.findWithTag("Music")->getComponent<AudioSource>()->volume, 0.25f);
+  EXPECT_EQ(text("musicVolumeSliderPercent"), "25%");
+  EXPECT_EQ(text("sfxVolumeSliderPercent"), "50%");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "music Volume: 0.25"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "sfx Volume: 0.5"), lines.end());
+
+  // The switch is saved at once: another reader of the file sees it.
+  world.ui().click(*world.find("explosionVibrateButton"));
+  session.frame(kDt);
+  EXPECT_EQ(text("explosionVibrateButtonText"), "Disabled");
+  SettingsStore saved(dir.path("settings.toml"), [](const std::string&) {});
+  EXPECT_EQ(saved.getInt("ExplosionVibrate", -1), 1);
+
+  world.ui().click(*world.find("returnButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  ASSERT_TRUE(active(world, "quitButton"));
+  world.ui().click(*world.find("quitButton"));
+  session.frame(kDt);
+  EXPECT_TRUE(world.quitRequested());
+
+  // The race reads the stored music volume.
+  world.loadScene(2);
+  session.frame(kDt);
+  session.frame(kDt);
+  ASSERT_EQ(world.activeSceneName(), "Race_Game_Android");
+  EXPECT_FLOAT_EQ(world.findWithTag("Music")->getComponent<AudioSource>()->volume, 0.25f);
 }
 
 // The settings page's sliders store the volumes and the music follows at once; the vibration

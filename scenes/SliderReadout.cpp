@@ -1,0 +1,14 @@
+#include "scenes/SliderReadout.h"
+
+#include <cmath>
+
+namespace scenes {
+
+std::string percent(float fraction) { return std::to_string(std::lround(fraction * 100.0f)) + "%"; }
+
+void SliderReadout::onLateFrame() {
+  const float range = slider->maxValue - slider->minValue;
+  label->text = percent(range != 0.0f ? (slider->value() - slider->minValue) / range : 0.0f);
+}
+
+}  // namespace scenes
