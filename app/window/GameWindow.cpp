@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/window/WindowIcon.h"
 #include "engine/World.h"
 
 namespace {
@@ -74,6 +75,7 @@ bool GameWindow::open(const WindowConfig& config, std::string& error) {
     error = std::string("no window could be opened (") + SDL_GetError() + ")";
     return false;
   }
+  setWindowIcon(window_);
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
     error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";

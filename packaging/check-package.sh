@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The packaged game as a player's machine gets it: the desktop entry, metainfo and man page
+# validate, `cpack` makes a .deb whose dependencies install here, and the game unpacked from it
+# into a scratch root starts headless and in a window.
+#   check-package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+id=org.skyshell.Skyshell
+
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack groff; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is missing (./run test installs it)"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+desktop-file-validate "$source/$id.desktop"
+appstreamcli validate --no-net --strict "$source/$id.metainfo.xml"
+warnings=$(groff -man -Tutf8 -ww -z "$source/skyshell.6" 2>&1)
+[ -z "$warnings" ] || fail "man page: $warnings"
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" || {
+  cat "$scratch/cpack.log"
+  fail "cpack"
+}
+deb=$(echo "$scratch"/package/skyshell_*.deb)
+[ -f "$deb" ] || fail "no .deb made"
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libsdl2-2.0-0 libgl1 libegl1 libtomlplusplus3 libfontconfig1 libdw1; do
+  [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+done
+# What it depends on can be installed on this Debian.
+if [ "$(id -u)" -eq 0 ]; then apt-get install --simulate -qq "$deb" >/dev/null || fail "apt cannot install $deb"; fi
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+appstreamcli validate-tree --no-net --strict "$root"
+game=$root/usr/bin/skyshell
+for file in "$game" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
+  "$root/usr/share/man/man6/skyshell.6.gz" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+  [ -f "$file" ] || fail "not in the package: ${file#"$root"}"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png
+  [[ "$(file -b "$icon")" == "PNG image data, $size x $size,"* ]] || fail "icon $size: $(file -b "$icon")"
+done
+
+"$game" --version | grep -qx "skyshell [0-9.]*" || fail "--version"
+env -i PATH=/usr/bin:/bin HOME="$scratch/home" "$game" --headless --frames 120 --autopilot --scene 1 \
+  --dump "$scratch/dump.json" || fail "the installed game's headless run"
+grep -q '"frame": *120' "$scratch/dump.json" || fail "the headless run stopped early"
+env -i PATH=/usr/bin:/bin HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" \
+  --frames 30 --scene 1 --screenshot "$scratch/shot.png" || fail "the installed game's window run"
+[[ "$(file -b "$scratch/shot.png")" == "PNG image data, 1280 x 720,"* ]] || fail "no screenshot"
+
+# On a real X server (a virtual one here) the window carries the icon and the class the desktop
+# entry names.
+if command -v xvfb-run >/dev/null && command -v xprop >/dev/null; then
+  cat >"$scratch/window.sh" <<EOS
+"$game" --frames 100000 --settings "$scratch/window.toml" >/dev/null 2>&1 &
+game=\$!
+for _ in \$(seq 100); do
+  xprop -name Skyshell _NET_WM_ICON WM_CLASS >"$scratch/xprop.txt" 2>/dev/null && break
+  sleep 0.2
+done
+kill \$game
+EOS
+  SDL_AUDIODRIVER=dummy xvfb-run -a bash "$scratch/window.sh"
+  grep -q "Icon (64 x 64)" "$scratch/xprop.txt" || fail "no window icon: $(head -3 "$scratch/xprop.txt")"
+  class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$id.desktop")
+  grep -q "WM_CLASS(STRING) = \"$class\"" "$scratch/xprop.txt" || fail "window class is not $class"
+fi
+echo "package $(basename "$deb"): files valid, installs, starts headless and in a window"
