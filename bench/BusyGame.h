@@ -17,6 +17,7 @@
 #include "combat/ShootingController.h"
 #include "menu/PauseManager.h"
 #include "modes/SpawnObjectivesOnSphere.h"
+#include "names/GameNames.h"
 
 class BusyGame {
  public:
@@ -96,7 +97,7 @@ class BusyGame {
     gun_ = {};
     pause_ = {};
     waves_ = {};
-    if (Ref<SceneObject> craft = world().findWithTag("Player")) {
+    if (Ref<SceneObject> craft = world().findWithTag(tags::Player)) {
       player_ = craft->getComponent<PlayerManager>();
       gun_ = craft->getComponent<ShootingControllerAndroid>();
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/BusyGame.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void busyGame(benchmark::State& state, BuildKind build, const char* scene, int p
   if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
 }
 
-void TouchCombat(benchmark::State& state) { busyGame(state, BuildKind::Touch, "MainAndroid", 0); }
+void TouchCombat(benchmark::State& state) { busyGame(state, BuildKind::Touch, scene_names::MainAndroid, 0); }
 void DesktopCombatPastWaveTen(benchmark::State& state) { busyGame(state, BuildKind::Desktop, "Main", 10); }
 
 BENCHMARK(TouchCombat)->Unit(benchmark::kMicrosecond)->Iterations(20000);

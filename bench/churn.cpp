@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/World.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class Fuse : public Behaviour {
 
 Template missile() {
   return {"Missile", [](SceneObject& root) {
-            root.setTag("Shot");
+            root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             auto& trigger = root.addComponent<SphereCollider>();
             trigger.radius = 0.5f;

@@ -1,5 +1,7 @@
 #include "combat/Billboard.h"
 
+#include "names/GameNames.h"
+
 namespace {
 // Both camera-facing markers: nose on the viewer, up axis leaning toward world down.
 void faceViewer(Transform& marker, const SceneObject& viewer) {
@@ -11,7 +13,7 @@ void Billboard::onLateFrame() { faceViewer(transform(), world().mainCamera()->ob
 
 void SplitBillboard::onLateFrame() { faceViewer(transform(), *targetCamera); }
 
-void targetBillboard::onStart() { target = world().findWithTag("Player"); }
+void targetBillboard::onStart() { target = world().findWithTag(tags::Player); }
 
 void targetBillboard::onFrame() {
   glm::vec3 point = transform().position();

@@ -6,29 +6,28 @@
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "modes/GameManager.h"
+#include "names/GameNames.h"
 
 namespace {
 constexpr glm::vec3 kOrigin{0.0f};
 constexpr float kHoldFireSeconds = 5.0f;
 
-bool touchScene(const World& world) {
-  return world.activeSceneName() == "MainAndroid" || world.activeSceneName() == "Race_Game_Android";
-}
+bool touchScene(const World& world) { return isTouchScene(world.activeSceneName()); }
 }  // namespace
 
 // ---- EnemyMovement
 
 void EnemyMovement::onStart() {
-  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+  cameraShake = world().findWithTag(tags::MainCamera)->getComponent<CameraShake>();
   fieldOfView = fieldOfViewObject->getComponent<FieldOfView>();
   amAndroid = touchScene(world());
   rb = getComponent<RigidBody>();
   timeLeft = fireRate;
-  target = world().findWithTag("Player");
+  target = world().findWithTag(tags::Player);
   currentLaunchForce = minLaunchForce;
   keepDistance = glm::length(transform().position() - kOrigin);
   speed = 7.0f;
-  manager = world().findWithTag("GameManager")->getComponent<GameManagerAndroid>();
+  manager = world().findWithTag(tags::GameManager)->getComponent<GameManagerAndroid>();
   // A plane that has just arrived gives the player a few seconds before it opens fire.
   initalStartWait = kHoldFireSeconds;
   currentInitalStartWait = initalStartWait;
@@ -78,7 +77,7 @@ void EnemyMovement::onPhysicsStep() {
 
 void EnemyMovement::onTriggerEnter(Collider& other) {
   SceneObject& hit = other.object();
-  if (hit.compareTag("Shot")) {
+  if (hit.compareTag(tags::Shot)) {
     spawnItem();
     world().destroy(hit);
     manager->IncreaseScore(1);
@@ -91,11 +90,11 @@ void EnemyMovement::onTriggerEnter(Collider& other) {
     copyHere(explosionEffect);
     world().destroy(object());
   }
-  if (hit.compareTag("darkSide")) nightLight->setActive(true);
+  if (hit.compareTag(tags::darkSide)) nightLight->setActive(true);
 }
 
 void EnemyMovement::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("darkSide")) nightLight->setActive(false);
+  if (other.object().compareTag(tags::darkSide)) nightLight->setActive(false);
 }
 
 void EnemyMovement::spawnItem() {
@@ -112,16 +111,16 @@ void EnemyMovement::spawnItem() {
 void FieldOfView::onStart() { inSight = false; }
 
 void FieldOfView::onTriggerEnter(Collider& other) {
-  if (other.object().compareTag("Player")) inSight = true;
+  if (other.object().compareTag(tags::Player)) inSight = true;
 }
 
 void FieldOfView::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("Player")) inSight = false;
+  if (other.object().compareTag(tags::Player)) inSight = false;
 }
 
 // ---- LookAtPlayer
 
-void LookAtPlayer::onStart() { target = world().findWithTag("Player"); }
+void LookAtPlayer::onStart() { target = world().findWithTag(tags::Player); }
 
 void LookAtPlayer::onFrame() {
   if (target && !target->destroyed()) transform().lookAt(target->transform().position(), math::kUp);

@@ -1,13 +1,14 @@
 #include "combat/EnemySpawner.h"
 
 #include "modes/GameManager.h"
+#include "names/GameNames.h"
 
 void EnemySpawnerAndroid::onStart() {
   world().log().write("Initalized");
   currentSessionTime = timeBetweenSessions;
   currentT = spawnRate;
   spawnedSessionCount = maxEnemiesPerSession;
-  gameManager = world().findWithTag("GameManager")->getComponent<GameManagerAndroid>();
+  gameManager = world().findWithTag(tags::GameManager)->getComponent<GameManagerAndroid>();
 }
 
 void EnemySpawnerAndroid::onFrame() {

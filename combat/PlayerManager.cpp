@@ -8,6 +8,7 @@
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
 #include "modes/GameManager.h"
+#include "names/GameNames.h"
 
 namespace {
 // Shortest decimal form that reads back as the same float: 20, -5, 17.5.
@@ -17,9 +18,7 @@ std::string shortest(float value) {
   return std::string(buffer, result.ptr);
 }
 
-bool touchScene(const World& world) {
-  return world.activeSceneName() == "MainAndroid" || world.activeSceneName() == "Race_Game_Android";
-}
+bool touchScene(const World& world) { return isTouchScene(world.activeSceneName()); }
 
 // A pick-up spins about its own x axis, then its own y axis.
 void spinPickUp(Transform& transform, float degrees) {
@@ -31,13 +30,13 @@ void spinPickUp(Transform& transform, float degrees) {
 // ---- PlayerManager
 
 void PlayerManager::onStart() {
-  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+  cameraShake = world().findWithTag(tags::MainCamera)->getComponent<CameraShake>();
 }
 
 void PlayerManager::onTriggerEnter(Collider& other) {
   SceneObject& hit = other.object();
   Transform& craft = transform();
-  if (hit.compareTag("Shot")) {
+  if (hit.compareTag(tags::Shot)) {
     LoseHealth(5.0f);
     world().instantiate(smallPlayerExplosion, craft.position(), craft.rotation());
     cameraShake->shake = true;
@@ -46,7 +45,7 @@ void PlayerManager::onTriggerEnter(Collider& other) {
       world().destroy(planeBody);
       gameManager->GameOver();
     }
-  } else if (hit.compareTag("Enemy")) {
+  } else if (hit.compareTag(tags::Enemy)) {
     // A ram ends the game whatever the health; the director clears the enemies.
     world().log().write("Game Over");
     world().destroy(planeBody);
@@ -74,7 +73,7 @@ void PlayerManager::onFrame() {
 // ---- pick-ups
 
 void boostItem::onStart() {
-  Ref<SceneObject> craft = world().findWithTag("Player");
+  Ref<SceneObject> craft = world().findWithTag(tags::Player);
   if (touchScene(world())) {
     playerControllerAndroid = craft->getComponent<PlayerControllerAndroid>();
     amAndroid = true;
@@ -87,7 +86,7 @@ void boostItem::onStart() {
 void boostItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
 
 void boostItem::onTriggerEnter(Collider& other) {
-  if (!other.object().compareTag("Player")) return;
+  if (!other.object().compareTag(tags::Player)) return;
   float& boostFuel = amAndroid ? playerControllerAndroid->boostFuel : playerController->boostFuel;
   // A full tank leaves the pick-up for later.
   if (boostFuel == 100.0f) return;
@@ -98,12 +97,14 @@ void boostItem::onTriggerEnter(Collider& other) {
   world().destroy(object());
 }
 
-void healthItem::onStart() { playerManager = world().findWithTag("Player")->getComponent<PlayerManager>(); }
+void healthItem::onStart() {
+  playerManager = world().findWithTag(tags::Player)->getComponent<PlayerManager>();
+}
 
 void healthItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
 
 void healthItem::onTriggerEnter(Collider& other) {
-  if (!other.object().compareTag("Player")) return;
+  if (!other.object().compareTag(tags::Player)) return;
   float& health = playerManager->playerHealth;
   // Full health leaves the pick-up for later.
   if (health >= PlayerManager::kFullHealth) return;

@@ -2,6 +2,7 @@
 
 #include "combat/CameraShake.h"
 #include "menu/StoredSettings.h"
+#include "names/GameNames.h"
 
 // ---- Shot
 
@@ -13,7 +14,7 @@ bool Shot::sameStream(const Ref<Shot>& other) const {
 
 void Shot::onStart() {
   rb = getComponent<RigidBody>();
-  cameraShake = world().findWithTag("MainCamera")->getComponent<CameraShake>();
+  cameraShake = world().findWithTag(tags::MainCamera)->getComponent<CameraShake>();
   if (isMiniGunCollider()) return;
   // The shooter set the launch velocity right after the copy, before this step.
   startVelocity = rb->velocity;
@@ -31,7 +32,7 @@ void Shot::onFrame() {
 void Shot::onTriggerEnter(Collider& other) {
   SceneObject& otherObject = other.object();
   if (sameStream(otherObject.getComponent<Shot>())) return;
-  bool metShot = otherObject.compareTag("Shot");
+  bool metShot = otherObject.compareTag(tags::Shot);
   if (metShot) {
     Transform& here = transform();
     world().instantiate(smallExplosionEffect, here.position(), here.rotation());
@@ -40,7 +41,7 @@ void Shot::onTriggerEnter(Collider& other) {
     world().destroy(otherObject);
     world().destroy(object());
   }
-  if (metShot || otherObject.compareTag("Enemy")) {
+  if (metShot || otherObject.compareTag(tags::Enemy)) {
     // Read anew at every contact, so the settings page needs no cached copy.
     if (settings_keys::ExplosionVibrate.read(world().settings(), 0) == 0) {
       world().device().vibrate();

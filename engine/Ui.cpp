@@ -21,7 +21,8 @@ Rect parentRect(const RectTransform& rect) {
   if (!parent) return full;
   const SceneObject& parentObject = parent->object();
   if (isCanvasRoot(parentObject)) return full;
-  if (auto parentRectTransform = parentObject.getComponent<RectTransform>()) return parentRectTransform->canvasRect();
+  if (auto parentRectTransform = parentObject.getComponent<RectTransform>())
+    return parentRectTransform->canvasRect();
   return full;
 }
 
@@ -120,8 +121,12 @@ void EventSystem::setScreenAspect(float widthOverHeight) {
   canvasSize_ = {Canvas::kReferenceHeight * widthOverHeight, Canvas::kReferenceHeight};
 }
 
-void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Down, id, canvasPoint}); }
-void EventSystem::pointerMove(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Move, id, canvasPoint}); }
+void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) {
+  queue_.push_back({Kind::Down, id, canvasPoint});
+}
+void EventSystem::pointerMove(int id, glm::vec2 canvasPoint) {
+  queue_.push_back({Kind::Move, id, canvasPoint});
+}
 void EventSystem::pointerUp(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Up, id, canvasPoint}); }
 
 void EventSystem::click(SceneObject& object) {
@@ -150,6 +155,24 @@ std::vector<SceneObject*> EventSystem::canvases() const {
   std::vector<SceneObject*> ordered;
   for (auto& entry : found) ordered.push_back(entry.second);
   return ordered;
+}
+
+UiBinding& EventSystem::bind(SceneObject& widget, UiAction action) {
+  UiBinding& binding = widget.addComponent<UiBinding>(action);
+  bindings_.emplace_back(binding);
+  return binding;
+}
+
+// Searched every frame by the pilot, so only the marks are looked at, never every object.
+Ref<SceneObject> EventSystem::findBound(UiAction action) {
+  std::erase_if(bindings_, [](const Ref<UiBinding>& binding) { return !binding; });
+  SceneObject* best = nullptr;
+  for (const Ref<UiBinding>& binding : bindings_) {
+    SceneObject& object = binding->object();
+    if (binding->action != action || object.destroyed() || !object.activeInHierarchy()) continue;
+    if (!best || object.id() < best->id()) best = &object;
+  }
+  return Ref<SceneObject>(best);
 }
 
 namespace {
@@ -182,7 +205,8 @@ SceneObject* EventSystem::hit(glm::vec2 canvasPoint) const {
 }
 
 SceneObject* EventSystem::receiverOf(SceneObject* hitObject) const {
-  for (SceneObject* at = hitObject; at; at = at->transform().parent() ? &at->transform().parent()->object() : nullptr) {
+  for (SceneObject* at = hitObject; at;
+       at = at->transform().parent() ? &at->transform().parent()->object() : nullptr) {
     if (at->getComponent<Button>() || at->getComponent<Slider>() || at->getComponent<Dropdown>() ||
         at->getComponent<PointerHandlers>())
       return at;
@@ -224,7 +248,8 @@ void EventSystem::handle(const Queued& event) {
     } else {
       target = receiverOf(hit(event.point));
     }
-    pressed_[event.id] = {Ref<SceneObject>(target), event.point, event.point, static_cast<bool>(event.target)};
+    pressed_[event.id] = {Ref<SceneObject>(target), event.point, event.point,
+                          static_cast<bool>(event.target)};
     if (!target) return;
     PointerEvent pointer{event.id, event.point, event.point, {0.0f, 0.0f}};
     if (auto button = target->getComponent<Button>()) button->pressed_ = true;

@@ -119,9 +119,20 @@ class Dropdown : public Component {
   int value_ = 0;
 };
 
+// What a widget stands for when the player presses it some other way than by pointing at it: the
+// front end presses the widget marked with an action for a pad button, the pilot for its choices.
+// Scenes mark their widgets with EventSystem::bind, so neither needs to know what a scene calls them.
+enum class UiAction { Steer, Fire, Boost, Flip, MiniGun, Pause, Resume };
+
+class UiBinding : public Component {
+ public:
+  explicit UiBinding(UiAction bound) : action(bound) {}
+  const UiAction action;
+};
+
 struct PointerEvent {
   int pointerId = 0;
-  glm::vec2 position{0.0f};       // canvas coordinates
+  glm::vec2 position{0.0f};  // canvas coordinates
   glm::vec2 pressPosition{0.0f};
   glm::vec2 delta{0.0f};
 };
@@ -159,6 +170,10 @@ class EventSystem {
   bool pointerOverWidget(glm::vec2 canvasPoint) const { return hit(canvasPoint) != nullptr; }
   // Every active canvas root in drawing order.
   std::vector<SceneObject*> canvases() const;
+  // Marks a widget as the one that stands for this action.
+  UiBinding& bind(SceneObject& widget, UiAction action);
+  // The first active widget (in creation order) marked with this action; empty when none is.
+  Ref<SceneObject> findBound(UiAction action);
 
  private:
   enum class Kind { Down, Move, Up };
@@ -181,4 +196,5 @@ class EventSystem {
   glm::vec2 canvasSize_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   std::vector<Queued> queue_;
   std::map<int, Pressed> pressed_;
+  std::vector<Ref<UiBinding>> bindings_;  // of this scene and, until the next search, the last
 };

@@ -1,6 +1,7 @@
 #include "flight/AmbientMotion.h"
 
 #include "gravity/FauxGravity.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -27,6 +28,6 @@ void UpDetection::onFrame() {
 }
 
 void PlayerElevationScript::onTriggerEnter(Collider& other) {
-  bool onPlanet = other.object().compareTag("PlanetGeometry");
+  bool onPlanet = other.object().compareTag(tags::PlanetGeometry);
   planet->getComponent<FauxGravityAttractor>()->push = onPlanet;
 }

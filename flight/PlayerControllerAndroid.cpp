@@ -1,5 +1,7 @@
 #include "flight/PlayerControllerAndroid.h"
 
+#include "names/GameNames.h"
+
 namespace {
 
 // Fraction of the way to the new heading per second of physics step.
@@ -34,11 +36,11 @@ void SteeredCraft::onPhysicsStep() {
 }
 
 void SteeredCraft::onTriggerEnter(Collider& other) {
-  if (other.object().compareTag("darkSide")) nightLight->object().setActive(true);
+  if (other.object().compareTag(tags::darkSide)) nightLight->object().setActive(true);
 }
 
 void SteeredCraft::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("darkSide")) nightLight->object().setActive(false);
+  if (other.object().compareTag(tags::darkSide)) nightLight->object().setActive(false);
 }
 
 // ---- BoostedCraft

@@ -4,11 +4,11 @@
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
+#include "names/GameNames.h"
 
 namespace {
 
 constexpr float kFlipFactor = -50.0f;  // right is negative
-constexpr const char* kMenuScene = "Home";
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void CraftBanking::onLateFrame() {
   } else {
     // In a play scene the body holds its bank while the game is paused or over. The menu scene
     // has no pause screen worth asking, so it is not read there.
-    if (currentScene != kMenuScene && (pauseManager->paused || pauseManager->gameOver)) return;
+    if (currentScene != scene_names::Home && (pauseManager->paused || pauseManager->gameOver)) return;
     bank = steering() * steeringFactor_;
   }
   tmp = glm::vec3(bank, 0.0f, 0.0f);

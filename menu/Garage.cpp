@@ -1,9 +1,11 @@
 #include "menu/Garage.h"
 
+#include "names/GameNames.h"
+
 void Garage::onStart() {
-  MainWings = collectVariants("MainWing");
+  MainWings = collectVariants(tags::MainWing);
   selectMainWing();
-  TailWings = collectVariants("TailWing");
+  TailWings = collectVariants(tags::TailWing);
   selectTailWing();
 }
 

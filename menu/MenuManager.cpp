@@ -4,6 +4,7 @@
 #include <string>
 
 #include "menu/StoredSettings.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr int kLevelSelectRaceScene = kRaceScene;
 constexpr int kSplitScreenScene = 3;
 constexpr int kGarageScene = 4;
 constexpr int kPrototypeScene = 5;
-constexpr const char* kTouchCombatScene = "MainAndroid";
 
 void show(const Ref<SceneObject>& object) { object->setActive(true); }
 void hide(const Ref<SceneObject>& object) { object->setActive(false); }
@@ -252,7 +252,7 @@ void MenuManager::endPages() {
   if (extrasNow) setShownIfThere(extrasPage, true);
   if (settingsNow) {
     // Vibration only means something where the touch combat scene exists.
-    if (world().canLoadScene(kTouchCombatScene)) show(explosionVibrateButton);
+    if (world().canLoadScene(scene_names::MainAndroid)) show(explosionVibrateButton);
     show(musicStatusButton);
     show(sfxStatusButton);
   } else {
@@ -291,7 +291,7 @@ void MenuManager::ChangeExplosionVibrate() {
 void MenuManager::setMusicVolume() {
   SettingsStore& store = world().settings();
   settings_keys::musicVolume.write(store, musicVolumeSlider->value());
-  world().findWithTag("Music")->getComponent<AudioSource>()->volume =
+  world().findWithTag(tags::Music)->getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(store, 0.0f);
   logVolumes();
 }

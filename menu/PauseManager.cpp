@@ -2,12 +2,9 @@
 
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
+#include "names/GameNames.h"
 
-namespace {
-
-bool isTouchScene(const std::string& name) { return name == "MainAndroid" || name == "Race_Game_Android"; }
-
-}  // namespace
+namespace {}  // namespace
 
 void PauseManager::show(const Ref<SceneObject>& control, bool visible) { control->setActive(visible); }
 
@@ -30,7 +27,7 @@ void PauseManager::setControllerEnabled(bool on) {
 // Also the playing layout that every resume returns to.
 void PauseManager::onStart() {
   amAndroid = isTouchScene(world().activeSceneName());
-  Ref<SceneObject> player = world().findWithTag("Player");
+  Ref<SceneObject> player = world().findWithTag(tags::Player);
   if (amAndroid)
     playerControllerAndroid = player->getComponent<PlayerControllerAndroid>();
   else

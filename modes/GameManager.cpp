@@ -7,6 +7,7 @@
 #include "menu/PauseManager.h"
 #include "menu/StoredSettings.h"
 #include "modes/SpawnTarget.h"
+#include "names/GameNames.h"
 
 // ---- shared by both members
 
@@ -18,10 +19,10 @@ GameManager& GameManager::keeper() {
 void GameManager::openScene(float defaultMusicVolume) {
   SettingsStore& store = world().settings();
   captureProgress->setActive(false);
-  world().findWithTag("Music")->getComponent<AudioSource>()->volume =
+  world().findWithTag(tags::Music)->getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(store, defaultMusicVolume);
   world().clock().timeScale = 1.0f;
-  amAndroid = world().activeSceneName() == "MainAndroid";
+  amAndroid = world().activeSceneName() == scene_names::MainAndroid;
   startSequence(welcome());
   music->setActive(settings_keys::MusicStatus.read(store) == 0);
 }
@@ -50,7 +51,7 @@ void GameManager::IncreaseScore(int amount) {
 void GameManager::SpawnZone() { subManager->getComponent<SpawnTarget>()->spawnTarget(); }
 
 void GameManager::RemoveEnemies() {
-  for (const Ref<SceneObject>& enemy : world().findAllWithTag("Enemy")) world().destroy(enemy);
+  for (const Ref<SceneObject>& enemy : world().findAllWithTag(tags::Enemy)) world().destroy(enemy);
 }
 
 void GameManager::GameOver() {

@@ -9,11 +9,11 @@
 #include "menu/PauseManager.h"
 #include "menu/StoredSettings.h"
 #include "modes/SpawnTarget.h"
+#include "names/GameNames.h"
 
 namespace {
 
 constexpr float kFullTank = 100.0f;
-constexpr const char* kTouchRaceScene = "Race_Game_Android";
 
 // The clock as the player reads it: the seconds shown are always rounded up.
 std::string clockText(float timeLeft) {
@@ -33,7 +33,7 @@ std::string scoreLine(int score) { return "Score: " + std::to_string(score); }
 void RaceDirector::startRace(float startBonus) {
   timeLeft = timeLimit + startBonus;
   world().clock().timeScale = 1.0f;
-  world().findWithTag("Music")->getComponent<AudioSource>()->volume =
+  world().findWithTag(tags::Music)->getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(world().settings(), 0.0f);
   Score = 0;
   scoreText->text = scoreLine(0);
@@ -142,7 +142,7 @@ Behaviour& RaceGameManagerAndroid::banking() { return *body->getComponent<ShipTi
 void RaceGameManager::onStart() {
   startRace(kStartBonus);
   boostCountDown = kRefuelWait;
-  amAndroid = world().activeSceneName() == kTouchRaceScene;
+  amAndroid = world().activeSceneName() == scene_names::Race_Game_Android;
 }
 
 void RaceGameManager::boost() {
@@ -182,7 +182,7 @@ Behaviour& RaceGameManager::banking() {
 
 void PlayerScore::onTriggerEnter(Collider& other) {
   SceneObject& target = other.object();
-  if (!target.compareTag("target")) return;
+  if (!target.compareTag(tags::target)) return;
   const glm::vec3 position = target.transform().position();
   const glm::quat rotation = target.transform().rotation();
   world().instantiate(fireworkSound, position, rotation);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "modes/GameManager.h"
+#include "names/GameNames.h"
 
 // ---- SpawnTarget
 
@@ -48,18 +49,18 @@ Sequence SpawnTarget::newWave() {
 
 void ZoneObjective::onStart() {
   inZone = false;
-  gMan = world().findWithTag("GameManager")->getComponent<GameManagerAndroid>();
-  sMan = world().findWithTag("SubManager")->getComponent<SpawnTarget>();
+  gMan = world().findWithTag(tags::GameManager)->getComponent<GameManagerAndroid>();
+  sMan = world().findWithTag(tags::SubManager)->getComponent<SpawnTarget>();
   currentTimeing = captureTime;
   checkpoint = captureTime * 0.5f;
 }
 
 void ZoneObjective::onTriggerEnter(Collider& other) {
-  if (other.object().compareTag("Player")) inZone = true;
+  if (other.object().compareTag(tags::Player)) inZone = true;
 }
 
 void ZoneObjective::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("Player")) inZone = false;
+  if (other.object().compareTag(tags::Player)) inZone = false;
 }
 
 void ZoneObjective::onFrame() {

@@ -1,5 +1,7 @@
 #include "prototypes/KeyQuiz.h"
 
+#include "names/GameNames.h"
+
 namespace {
 constexpr Colour kWaiting{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Colour kTyped{0.45f, 1.0f, 0.5f, 1.0f};
@@ -19,7 +21,7 @@ void KeySequenceQuiz::onStart() {
 }
 
 void KeySequenceQuiz::onTriggerEnter(Collider& other) {
-  if (other.object().compareTag("ActionZone")) randomKeyString();
+  if (other.object().compareTag(tags::ActionZone)) randomKeyString();
 }
 
 void KeySequenceQuiz::randomKeyString() {

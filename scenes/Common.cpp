@@ -8,6 +8,7 @@
 #include "gravity/FauxGravity.h"
 #include "menu/PauseManager.h"
 #include "modes/SpawnOnSphere.h"
+#include "names/GameNames.h"
 #include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
 
@@ -98,8 +99,9 @@ Planet buildPlanet(World& world, bool spin) {
   if (spin) root.addComponent<Planetspin>();
   planet.root = &root;
 
-  SceneObject& surface = child(root, "PlanetGeometry", glm::vec3(0.0f), glm::vec3(kSurfaceRadius));
-  surface.setTag("PlanetGeometry");
+  SceneObject& surface =
+      child(root, object_names::PlanetGeometry, glm::vec3(0.0f), glm::vec3(kSurfaceRadius));
+  surface.setTag(tags::PlanetGeometry);
   mesh(surface, "planet");
   // Radius 1 at the surface's scale: the ground itself.
   surface.addComponent<SphereCollider>().radius = 1.0f;
@@ -107,8 +109,8 @@ Planet buildPlanet(World& world, bool spin) {
 
   planet.structures = &child(root, "Structures");
 
-  SceneObject& dark = world.createObject("darkSide");
-  dark.setTag("darkSide");
+  SceneObject& dark = world.createObject(object_names::darkSide);
+  dark.setTag(tags::darkSide);
   dark.transform().setPosition(nightDirection() * kDarkSideOffset);
   trigger(dark, kDarkSideRadius);
   planet.darkSide = &dark;
@@ -133,8 +135,8 @@ void scatterBuildings(World& world, const Planet& planet) {
 }
 
 SceneObject& musicPlayer(World& world) {
-  SceneObject& music = world.createObject("Music");
-  music.setTag("Music");
+  SceneObject& music = world.createObject(object_names::Music);
+  music.setTag(tags::Music);
   auto& source = music.addComponent<AudioSource>();
   source.clip = "music";
   source.loop = true;
@@ -322,8 +324,10 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
       button(world, canvasObject, "pauseButton", anchor::topRight, kPauseButtonPlace, kPauseButtonSize, "II",
              call(pause, &PauseManager::pauseButtonFunction), kPauseButtonColour)
           .object());
+  world.ui().bind(*pause.pauseButton, UiAction::Pause);
   place(pause.resumeButton, "resumeButton", {0.0f, row(0)}, kMenuButtonSize, "Resume",
         &PauseManager::resumeButtonFunction, palette::menuBlue);
+  world.ui().bind(*pause.resumeButton, UiAction::Resume);
   place(pause.restartButton, "restartButton", {0.0f, row(1)}, kMenuButtonSize, "Restart",
         &PauseManager::restartButtonFunction, palette::menuBlue);
   place(pause.exitToMenuButton, "exitToMenuButton", {0.0f, row(2)}, kMenuButtonSize, "Exit to Menu",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "names/GameNames.h"
 
 class MissileWeapon;
 class PauseManager;
@@ -69,14 +70,14 @@ SceneObject& musicPlayer(World& world);
 // ---- the craft
 
 struct CraftLook {
-  std::string name = "Player";
-  std::string tag = "Player";
+  std::string name = object_names::Player;
+  std::string tag = tags::Player;
   std::string bodyName = "planeBody";
   Colour colour{0.95f, 0.95f, 1.0f, 1.0f};
   // A chase camera on a rig behind and above the craft.
   bool camera = true;
   std::string cameraName = "mainCamera";  // after the pause screen's field
-  std::string cameraTag = "MainCamera";
+  std::string cameraTag = tags::MainCamera;
 };
 
 struct Craft {

@@ -12,6 +12,7 @@
 #include "menu/MenuManager.h"
 #include "menu/PauseManager.h"
 #include "menu/StoredSettings.h"
+#include "names/GameNames.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
 #include "scenes/SliderReadout.h"
@@ -26,7 +27,7 @@ constexpr Colour kModeOrange{0.75f, 0.38f, 0.1f, 0.92f};
 // A fixed camera for the menu and the garage.
 Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees) {
   SceneObject& object = world.createObject("mainCamera");
-  object.setTag("MainCamera");
+  object.setTag(tags::MainCamera);
   object.transform().setPosition(position);
   object.transform().setEulerAngles(eulerDegrees);
   return object.addComponent<Camera>();
@@ -82,7 +83,7 @@ const char* const kHintsText =
 void attractCraft(World& world) {
   CraftLook look;
   look.name = "MenuCraft";
-  look.tag = "Untagged";
+  look.tag = tags::Untagged;
   look.camera = false;
   Craft craft = buildCraft(world, kAttractStart, kAttractHeading, look);
   auto& pilot = craft.root->addComponent<PlayerControllerMenu>();
@@ -266,7 +267,7 @@ SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
   look.colour = playerOne ? Colour{0.95f, 0.95f, 1.0f, 1.0f} : Colour{1.0f, 0.55f, 0.35f, 1.0f};
   // Each player's speed eases that player's own camera; the first player's is the main camera.
   look.cameraName = playerOne ? "mainCamera" : "PlayerTwoCamera";
-  look.cameraTag = playerOne ? "MainCamera" : "Untagged";
+  look.cameraTag = playerOne ? tags::MainCamera : tags::Untagged;
   SplitPlayer player{buildCraft(world, playerOne ? kPlayerOneStart : kPlayerTwoStart,
                                 playerOne ? kPlayerOneHeading : kPlayerTwoHeading, look)};
   Craft& craft = player.craft;
@@ -361,11 +362,11 @@ void wings(SceneObject& craft) {
   int index = 0;
   for (const WingVariant& variant : kWings) {
     const std::string number = std::to_string(index++);
-    SceneObject& wing = child(craft, "MainWing" + number, glm::vec3(0.0f), variant.mainScale);
-    wing.setTag("MainWing");
+    SceneObject& wing = child(craft, tags::MainWing + number, glm::vec3(0.0f), variant.mainScale);
+    wing.setTag(tags::MainWing);
     mesh(wing, "wing", variant.colour);
-    SceneObject& tail = child(craft, "TailWing" + number, kTailOffset, variant.tailScale);
-    tail.setTag("TailWing");
+    SceneObject& tail = child(craft, tags::TailWing + number, kTailOffset, variant.tailScale);
+    tail.setTag(tags::TailWing);
     mesh(tail, "tail", variant.colour);
   }
 }
@@ -449,8 +450,8 @@ void actionZones(World& world, const Planet& planet) {
     float angle = glm::radians(kFirstZoneAngle + 360.0f / kActionZones * static_cast<float>(i));
     glm::vec3 direction{0.0f, std::cos(angle), std::sin(angle)};
     glm::quat upright = surfaceRotation(direction, math::kRight);
-    SceneObject& zone = world.createObject("ActionZone" + std::to_string(i));
-    zone.setTag("ActionZone");
+    SceneObject& zone = world.createObject(tags::ActionZone + std::to_string(i));
+    zone.setTag(tags::ActionZone);
     zone.transform().setPosition(direction * kShellRadius);
     zone.transform().setRotation(upright);
     trigger(zone, kActionZoneRadius);
@@ -517,7 +518,7 @@ void buildPrototype(World& world) {
 
   // The two quiz classes are the same; the touch build carries the newer name.
   KeySequenceQuiz& quiz =
-      world.canLoadScene("MainAndroid")
+      world.canLoadScene(scene_names::MainAndroid)
           ? static_cast<KeySequenceQuiz&>(craft.root->addComponent<PlayerControllerTest>())
           : craft.root->addComponent<PlayerControllerDepricated>();
   SceneObject& ui = canvas(world);

@@ -12,6 +12,7 @@
 #include "modes/RaceGameManager.h"
 #include "modes/SpawnObjectivesOnSphere.h"
 #include "modes/SpawnTarget.h"
+#include "names/GameNames.h"
 #include "scenes/Common.h"
 #include "scenes/Templates.h"
 
@@ -147,6 +148,7 @@ Hud buildHud(World& world, const std::string& scoreName) {
 Joystick& touchStick(World& world, SceneObject& canvasObject) {
   SceneObject& stick = widget(world, canvasObject, kJoystickName, anchor::bottomLeft, kStickPlace, kStickSize,
                               anchor::bottomLeft);
+  world.ui().bind(stick, UiAction::Steer);
   auto& background = stick.addComponent<Image>();
   background.colour = {1.0f, 1.0f, 1.0f, 0.2f};
   background.rounded = true;
@@ -157,10 +159,12 @@ Joystick& touchStick(World& world, SceneObject& canvasObject) {
 }
 
 void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
-  button(world, canvasObject, kBoostButtonName, anchor::bottomRight, kBoostPlace, kThumbSize, "BOOST",
-         call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
-  button(world, canvasObject, kFlipButtonName, anchor::bottomRight, kFlipPlace, kThumbSize, "FLIP",
-         call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
+  Button& boost = button(world, canvasObject, kBoostButtonName, anchor::bottomRight, kBoostPlace, kThumbSize,
+                         "BOOST", call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
+  world.ui().bind(boost.object(), UiAction::Boost);
+  Button& flip = button(world, canvasObject, kFlipButtonName, anchor::bottomRight, kFlipPlace, kThumbSize,
+                        "FLIP", call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
+  world.ui().bind(flip.object(), UiAction::Flip);
 }
 
 // The touch craft: the stick and its buttons steer it, its body banks with the stick.
@@ -218,8 +222,8 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
 
 // The one objective placer of a scene, tagged "SubManager"; it shows its waves on its own label.
 SpawnTarget& objectivePlacer(World& world, const PlayScene& scene, Template objective) {
-  SceneObject& holder = world.createObject("SubManager");
-  holder.setTag("SubManager");
+  SceneObject& holder = world.createObject(object_names::SubManager);
+  holder.setTag(tags::SubManager);
   auto& placer = holder.addComponent<SpawnTarget>();
   placer.centerText = Ref<TextLabel>(*scene.hud.waveText);
   placer.target = std::move(objective);
@@ -236,6 +240,7 @@ SpawnTarget& objectivePlacer(World& world, const PlayScene& scene, Template obje
 void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAndroid& weapon) {
   SceneObject& fire =
       widget(world, canvasObject, kFireButtonName, anchor::bottomRight, kFirePlace, kFireSize);
+  world.ui().bind(fire, UiAction::Fire);
   auto& face = fire.addComponent<Image>();
   face.colour = {0.95f, 0.25f, 0.2f, 0.9f};
   face.rounded = true;
@@ -249,8 +254,10 @@ void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAn
   };
   handlers.onRelease = [gun](const PointerEvent&) { gun->ReleasedFireButton(); };
 
-  button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight, kMiniGunPlace, kMiniGunSize, "MINI",
-         call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
+  Button& miniGun =
+      button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight, kMiniGunPlace, kMiniGunSize,
+             "MINI", call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
+  world.ui().bind(miniGun.object(), UiAction::MiniGun);
 }
 
 void combatWeapons(World& world, const PlayScene& scene) {
@@ -302,8 +309,8 @@ struct Directors {
 
 Directors combatDirectors(World& world, const PlayScene& scene, const CombatHud& hud,
                           SceneObject& subManager) {
-  SceneObject& holder = world.createObject("GameManager");
-  holder.setTag("GameManager");
+  SceneObject& holder = world.createObject(object_names::GameManager);
+  holder.setTag(tags::GameManager);
   auto& scoreKeeper = holder.addComponent<GameManagerAndroid>();
   wireDirector(scoreKeeper, scene, hud, subManager);
   scoreKeeper.scoreText = Ref<TextLabel>(*scene.hud.scoreText);

@@ -15,12 +15,10 @@ void buildCombat(World& world, BuildKind build);
 void buildRace(World& world, BuildKind build);
 
 namespace scenes {
-// Names of the play screen's controls, shared with the pilot.
+// Names of the play screen's controls (the front end and the pilot find them by their marks).
 inline constexpr const char* kJoystickName = "androidJoystick";
 inline constexpr const char* kFireButtonName = "fireButton";
 inline constexpr const char* kBoostButtonName = "boostButton";
 inline constexpr const char* kFlipButtonName = "flipButton";
 inline constexpr const char* kMiniGunButtonName = "miniGunButton";
-// The capture zone's name in the scene (zones carry no tag).
-inline constexpr const char* kZoneName = "Zone";
 }  // namespace scenes

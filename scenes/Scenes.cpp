@@ -1,18 +1,21 @@
 #include "scenes/Scenes.h"
 
+#include "names/GameNames.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/PlayScenes.h"
 
 std::vector<SceneEntry> sceneList(BuildKind build) {
   const bool touch = build == BuildKind::Touch;
   return {
-      {0, "Home", [](World& world) { buildHome(world); }},
-      {1, touch ? "MainAndroid" : "Main", [build](World& world) { buildCombat(world, build); }},
-      {2, touch ? "Race_Game_Android" : "Race_Game", [build](World& world) { buildRace(world, build); }},
+      {0, scene_names::Home, [](World& world) { buildHome(world); }},
+      {1, touch ? scene_names::MainAndroid : scene_names::Main,
+       [build](World& world) { buildCombat(world, build); }},
+      {2, touch ? scene_names::Race_Game_Android : scene_names::Race_Game,
+       [build](World& world) { buildRace(world, build); }},
       // The menu's extras load these by index.
-      {3, "SplitScreen", [](World& world) { buildSplitScreen(world); }},
-      {4, "Garage", [](World& world) { buildGarage(world); }},
-      {5, "Prototype", [](World& world) { buildPrototype(world); }},
+      {3, scene_names::SplitScreen, [](World& world) { buildSplitScreen(world); }},
+      {4, scene_names::Garage, [](World& world) { buildGarage(world); }},
+      {5, scene_names::Prototype, [](World& world) { buildPrototype(world); }},
   };
 }
 

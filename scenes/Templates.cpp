@@ -9,6 +9,7 @@
 #include "gravity/FauxGravity.h"
 #include "menu/StoredSettings.h"
 #include "modes/SpawnTarget.h"
+#include "names/GameNames.h"
 #include "scenes/Common.h"
 
 namespace scenes {
@@ -87,7 +88,7 @@ Template structure(const std::string& name, const std::string& model) {
 // bursts against any other shot.
 Template missile(const std::string& name, Colour colour, float life) {
   return {name, [colour, life](SceneObject& root) {
-            root.setTag("Shot");
+            root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             trigger(root, kMissileRadius);
             mesh(root, "missile", colour, 0.4f);
@@ -138,7 +139,7 @@ Template enemyMissile() { return missile("EnemyMissile", kEnemyMissileColour, kE
 
 Template miniGunBullet() {
   return {Shot::kMiniGunColliderName, [](SceneObject& root) {
-            root.setTag("Shot");
+            root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             trigger(root, kBulletRadius);
             auto& shot = root.addComponent<Shot>();
@@ -170,7 +171,7 @@ Template healthPickUp() {
 
 Template enemyPlane() {
   return {"Enemy", [](SceneObject& root) {
-            root.setTag("Enemy");
+            root.setTag(tags::Enemy);
             // Moved by its own steps; holds its altitude itself.
             root.addComponent<RigidBody>().isKinematic = true;
             trigger(root, kEnemyColliderRadius);
@@ -202,7 +203,7 @@ Template enemyPlane() {
 // ---- objectives
 
 Template captureZone() {
-  return {"Zone", [](SceneObject& root) {
+  return {object_names::Zone, [](SceneObject& root) {
             // Placed on the flight shell facing the planet: the column runs along the radial line.
             trigger(root, kZoneRadius);
             mesh(child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f}), "zone", kZoneColour,
@@ -221,7 +222,7 @@ Template captureZone() {
 
 Template raceTarget() {
   return {"Target", [](SceneObject& root) {
-            root.setTag("target");
+            root.setTag(tags::target);
             trigger(root, kTargetRadius);
             mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(kTargetRadius)), "target", kTargetColour,
                  0.5f);

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/core/Autopilot.h"
 #include "app/core/CrashLog.h"
 #include "app/core/Dump.h"
 #include "app/core/InputScript.h"
+#include "pilot/Autopilot.h"
 #include "scenes/Scenes.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/World.h"
-#include "scenes/PlayScenes.h"
 
 std::optional<Key> keyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
@@ -95,10 +94,10 @@ glm::vec2 centreOf(const SceneObject& widget) {
   return rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
 }
 
-// Clicks the first of these widgets that is on screen; false when none is.
-bool clickFirst(World& world, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (Ref<SceneObject> widget = world.find(name)) {
+// Clicks the first widget on screen marked with one of these actions; false when none is.
+bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
+  for (UiAction action : actions)
+    if (Ref<SceneObject> widget = world.ui().findBound(action)) {
       world.ui().click(*widget);
       return true;
     }
@@ -112,7 +111,7 @@ void pressPadButton(World& world, PadButton button, bool down) {
   switch (button) {
     case PadButton::A:
       // Held like a finger on the fire button, so the mini-gun streams while A is down.
-      if (Ref<SceneObject> fire = world.find(scenes::kFireButtonName)) {
+      if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire)) {
         if (down)
           ui.pointerDown(kGamepadPointer, centreOf(*fire));
         else
@@ -122,14 +121,13 @@ void pressPadButton(World& world, PadButton button, bool down) {
       }
       return;
     case PadButton::B:
-      if (!(down && clickFirst(world, {scenes::kBoostButtonName})))
-        world.input().setKey(Key::LeftShift, down);
+      if (!(down && clickFirst(world, {UiAction::Boost}))) world.input().setKey(Key::LeftShift, down);
       return;
     case PadButton::X:
-      if (!(down && clickFirst(world, {scenes::kFlipButtonName}))) world.input().setKey(Key::F, down);
+      if (!(down && clickFirst(world, {UiAction::Flip}))) world.input().setKey(Key::F, down);
       return;
     case PadButton::Start:
-      if (!(down && clickFirst(world, {"pauseButton", "resumeButton"})))
+      if (!(down && clickFirst(world, {UiAction::Pause, UiAction::Resume})))
         world.input().setKey(Key::Escape, down);
       return;
   }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "names/GameNames.h"
+
 class World;
 class Camera;
 class Transform;
@@ -49,7 +51,7 @@ struct SceneSnapshot {
 };
 
 // The tag of the night-side trigger volume the planet's dark half is drawn from.
-inline constexpr const char* kNightSideTag = "darkSide";
+inline constexpr const char* kNightSideTag = tags::darkSide;
 
 class SceneGatherer {
  public:

@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "TestWorld.h"
-#include "app/core/Autopilot.h"
 #include "app/core/Dump.h"
 #include "app/core/Session.h"
+#include "pilot/Autopilot.h"
 
 namespace {
 

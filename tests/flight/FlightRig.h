@@ -8,6 +8,7 @@
 #include "flight/Joystick.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
+#include "names/GameNames.h"
 
 namespace flightrig {
 
@@ -38,7 +39,7 @@ struct Stick {
 
 inline Camera& makeMainCamera(World& w) {
   SceneObject& camera = w.createObject("Main Camera");
-  camera.setTag("MainCamera");
+  camera.setTag(tags::MainCamera);
   return camera.addComponent<Camera>();
 }
 
@@ -72,7 +73,7 @@ struct Craft {
 template <class Controller>
 Craft<Controller> makeCraft(World& w, glm::vec3 position = glm::vec3(0.0f)) {
   SceneObject& object = w.createObject("Craft");
-  object.setTag("Player");
+  object.setTag(tags::Player);
   object.transform().setPosition(position);
   RigidBody& rb = object.addComponent<RigidBody>();
   object.addComponent<SphereCollider>().radius = 1.0f;

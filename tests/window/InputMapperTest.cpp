@@ -49,8 +49,8 @@ TEST(InputMapping, StickReadingsSpanMinusOneToOne) {
   EXPECT_NEAR(stickValue(16384), 0.5f, 1e-3f);
 }
 
-// The pad's face buttons press the scene's on-screen controls where they are shown, else the
-// keys the keyboard build reads.
+// The pad's face buttons press the scene's on-screen controls where they are shown (found by
+// their marks, whatever the scene calls them), else the keys the keyboard build reads.
 TEST(InputMapping, PadButtonsPressTheOnScreenControlsOrTheKeys) {
   EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_A), PadButton::A);
   EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
@@ -60,14 +60,24 @@ TEST(InputMapping, PadButtonsPressTheOnScreenControlsOrTheKeys) {
   int boosts = 0, flips = 0, pauses = 0, firePresses = 0, fireReleases = 0;
   t.build([&](World& w) {
     SceneObject& canvas = scenes::canvas(w);
-    scenes::button(w, canvas, scenes::kBoostButtonName, {1.0f, 0.0f}, {-450.0f, 150.0f}, {160.0f, 160.0f},
-                   "BOOST", [&] { ++boosts; });
-    scenes::button(w, canvas, scenes::kFlipButtonName, {1.0f, 0.0f}, {-220.0f, 460.0f}, {160.0f, 160.0f},
-                   "FLIP", [&] { ++flips; });
-    scenes::button(w, canvas, "pauseButton", {1.0f, 1.0f}, {-90.0f, -90.0f}, {110.0f, 110.0f}, "II",
-                   [&] { ++pauses; });
+    w.ui().bind(scenes::button(w, canvas, "Turbo", {1.0f, 0.0f}, {-450.0f, 150.0f}, {160.0f, 160.0f}, "BOOST",
+                               [&] { ++boosts; })
+                    .object(),
+                UiAction::Boost);
+    w.ui().bind(scenes::button(w, canvas, "Roll", {1.0f, 0.0f}, {-220.0f, 460.0f}, {160.0f, 160.0f}, "FLIP",
+                               [&] { ++flips; })
+                    .object(),
+                UiAction::Flip);
+    w.ui().bind(scenes::button(w, canvas, "Hold", {1.0f, 1.0f}, {-90.0f, -90.0f}, {110.0f, 110.0f}, "II",
+                               [&] { ++pauses; })
+                    .object(),
+                UiAction::Pause);
+    // Named as the touch scenes name theirs, but unmarked: the pad leaves it alone.
+    scenes::button(w, canvas, scenes::kBoostButtonName, {0.0f, 0.0f}, {300.0f, 150.0f}, {160.0f, 160.0f}, "B",
+                   [&] { boosts += 100; });
     SceneObject& fire =
-        scenes::widget(w, canvas, scenes::kFireButtonName, {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
+        scenes::widget(w, canvas, "Trigger", {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
+    w.ui().bind(fire, UiAction::Fire);
     fire.addComponent<Image>();
     auto& handlers = fire.addComponent<PointerHandlers>();
     handlers.onPress = [&](const PointerEvent&) { ++firePresses; };

@@ -1,4 +1,4 @@
-#include "app/core/Autopilot.h"
+#include "pilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "combat/ShootingController.h"
 #include "flight/PlayerControllerAndroid.h"
-#include "scenes/PlayScenes.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ glm::vec2 centreOf(const SceneObject& widget) {
 Ref<SceneObject> Autopilot::nearestEnemy(glm::vec3 from) const {
   Ref<SceneObject> nearest;
   float best = std::numeric_limits<float>::max();
-  for (const Ref<SceneObject>& enemy : world_.findAllWithTag("Enemy")) {
+  for (const Ref<SceneObject>& enemy : world_.findAllWithTag(tags::Enemy)) {
     if (!usable(enemy)) continue;
     float distance = glm::distance(from, enemy->transform().position());
     if (distance < best) {
@@ -67,7 +67,7 @@ Ref<SceneObject> Autopilot::nearestEnemy(glm::vec3 from) const {
 
 Ref<SceneObject> Autopilot::objective(glm::vec3 from) const {
   if (Ref<SceneObject> enemy = nearestEnemy(from)) return enemy;
-  return world_.findWithTag("target");
+  return world_.findWithTag(tags::target);
 }
 
 float Autopilot::bearing(const Transform& craft, glm::vec3 point) {
@@ -103,7 +103,7 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   Ref<SceneObject> nearest;
   float nearestDistance = std::numeric_limits<float>::max();
   bool overhead = false;
-  for (const Ref<SceneObject>& enemy : world_.findAllWithTag("Enemy")) {
+  for (const Ref<SceneObject>& enemy : world_.findAllWithTag(tags::Enemy)) {
     if (!usable(enemy)) continue;
     glm::vec3 offset = enemy->transform().position() - here;
     float height = glm::dot(offset, craft.up());
@@ -120,8 +120,8 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
       nearest = enemy;
     }
   }
-  Ref<SceneObject> zone = world_.find(scenes::kZoneName);
-  Ref<SceneObject> target = world_.findWithTag("target");
+  Ref<SceneObject> zone = world_.find(object_names::Zone);
+  Ref<SceneObject> target = world_.findWithTag(tags::target);
 
   const float engageRange = usable(zone) ? kZoneEngageRange : kEngageRange;
   const bool atZone = usable(zone) && glm::distance(here, zone->transform().position()) < kZoneCircleDistance;
@@ -164,7 +164,7 @@ void Autopilot::holdKey(Key key, bool down) {
 
 void Autopilot::letGo() {
   if (stickHeld_) {
-    if (Ref<SceneObject> stick = world_.find(scenes::kJoystickName))
+    if (Ref<SceneObject> stick = world_.ui().findBound(UiAction::Steer))
       world_.ui().pointerUp(kStickPointer, centreOf(*stick));
     else
       world_.ui().pointerUp(kStickPointer, glm::vec2(0.0f));
@@ -185,7 +185,7 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
   const double now = world_.clock().unscaledTime();
 
   // The stick: sideways for the turn, up for the throttle, inside its circle.
-  if (Ref<SceneObject> stick = world_.find(scenes::kJoystickName)) {
+  if (Ref<SceneObject> stick = world_.ui().findBound(UiAction::Steer)) {
     Rect area = stick->getComponent<RectTransform>()->canvasRect();
     float x = std::fmax(-1.0f, std::fmin(1.0f, intent.turn));
     float z = intent.throttle > 0.0f ? std::sqrt(std::fmax(0.0f, 1.0f - x * x)) * intent.throttle : 0.0f;
@@ -199,7 +199,7 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
 
   // Fire: a tap whenever a missile is ready; held while the mini-gun streams.
   Ref<ShootingControllerAndroid> gun = craft.getComponent<ShootingControllerAndroid>();
-  Ref<SceneObject> fireButton = world_.find(scenes::kFireButtonName);
+  Ref<SceneObject> fireButton = world_.ui().findBound(UiAction::Fire);
   bool stream = gun && gun->isMiniGun && intent.fire;
   if (fireHeld_ && !stream) {
     ui.pointerUp(kFirePointer, fireButton ? centreOf(*fireButton) : glm::vec2(0.0f));
@@ -211,20 +211,20 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
   }
 
   if (now < nextButtonClick_) return;
-  Ref<SceneObject> miniGunButton = world_.find(scenes::kMiniGunButtonName);
+  Ref<SceneObject> miniGunButton = world_.ui().findBound(UiAction::MiniGun);
   if (intent.miniGun && gun && !gun->isMiniGun && gun->miniGunTimeLeft > 0.0f && miniGunButton) {
     ui.click(*miniGunButton);
     nextButtonClick_ = now + kButtonPause;
     return;
   }
   Ref<PlayerControllerAndroid> flight = craft.getComponent<PlayerControllerAndroid>();
-  Ref<SceneObject> flipButton = world_.find(scenes::kFlipButtonName);
+  Ref<SceneObject> flipButton = world_.ui().findBound(UiAction::Flip);
   if (intent.flip && flight && !flight->turning && flipButton) {
     ui.click(*flipButton);
     nextButtonClick_ = now + kButtonPause;
     return;
   }
-  Ref<SceneObject> boostButton = world_.find(scenes::kBoostButtonName);
+  Ref<SceneObject> boostButton = world_.ui().findBound(UiAction::Boost);
   if (flight && boostButton) {
     if (intent.boost != flight->boosting) {
       ui.click(*boostButton);
@@ -250,7 +250,7 @@ void Autopilot::beforeFrame() {
     return;
   }
   Intent intent = decide(*player);
-  if (world_.find(scenes::kJoystickName))
+  if (world_.ui().findBound(UiAction::Steer))
     flyTouch(*player, intent);
   else
     flyKeys(intent);

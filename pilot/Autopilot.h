@@ -2,13 +2,15 @@
 // The pilot behind --autopilot: plays the game through the inputs a person uses. Before each frame
 // it looks at the scene the way a player looks at the screen (where the craft, the enemies, the
 // capture zone or the race target are, whether the gun is ready) and then
-//   - in the touch build (a joystick named "androidJoystick" on screen) drags a pointer on the
-//     joystick, presses the on-screen fire button and clicks the boost, flip and mini-gun buttons;
+//   - in the touch build (a widget marked for steering on screen) drags a pointer on the
+//     joystick, presses the on-screen fire button and clicks the boost, flip and mini-gun buttons
+//     (it finds them by their marks, see UiBinding);
 //   - otherwise holds the "Horizontal" axis, W for speed, left Shift for boost and taps Space and F.
 // It never writes game state. While the clock stands still (paused, game over, leaving) or with
 // no craft it lets go of everything it holds and touches nothing else.
 
 #include "engine/World.h"
+#include "names/GameNames.h"
 
 class Autopilot {
  public:
@@ -27,7 +29,7 @@ class Autopilot {
   };
   Intent decide(const SceneObject& craft) const;
 
-  Ref<SceneObject> craft() const { return world_.findWithTag("Player"); }
+  Ref<SceneObject> craft() const { return world_.findWithTag(tags::Player); }
   // Nearest active "Enemy" to this point, else the first active "target"; empty when none.
   Ref<SceneObject> objective(glm::vec3 from) const;
   // Turn toward the point in [-1, 1], positive to the right, measured in the craft's tangent plane:
