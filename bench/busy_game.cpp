@@ -65,7 +65,9 @@ void busyGame(benchmark::State& state, BuildKind build, const char* scene, int p
 }
 
 void TouchCombat(benchmark::State& state) { busyGame(state, BuildKind::Touch, scene_names::MainAndroid, 0); }
-void DesktopCombatPastWaveTen(benchmark::State& state) { busyGame(state, BuildKind::Desktop, "Main", 10); }
+void DesktopCombatPastWaveTen(benchmark::State& state) {
+  busyGame(state, BuildKind::Desktop, scene_names::Main, 10);
+}
 
 BENCHMARK(TouchCombat)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(DesktopCombatPastWaveTen)->Unit(benchmark::kMicrosecond)->Iterations(20000);
