@@ -8,8 +8,8 @@
 #include "app/core/Options.h"
 #include "app/core/Session.h"
 
-#if defined(SKYSHELL_HAS_WINDOW) && __has_include("app/window/WindowApp.h")
-#include "app/window/WindowApp.h"
+#if defined(SKYSHELL_HAS_WINDOW) && __has_include("app/desktop/DesktopRun.h")
+#include "app/desktop/DesktopRun.h"
 #define SKYSHELL_RUN_WINDOW 1
 #endif
 

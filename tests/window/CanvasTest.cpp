@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoWorld.h"
-#include "app/window/CanvasPainter.h"
-#include "app/window/SceneSnapshot.h"
+#include "app/render/CanvasPainter.h"
+#include "app/render/SceneSnapshot.h"
 #include "support/TestWorld.h"
 
 TEST(CanvasMapping, CornersAndRoundTrips) {

@@ -2,13 +2,12 @@
 // when there is no font at all; and the glyphs of accented Latin text in the painter's fonts.
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/window/CanvasPainter.h"
-#include "app/window/FontLookup.h"
+#include "app/desktop/FontLookup.h"
+#include "app/render/Font.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -51,18 +50,20 @@ TEST(FontLookup, DejaVuSansBoldFirstThenAnyFaceThenNone) {
 TEST(FontLookup, PainterFontsHoldAccentedLatin) {
   std::optional<UiFont> font = findUiFont();
   if (!font) GTEST_SKIP() << "no scalable font on this machine";
-  ImGui::CreateContext();
-  {
-    CanvasPainter painter;
-    painter.loadFonts(1.0f);
-    ASSERT_FALSE(painter.usingFallbackFont());
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    ASSERT_TRUE(atlas.Build());
-    ASSERT_FALSE(atlas.Fonts.empty());
-    // French, Polish, Czech, Romanian, German, a dash, quotes and the euro sign.
-    for (ImWchar c : {u'é', u'ç', u'ł', u'ř', u'ș', u'ß', u'–', u'“', u'€', u'…'})
-      for (ImFont* size : atlas.Fonts)
-        EXPECT_NE(size->FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << static_cast<unsigned>(c);
+  FontAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.load(readFileBytes(font->file), {16.0f, 112.0f}, error)) << error;
+  // French, Polish, Czech, Romanian, German, a dash, quotes and the euro sign, in UTF-8.
+  const std::string text = "éçłřșß–“€…";
+  for (std::size_t face = 0; face < 2; ++face) {
+    const FontAtlas::Glyph& unknown = atlas.glyph(face, U'?');
+    for (std::size_t at = 0; at < text.size();) {
+      const char32_t c = nextCharacter(text, at);
+      const FontAtlas::Glyph& glyph = atlas.glyph(face, c);
+      EXPECT_TRUE(glyph.visible) << "U+" << std::hex << static_cast<unsigned>(c);
+      EXPECT_NE(glyph.u0, unknown.u0) << "U+" << std::hex << static_cast<unsigned>(c) << " fell back to '?'";
+    }
   }
-  ImGui::DestroyContext();
+  EXPECT_EQ(atlas.measure(0, 16.0f, "\xff"), atlas.measure(0, 16.0f, "?"))
+      << "a broken sequence shows as '?'";
 }

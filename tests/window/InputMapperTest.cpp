@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/InputMapper.h"
+#include "app/desktop/SdlInput.h"
 #include "scenes/Common.h"
 #include "scenes/PlayScenes.h"
 #include "support/TestWorld.h"

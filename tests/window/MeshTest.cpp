@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/window/Meshes.h"
-#include "app/window/Textures.h"
+#include "app/render/Meshes.h"
+#include "app/render/Textures.h"
 
 TEST(Meshes, EveryKnownNameBuildsAWholeTriangleList) {
   for (const std::string& name : knownMeshNames()) {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/window/AudioMixer.h"
+#include "app/frontend/AudioMixer.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -9,34 +9,23 @@
 #include <set>
 
 #include "DemoWorld.h"
-#include "app/window/GameWindow.h"
+#include "TestWindow.h"
 #include "support/TestWorld.h"
 
 namespace {
-
-void preferOffscreenWithoutDisplay() {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-}
 
 std::string shotPath(const std::string& name) {
   const char* dir = std::getenv("SKYSHELL_SCREENSHOT_DIR");
   return std::string(dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
 }
 
-bool openOrSkip(GameWindow& window, std::string& reason) {
-  preferOffscreenWithoutDisplay();
-  WindowConfig config;
-  config.audio = false;
-  config.vsync = false;
-  return window.open(config, reason);
-}
-
 }  // namespace
 
 TEST(WindowRender, CombatLikeFrameIsNotBlank) {
-  GameWindow window;
   std::string reason;
-  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
 
   TestWorld t("MainAndroid");
   t.build([](World& w) { demo::build(w); });
@@ -79,9 +68,10 @@ TEST(WindowRender, CombatLikeFrameIsNotBlank) {
 }
 
 TEST(WindowRender, SplitScreenDrawsEachCameraIntoItsViewport) {
-  GameWindow window;
   std::string reason;
-  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
 
   TestWorld t("SplitScreen");
   t.build([](World& w) {
@@ -111,9 +101,10 @@ TEST(WindowRender, SplitScreenDrawsEachCameraIntoItsViewport) {
 
 // A measurement, not a check: run with --gtest_also_run_disabled_tests to print frame times.
 TEST(WindowRender, DISABLED_MeasureFrameTime) {
-  GameWindow window;
   std::string reason;
-  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window: " << reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window: " << reason;
+  TestWindow& window = *opened;
   for (int extra : {0, 300, 600}) {
     TestWorld t("MainAndroid");
     t.build([&](World& w) { demo::build(w, {extra, true}); });
@@ -145,9 +136,10 @@ TEST(WindowRender, DISABLED_MeasureFrameTime) {
 
 // The planet seen from afar: the half inside the "darkSide" volume is drawn as night.
 TEST(WindowRender, NightSideFollowsTheDarkSideVolume) {
-  GameWindow window;
   std::string reason;
-  if (!openOrSkip(window, reason)) GTEST_SKIP() << "no window for the render check: " << reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
 
   TestWorld t("MainAndroid");
   t.build([](World& w) {

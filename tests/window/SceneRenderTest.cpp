@@ -9,8 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "TestWindow.h"
 #include "app/core/Session.h"
-#include "app/window/GameWindow.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -18,26 +18,6 @@ namespace {
 std::string shotDirectory() {
   const char* dir = std::getenv("SKYSHELL_SCREENSHOT_DIR");
   return dir ? dir : ::testing::TempDir();
-}
-
-// A window on the display there is, else on SDL's offscreen driver; null with the reasons.
-std::unique_ptr<GameWindow> openWindow(std::string& reason) {
-  WindowConfig config;
-  config.audio = false;
-  config.vsync = false;
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (display && !std::getenv("SDL_VIDEODRIVER")) {
-    auto window = std::make_unique<GameWindow>();
-    if (window->open(config, reason)) return window;
-    reason = "display: " + reason + "; ";
-  }
-  // The driver is read when SDL starts, and the failed window above has shut SDL down again.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  auto window = std::make_unique<GameWindow>();
-  std::string offscreen;
-  if (window->open(config, offscreen)) return window;
-  reason += "offscreen driver: " + offscreen;
-  return nullptr;
 }
 
 struct Pixels {
@@ -67,7 +47,7 @@ class CombatSceneRender : public ::testing::TestWithParam<BuildKind> {};
 
 TEST_P(CombatSceneRender, ShowsTheWorldAndTheHudTexts) {
   std::string reason;
-  std::unique_ptr<GameWindow> window = openWindow(reason);
+  std::unique_ptr<TestWindow> window = TestWindow::open(reason);
   if (!window) GTEST_SKIP() << "no window for the render check: " << reason;
 
   const BuildKind build = GetParam();

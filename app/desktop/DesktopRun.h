@@ -1,6 +1,5 @@
 #pragma once
-// The window front end: an SDL2 window with an OpenGL 3.3 core context, the renderer, the
-// on-screen controls, sound and input around Session::frame.
+// The desktop window: the SDL2 platform driving the window run's frame contract.
 
 class Session;
 

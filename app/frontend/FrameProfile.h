@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,4 +52,27 @@ class FrameProfile {
     double total;
   };
   std::vector<Frame> frames_;
+};
+
+// Times the steps of the window's frame from outside them: the frame calls stepDone after each
+// step, and the steps themselves hold no timing code. SKYSHELL_PROFILE=1 asks for the summary at
+// exit; =2 also waits for the GPU after the drawing steps.
+class FrameProfiler {
+ public:
+  // `clock` gives steady milliseconds; `waitForGpu` blocks until the GPU is done.
+  FrameProfiler(std::function<double()> clock, std::function<void()> waitForGpu);
+  void readEnvironment();
+  bool printsSummary() const { return printing_; }
+  bool waitsForGpu() const { return waitForGpu_ && waiting_; }
+
+  void beginFrame() { profile_.beginFrame(clock_()); }
+  void stepDone(FramePart part);
+  void endFrame() { profile_.endFrame(); }
+  const FrameProfile& profile() const { return profile_; }
+
+ private:
+  std::function<double()> clock_;
+  std::function<void()> waitForGpu_;
+  bool printing_ = false, waiting_ = false;
+  FrameProfile profile_;
 };

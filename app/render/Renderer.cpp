@@ -1,6 +1,4 @@
-#include "app/window/Renderer.h"
-
-#include <GL/glcorearb.h>
+#include "app/render/Renderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +6,8 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-#include "app/window/Meshes.h"
+#include "app/render/Gl.h"
+#include "app/render/Meshes.h"
 #include "engine/World.h"
 
 struct GpuMesh {
@@ -215,10 +214,10 @@ void main() {
 )";
 
 std::string shaderSource(const char* stage, const char* variant) {
-  return std::string("#version 330 core\n#define ") + stage + "\n#define " + variant + "\n" + kShaderBody;
+  return std::string("#define ") + stage + "\n#define " + variant + "\n" + kShaderBody;
 }
 
-const char* kStarVertex = R"(#version 330 core
+const char* kStarVertex = R"(
 layout(location = 0) in vec3 aDirection;
 layout(location = 1) in vec4 aColourSize;
 uniform mat4 uRotationProjection;
@@ -234,7 +233,7 @@ void main() {
 }
 )";
 
-const char* kStarFragment = R"(#version 330 core
+const char* kStarFragment = R"(
 in vec3 vColour;
 out vec4 fragColour;
 void main() {
@@ -243,45 +242,6 @@ void main() {
   fragColour = vec4(vColour * fade, 1.0);
 }
 )";
-
-unsigned compile(GLenum kind, const std::string& source, std::string& error) {
-  unsigned shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  int ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("shader did not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-unsigned link(const std::string& vertex, const std::string& fragment, std::string& error) {
-  unsigned vs = compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) return 0;
-  unsigned program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  int ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shaders did not link: ") + log;
-    return 0;
-  }
-  return program;
-}
 
 int animationCode(MeshAnimation animation) {
   switch (animation) {
@@ -338,13 +298,13 @@ int Renderer::Program::uniform(const char* name) {
 }
 
 bool Renderer::init(std::string& error) {
-  lit_.id = link(shaderSource("VERTEX", "LIT"), shaderSource("FRAGMENT", "LIT"), error);
+  lit_.id = linkProgram(shaderSource("VERTEX", "LIT"), shaderSource("FRAGMENT", "LIT"), error);
   if (!lit_.id) return false;
-  glow_.id = link(shaderSource("VERTEX", "GLOW"), shaderSource("FRAGMENT", "GLOW"), error);
+  glow_.id = linkProgram(shaderSource("VERTEX", "GLOW"), shaderSource("FRAGMENT", "GLOW"), error);
   if (!glow_.id) return false;
-  halo_.id = link(shaderSource("VERTEX", "HALO"), shaderSource("FRAGMENT", "HALO"), error);
+  halo_.id = linkProgram(shaderSource("VERTEX", "HALO"), shaderSource("FRAGMENT", "HALO"), error);
   if (!halo_.id) return false;
-  stars_.id = link(kStarVertex, kStarFragment, error);
+  stars_.id = linkProgram(kStarVertex, kStarFragment, error);
   if (!stars_.id) return false;
 
   std::vector<Star> stars = buildStarField(1600, 42);
@@ -561,7 +521,9 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
   glViewport(0, 0, width, height);
   glClearColor(0.02f, 0.03f, 0.08f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_PROGRAM_POINT_SIZE);
+#ifndef __EMSCRIPTEN__
+  glEnable(GL_PROGRAM_POINT_SIZE);  // always on in OpenGL ES
+#endif
   glDisable(GL_CULL_FACE);
 
   for (const Camera* camera : camerasToDraw(world)) {

@@ -1,11 +1,11 @@
-#include "app/window/SceneSnapshot.h"
+#include "app/render/SceneSnapshot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <unordered_set>
 
-#include "app/window/Meshes.h"
+#include "app/render/Meshes.h"
 #include "engine/World.h"
 
 namespace {

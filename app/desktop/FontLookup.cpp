@@ -1,4 +1,4 @@
-#include "app/window/FontLookup.h"
+#include "app/desktop/FontLookup.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -65,13 +65,4 @@ std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
     return found;
   }
   return std::nullopt;
-}
-
-const std::vector<std::pair<char32_t, char32_t>>& uiGlyphRanges() {
-  static const std::vector<std::pair<char32_t, char32_t>> ranges = {
-      {0x0020, 0x024F},  // Basic Latin, Latin-1, Latin Extended-A and -B
-      {0x2010, 0x2027},  // dashes, quotes, bullet, ellipsis
-      {0x20AC, 0x20AC},  // euro sign
-  };
-  return ranges;
 }

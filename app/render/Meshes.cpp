@@ -1,4 +1,4 @@
-#include "app/window/Meshes.h"
+#include "app/render/Meshes.h"
 
 #include <algorithm>
 #include <cmath>

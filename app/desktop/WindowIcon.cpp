@@ -1,4 +1,4 @@
-#include "app/window/WindowIcon.h"
+#include "app/desktop/WindowIcon.h"
 
 #include <stb_image.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/window/Meshes.h"
-#include "app/window/SceneSnapshot.h"
+#include "app/render/Meshes.h"
+#include "app/render/SceneSnapshot.h"
 
 class World;
 struct GpuMesh;

@@ -1,4 +1,4 @@
-#include "app/window/AudioMixer.h"
+#include "app/frontend/AudioMixer.h"
 
 #include <algorithm>
 #include <cmath>

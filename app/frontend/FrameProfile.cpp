@@ -1,7 +1,9 @@
-#include "app/window/FrameProfile.h"
+#include "app/frontend/FrameProfile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 const char* framePartName(FramePart part) {
   switch (part) {
@@ -77,4 +79,19 @@ std::string FrameProfile::describe(const Summary& s) {
     at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), " %s %.2f",
                         framePartName(static_cast<FramePart>(i)), s.mean[i]);
   return line;
+}
+
+FrameProfiler::FrameProfiler(std::function<double()> clock, std::function<void()> waitForGpu)
+    : clock_(std::move(clock)), waitForGpu_(std::move(waitForGpu)) {}
+
+void FrameProfiler::readEnvironment() {
+  const char* level = std::getenv("SKYSHELL_PROFILE");
+  printing_ = level && *level && std::strcmp(level, "0") != 0;
+  // 2: the drawing steps wait for the GPU, so each is charged its own work.
+  waiting_ = printing_ && std::strcmp(level, "2") == 0;
+}
+
+void FrameProfiler::stepDone(FramePart part) {
+  if (waitsForGpu() && (part == FramePart::Scene || part == FramePart::Ui)) waitForGpu_();
+  profile_.mark(part, clock_());
 }

@@ -1,20 +1,23 @@
 #pragma once
-// Draws every active widget of every active canvas with ImGui draw lists, in canvas
-// coordinates (origin bottom left, y up, 1080 units high, as wide as the window's aspect), and
-// the developer overlay. Also maps window points to canvas points for the pointer events.
+// Draws every active widget of every active canvas, in canvas coordinates (origin bottom left,
+// y up, 1080 units high, as wide as the window's aspect), and the developer overlay: shapes and
+// text into a draw list, then onto the screen. Also maps window points to canvas points for the
+// pointer events.
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/window/FrameProfile.h"
+#include "app/render/DrawList.h"
+#include "app/render/Font.h"
 
 class World;
 class SceneObject;
-struct ImFont;
-struct ImDrawList;
+class DrawListGl;
 struct Rect;
 
 // Window points (origin top left, y down, logical units) to and from canvas units.
@@ -42,18 +45,21 @@ class CanvasPainter {
   CanvasPainter(const CanvasPainter&) = delete;
   CanvasPainter& operator=(const CanvasPainter&) = delete;
 
-  // Needs an ImGui context (before its first frame). Loads the UI font fontconfig finds at a few
-  // sizes, or ImGui's own font where there is none. `pixelScale` is framebuffer pixels per point.
-  void loadFonts(float pixelScale);
-  bool usingFallbackFont() const { return fallbackFont_; }
+  // Needs a current GL context. Bakes the UI font from this file at a few sizes; `pixelScale`
+  // is framebuffer pixels per point. False with a message only when GL is not usable: a font
+  // that cannot be read leaves the texts out and says why in fontWarning().
+  bool init(const std::string& fontFile, float pixelScale, std::string& error);
+  const std::string& fontWarning() const { return fontWarning_; }
 
-  // Inside an ImGui frame: the widgets onto the background draw list.
+  // A frame of the canvas: begin with the window's size in points, paint the widgets (and the
+  // overlay), then draw it over the scene.
+  void begin(glm::vec2 screenPoints);
   void paint(World& world, const CanvasMapping& mapping);
 
   struct Overlay {
     double frameMilliseconds = 0.0;
     double worstMilliseconds = 0.0;
-    std::array<double, FrameProfile::kParts> parts{};
+    std::array<double, 6> parts{};  // events, world, gather, scene, ui, present
     std::size_t objects = 0;
     std::size_t instances = 0;
     std::size_t drawCalls = 0;
@@ -62,29 +68,34 @@ class CanvasPainter {
     bool silent = false;
   };
   void paintOverlay(const Overlay& overlay);
+  void draw(int framebufferWidth, int framebufferHeight);
 
   // GL textures made from texture names (0: none, draw the colour).
   unsigned textureFor(const std::string& name);
   std::size_t widgetsDrawn() const { return widgetsDrawn_; }
+  const DrawList& drawList() const { return list_; }
 
  private:
   struct Deferred {
     const SceneObject* dropdown;
   };
-  void paintObject(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list,
+  void paintObject(const SceneObject& object, const CanvasMapping& mapping, DrawList& list,
                    std::vector<Deferred>& deferred);
-  void paintImage(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
-  void paintLabel(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
-  void paintSlider(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list);
-  void paintDropdown(const SceneObject& object, const CanvasMapping& mapping, ImDrawList& list,
-                     bool openList);
-  void text(ImDrawList& list, const std::string& text, glm::vec2 topLeft, glm::vec2 bottomRight, float size,
-            unsigned colour, int align);
-  ImFont* fontFor(float pixels) const;
+  void paintImage(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
+  void paintLabel(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
+  void paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
+  void paintDropdown(const SceneObject& object, const CanvasMapping& mapping, DrawList& list, bool openList);
+  void text(DrawList& list, const std::string& text, glm::vec2 topLeft, glm::vec2 bottomRight, float size,
+            std::uint32_t colour, int align);
+  // One line of text from its top left corner, in a face of the atlas drawn at `size` points.
+  void drawText(DrawList& list, std::size_t face, float size, glm::vec2 topLeft, std::uint32_t colour,
+                const std::string& line);
 
-  std::vector<ImFont*> fonts_;  // increasing size
-  float pixelScale_ = 1.0f;
-  bool fallbackFont_ = false;
+  FontAtlas font_;
+  std::string fontWarning_;
+  DrawList list_;
+  std::unique_ptr<DrawListGl> gl_;
+  float pixelScale_ = 1.0f, fontScale_ = 1.0f;
   std::map<std::string, unsigned> textures_;
   std::size_t widgetsDrawn_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/window/Textures.h"
+#include "app/render/Textures.h"
 
 #include <algorithm>
 #include <cctype>

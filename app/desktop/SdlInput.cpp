@@ -1,0 +1,154 @@
+#include "app/desktop/SdlInput.h"
+
+#include <algorithm>
+
+std::optional<Key> keyFromSdl(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_COMMA:
+      return Key::Comma;
+    case SDLK_BACKQUOTE:
+      return Key::BackQuote;
+    default:
+      return std::nullopt;
+  }
+}
+
+float stickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
+
+std::optional<PadButton> padButtonFromSdl(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+      return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+      return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    default:
+      return std::nullopt;
+  }
+}
+
+SdlInput::~SdlInput() {
+  if (pad_) SDL_GameControllerClose(pad_);
+}
+
+void SdlInput::openFirstGamepad() {
+  if (pad_) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i) && (pad_ = SDL_GameControllerOpen(i))) return;
+  }
+}
+
+std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 window) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (event.key.repeat) return {};
+      if (auto key = keyFromSdl(event.key.keysym.sym))
+        return {InputEvent::keyEvent(*key, event.type == SDL_KEYDOWN)};
+      return {};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches arrive as fingers; SDL's copies of them as mouse clicks are dropped.
+      if (event.button.which == SDL_TOUCH_MOUSEID) return {};
+      int button = event.button.button == SDL_BUTTON_LEFT    ? 0
+                   : event.button.button == SDL_BUTTON_RIGHT ? 1
+                                                             : 2;
+      return {
+          InputEvent::mouseButton(button, event.type == SDL_MOUSEBUTTONDOWN,
+                                  {static_cast<float>(event.button.x), static_cast<float>(event.button.y)})};
+    }
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return {};
+      return {
+          InputEvent::mouseMove({static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)})};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return {};
+      const auto phase = event.type == SDL_FINGERDOWN     ? InputEvent::Phase::Down
+                         : event.type == SDL_FINGERMOTION ? InputEvent::Phase::Move
+                                                          : InputEvent::Phase::Up;
+      return {InputEvent::touch(event.tfinger.fingerId, phase,
+                                {event.tfinger.x * window.x, event.tfinger.y * window.y})};
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (!pad_ || event.cbutton.which != SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)))
+        return {};
+      if (auto button = padButtonFromSdl(event.cbutton.button))
+        return {InputEvent::padButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN)};
+      return {};
+    case SDL_CONTROLLERDEVICEADDED:
+      openFirstGamepad();
+      return {};
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (pad_ && event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_))) {
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        openFirstGamepad();
+        return {InputEvent::ofType(InputEvent::Type::PadGone)};
+      }
+      return {};
+    case SDL_QUIT:
+      return {InputEvent::ofType(InputEvent::Type::Close)};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {InputEvent::ofType(InputEvent::Type::Close)};
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        return {
+            InputEvent::ofType(InputEvent::Type::FocusLost, {static_cast<float>(x), static_cast<float>(y)})};
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+std::optional<InputEvent> SdlInput::stick() const {
+  if (!pad_) return std::nullopt;
+  // SDL's stick is positive downward; the game's "Vertical" is positive upward.
+  return InputEvent::padStick({stickValue(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX)),
+                               -stickValue(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY))});
+}
+
+void SdlInput::rumble() {
+  if (pad_) SDL_GameControllerRumble(pad_, 0xA000, 0xFFFF, 250);
+}

@@ -1,0 +1,115 @@
+#include "app/desktop/SdlPlatform.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "app/desktop/FontLookup.h"
+#include "app/desktop/WindowIcon.h"
+#include "app/frontend/AudioMixer.h"
+
+SdlPlatform::~SdlPlatform() {
+  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    // Without a display the game controller subsystem may still come up on its own.
+    error = std::string("no display could be opened (") + SDL_GetError() + ")";
+    return false;
+  }
+  // With no display SDL falls back to drivers that show nothing; a window there only when asked.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (!asked || !*asked) && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+    error = std::string("no display found (only SDL's ") + driver + " driver opened)";
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             config.width, config.height, flags);
+  if (!window_) {
+    error = std::string("no window could be opened (") + SDL_GetError() + ")";
+    return false;
+  }
+  setWindowIcon(window_);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+  return true;
+}
+
+glm::vec2 SdlPlatform::windowSize() const {
+  int w = 1, h = 1;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+glm::ivec2 SdlPlatform::framebufferSize() const {
+  int w = 1, h = 1;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+double SdlPlatform::nowMilliseconds() const {
+  return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::pumpEvents(InputSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    for (const InputEvent& input : input_.translate(event, windowSize())) sink.event(input);
+  if (auto stick = input_.stick()) sink.event(*stick);
+}
+
+void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }
+
+void SdlPlatform::toggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlPlatform::openAudio(AudioMixer& mixer) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "skyshell: no audio (" << SDL_GetError() << "); the game runs silent" << std::endl;
+    return false;
+  }
+  SDL_AudioSpec want{}, have{};
+  want.freq = mixer.sampleRate();
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlPlatform::audioCallback;
+  want.userdata = &mixer;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_ == 0) {
+    std::cerr << "skyshell: no audio device (" << SDL_GetError() << "); the game runs silent" << std::endl;
+    return false;
+  }
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  return true;
+}
+
+void SdlPlatform::audioCallback(void* mixer, Uint8* stream, int bytes) {
+  static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<float*>(stream),
+                                       bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+std::string desktopFontFile() {
+  std::optional<UiFont> found = findUiFont();
+  return found ? found->file : std::string();
+}

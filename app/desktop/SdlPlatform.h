@@ -1,0 +1,49 @@
+#pragma once
+// The desktop platform: an SDL2 window with an OpenGL 3.3 core context, SDL's events as input
+// events, the SDL audio device pulling from the mixer, and gamepad rumble.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "app/desktop/SdlInput.h"
+#include "app/frontend/Platform.h"
+
+struct WindowConfig {
+  int width = 1280, height = 720;
+  bool vsync = true;
+  std::string title = "Skyshell";
+};
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform() = default;
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // Opens the window and its GL 3.3 core context. False with a message when no display or GL
+  // context can be had.
+  bool open(const WindowConfig& config, std::string& error);
+
+  glm::vec2 windowSize() const override;
+  glm::ivec2 framebufferSize() const override;
+  double nowMilliseconds() const override;
+  void pumpEvents(InputSink& sink) override;
+  void present() override;
+  bool openAudio(AudioMixer& mixer) override;
+  bool audioOpen() const override { return audioDevice_ != 0; }
+  void vibrate() override { input_.rumble(); }
+  void toggleFullscreen() override;
+
+ private:
+  static void audioCallback(void* mixer, Uint8* stream, int bytes);
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  SdlInput input_;
+  SDL_AudioDeviceID audioDevice_ = 0;
+};
+
+// The UI font fontconfig finds on this machine (DejaVu Sans Bold where it is installed); empty
+// when there is none.
+std::string desktopFontFile();

@@ -1,0 +1,113 @@
+#include "app/frontend/Frontend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "engine/World.h"
+
+static_assert(FrameProfile::kParts == std::tuple_size_v<decltype(CanvasPainter::Overlay::parts)>,
+              "the overlay shows every part of the frame");
+
+Frontend::Frontend(Platform& platform) : platform_(platform) {}
+
+Frontend::~Frontend() = default;
+
+bool Frontend::init(const FrontendConfig& config, std::string& error) {
+  renderer_ = std::make_unique<Renderer>();
+  if (!renderer_->init(error)) return false;
+  painter_ = std::make_unique<CanvasPainter>();
+  if (!painter_->init(config.fontFile, pixelScale(), error)) return false;
+  if (!painter_->fontWarning().empty())
+    std::cerr << "skyshell: no UI font (" << painter_->fontWarning()
+              << "; install fonts-dejavu-core); the on-screen texts are left out" << std::endl;
+  if (config.audio && platform_.openAudio(mixer_)) {
+    // The clips the game is sure to use are made now, not on their first play.
+    for (const char* clip : {"music", "missile", "explosion", "boom", "firework", "pickup"})
+      mixer_.clips().get(clip);
+  }
+  const char* overlay = std::getenv("SKYSHELL_OVERLAY");
+  overlay_ = overlay && *overlay && std::strcmp(overlay, "0") != 0;
+  return true;
+}
+
+CanvasMapping Frontend::mapping() const {
+  glm::vec2 size = platform_.windowSize();
+  return CanvasMapping::forScreen(std::max(size.x, 1.0f), std::max(size.y, 1.0f));
+}
+
+float Frontend::pixelScale() const {
+  glm::vec2 points = platform_.windowSize();
+  glm::ivec2 pixels = platform_.framebufferSize();
+  return points.x > 0.0f ? static_cast<float>(pixels.x) / points.x : 1.0f;
+}
+
+void Frontend::event(World& world, const InputEvent& event) {
+  // The front end's own keys.
+  if (event.type == InputEvent::Type::Key && (event.key == Key::F3 || event.key == Key::F11)) {
+    if (event.down && event.key == Key::F3) overlay_ = !overlay_;
+    if (event.down && event.key == Key::F11) platform_.toggleFullscreen();
+    return;
+  }
+  input_.handle(event, world, mapping());
+}
+
+void Frontend::beforeWorld(World& world) {
+  world.ui().setScreenAspect(mapping().aspect());
+  if (world.device().takeNewVibrations() > 0) platform_.vibrate();
+}
+
+void Frontend::afterWorld(World& world, float realDelta) {
+  stopFinishedSources(world, mixer_.takeFinished());
+  mixer_.update(collectSources(world));
+  if (platform_.audioOpen()) {
+    platform_.feedAudio(mixer_);
+    return;
+  }
+  // Silent: the clips still run their course, so sources stop when they would have.
+  int frames = static_cast<int>(std::clamp(realDelta, 0.0f, 0.5f) * static_cast<float>(mixer_.sampleRate()));
+  silentBuffer_.resize(static_cast<std::size_t>(frames) * 2);
+  if (frames > 0) mixer_.mix(silentBuffer_.data(), frames);
+}
+
+void Frontend::gatherScene(World& world) {
+  // Effects age with the game's unscaled clock: they keep moving in a pause, and a run with a
+  // fixed frame delta gives the same picture on any machine.
+  renderer_->gather(world, world.clock().unscaledTime());
+}
+
+void Frontend::drawScene(World& world) {
+  glm::ivec2 pixels = platform_.framebufferSize();
+  renderer_->drawGathered(world, pixels.x, pixels.y, world.clock().unscaledTime(), pixelScale());
+}
+
+void Frontend::drawCanvas(World& world) {
+  const CanvasMapping map = mapping();
+  painter_->begin({map.screenWidth, map.screenHeight});
+  painter_->paint(world, map);
+  if (overlay_) {
+    CanvasPainter::Overlay info;
+    if (profile_) {
+      info.frameMilliseconds = profile_->smoothedFrame();
+      info.worstMilliseconds = profile_->worstFrame();
+      for (std::size_t i = 0; i < FrameProfile::kParts; ++i)
+        info.parts[i] = profile_->smoothed(static_cast<FramePart>(i));
+    }
+    info.objects = world.objectCount();
+    info.instances = renderer_->snapshot().drawnObjects;
+    info.drawCalls = renderer_->drawCalls();
+    info.voices = mixer_.voiceCount();
+    info.scene = world.activeSceneName();
+    info.silent = silent();
+    painter_->paintOverlay(info);
+  }
+  glm::ivec2 pixels = platform_.framebufferSize();
+  painter_->draw(pixels.x, pixels.y);
+}
+
+void Frontend::render(World& world) {
+  gatherScene(world);
+  drawScene(world);
+  drawCanvas(world);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The game's front end on any platform: the renderer, the canvas painter, the sound mixer and
+// the input feed, on top of a Platform that gives the window, GL context, events and devices.
+// WindowRun drives it around the session's frames; tests drive it with a world of their own.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frontend/AudioMixer.h"
+#include "app/frontend/FrameProfile.h"
+#include "app/frontend/InputEvents.h"
+#include "app/frontend/Platform.h"
+#include "app/render/CanvasPainter.h"
+#include "app/render/Renderer.h"
+
+class World;
+
+struct FrontendConfig {
+  std::string fontFile;  // the UI font
+  bool audio = true;
+};
+
+class Frontend {
+ public:
+  explicit Frontend(Platform& platform);
+  ~Frontend();
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // With the platform's GL context current: shaders, meshes, the font atlas, then the sound
+  // device. False with a message when GL is not usable; no sound only makes the game silent.
+  bool init(const FrontendConfig& config, std::string& error);
+
+  // One input event: F3 shows the developer overlay, F11 toggles fullscreen, the rest goes to
+  // the world.
+  void event(World& world, const InputEvent& event);
+  // Before World::frame: the canvas aspect and new vibrations. After it: the sounds.
+  void beforeWorld(World& world);
+  void afterWorld(World& world, float realDelta);
+  // Drawing a frame: what the world holds, the scene through its cameras, then the canvas.
+  void gatherScene(World& world);
+  void drawScene(World& world);
+  void drawCanvas(World& world);
+  void render(World& world);  // the three in a row
+
+  // The overlay's figures come from this profile (none: zeros).
+  void showProfile(const FrameProfile* profile) { profile_ = profile; }
+  bool overlayShown() const { return overlay_; }
+  void setOverlay(bool shown) { overlay_ = shown; }
+  CanvasMapping mapping() const;
+  float pixelScale() const;
+  bool silent() const { return !platform_.audioOpen(); }
+  AudioMixer& mixer() { return mixer_; }
+  const Renderer& renderer() const { return *renderer_; }
+  // Each scene pass waits for the GPU and is timed (slows the frame).
+  void setRendererTiming(bool on) { renderer_->setTiming(on); }
+  Platform& platform() { return platform_; }
+
+ private:
+  Platform& platform_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<CanvasPainter> painter_;
+  InputFeed input_;
+  AudioMixer mixer_{48000};
+  bool overlay_ = false;
+  const FrameProfile* profile_ = nullptr;
+  std::vector<float> silentBuffer_;
+};

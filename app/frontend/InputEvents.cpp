@@ -1,0 +1,175 @@
+#include "app/frontend/InputEvents.h"
+
+#include <algorithm>
+
+#include "app/render/CanvasPainter.h"
+#include "engine/World.h"
+
+InputEvent InputEvent::keyEvent(Key key, bool down) {
+  InputEvent e;
+  e.type = Type::Key;
+  e.key = key;
+  e.down = down;
+  return e;
+}
+
+InputEvent InputEvent::mouseButton(int button, bool down, glm::vec2 point) {
+  InputEvent e;
+  e.type = Type::MouseButton;
+  e.button = button;
+  e.down = down;
+  e.point = point;
+  return e;
+}
+
+InputEvent InputEvent::mouseMove(glm::vec2 point) { return ofType(Type::MouseMove, point); }
+
+InputEvent InputEvent::touch(std::int64_t finger, Phase phase, glm::vec2 point) {
+  InputEvent e = ofType(Type::Touch, point);
+  e.finger = finger;
+  e.phase = phase;
+  return e;
+}
+
+InputEvent InputEvent::padButton(PadButton button, bool down) {
+  InputEvent e = ofType(Type::PadButton);
+  e.pad = button;
+  e.down = down;
+  return e;
+}
+
+InputEvent InputEvent::padStick(glm::vec2 stick) {
+  InputEvent e = ofType(Type::PadStick);
+  e.stick = stick;
+  return e;
+}
+
+InputEvent InputEvent::ofType(Type type, glm::vec2 point) {
+  InputEvent e;
+  e.type = type;
+  e.point = point;
+  return e;
+}
+
+int FingerIds::press(std::int64_t finger) {
+  if (auto known = find(finger)) return *known;
+  int id = 1;
+  while (std::any_of(ids_.begin(), ids_.end(), [&](auto& entry) { return entry.second == id; })) ++id;
+  ids_[finger] = id;
+  return id;
+}
+
+std::optional<int> FingerIds::find(std::int64_t finger) const {
+  auto found = ids_.find(finger);
+  if (found == ids_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<int> FingerIds::release(std::int64_t finger) {
+  auto id = find(finger);
+  ids_.erase(finger);
+  return id;
+}
+
+namespace {
+
+glm::vec2 centreOf(const SceneObject& widget) {
+  auto rect = widget.getComponent<RectTransform>();
+  return rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
+}
+
+// Clicks the first widget on screen marked with one of these actions; false when none is.
+bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
+  for (UiAction action : actions)
+    if (Ref<SceneObject> widget = world.ui().findBound(action)) {
+      world.ui().click(*widget);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void pressPadButton(World& world, PadButton button, bool down) {
+  EventSystem& ui = world.ui();
+  switch (button) {
+    case PadButton::A:
+      // Held like a finger on the fire button, so the mini-gun streams while A is down.
+      if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire)) {
+        if (down)
+          ui.pointerDown(kGamepadPointer, centreOf(*fire));
+        else
+          ui.pointerUp(kGamepadPointer, centreOf(*fire));
+      } else {
+        world.input().setKey(Key::Space, down);
+      }
+      return;
+    case PadButton::B:
+      if (!(down && clickFirst(world, {UiAction::Boost}))) world.input().setKey(Key::LeftShift, down);
+      return;
+    case PadButton::X:
+      if (!(down && clickFirst(world, {UiAction::Flip}))) world.input().setKey(Key::F, down);
+      return;
+    case PadButton::Start:
+      if (!(down && clickFirst(world, {UiAction::Pause, UiAction::Resume})))
+        world.input().setKey(Key::Escape, down);
+      return;
+  }
+}
+
+void InputFeed::handle(const InputEvent& event, World& world, const CanvasMapping& mapping) {
+  EventSystem& ui = world.ui();
+  const glm::vec2 point = mapping.toCanvas(event.point);
+  switch (event.type) {
+    case InputEvent::Type::Key:
+      world.input().setKey(event.key, event.down);
+      return;
+    case InputEvent::Type::MouseButton:
+      world.input().setMouseButton(event.button, event.down);
+      if (event.button != 0) return;
+      if (event.down && !mouseHeld_) {
+        ui.pointerDown(0, point);
+        mouseHeld_ = true;
+      } else if (!event.down && mouseHeld_) {
+        ui.pointerUp(0, point);
+        mouseHeld_ = false;
+      }
+      return;
+    case InputEvent::Type::MouseMove:
+      if (mouseHeld_) ui.pointerMove(0, point);
+      return;
+    case InputEvent::Type::Touch:
+      if (event.phase == InputEvent::Phase::Down) {
+        ui.pointerDown(fingers_.press(event.finger), point);
+      } else if (event.phase == InputEvent::Phase::Move) {
+        if (auto id = fingers_.find(event.finger)) ui.pointerMove(*id, point);
+      } else if (auto id = fingers_.release(event.finger)) {
+        ui.pointerUp(*id, point);
+      }
+      return;
+    case InputEvent::Type::PadButton:
+      pressPadButton(world, event.pad, event.down);
+      return;
+    case InputEvent::Type::PadStick:
+      // Only changes are sent, so a resting pad does not override an input script's axes.
+      if (event.stick.x != lastStick_.x) world.input().setAnalogAxis("Horizontal", event.stick.x);
+      if (event.stick.y != lastStick_.y) world.input().setAnalogAxis("Vertical", event.stick.y);
+      lastStick_ = event.stick;
+      return;
+    case InputEvent::Type::PadGone:
+      world.input().setAnalogAxis("Horizontal", 0.0f);
+      world.input().setAnalogAxis("Vertical", 0.0f);
+      lastStick_ = glm::vec2(0.0f);
+      return;
+    case InputEvent::Type::FocusLost:
+      // A window that loses focus gets no key-up events: let go of everything.
+      world.input().releaseAll();
+      if (mouseHeld_) {
+        ui.pointerUp(0, point);
+        mouseHeld_ = false;
+      }
+      return;
+    case InputEvent::Type::Close:
+      return;
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Input as every platform hands it to the front end: keys, the mouse as pointer 0, touch
+// fingers as pointers 1, 2, ..., the first gamepad's buttons and left stick, and focus loss.
+// Points are window points (origin top left, y down). InputFeed gives them to the world.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
+#include <optional>
+
+#include "engine/Input.h"
+
+class World;
+struct CanvasMapping;
+
+// The first gamepad's face buttons play through the on-screen controls where the scene shows
+// them (the same press a finger makes), else through the keys the keyboard build reads:
+// A fire (held), B boost, X flip, Start pause or resume.
+enum class PadButton { A, B, X, Start };
+inline constexpr int kGamepadPointer = 40;  // far above the finger ids
+// Down or up of one face button, as the world gets it this frame.
+void pressPadButton(World& world, PadButton button, bool down);
+
+struct InputEvent {
+  enum class Type {
+    Key,          // key, down
+    MouseButton,  // button (0 left, 1 right, 2 other), down, point
+    MouseMove,    // point
+    Touch,        // finger, phase, point
+    PadButton,    // pad, down
+    PadStick,     // stick (x right, y up, each in [-1, 1])
+    PadGone,      // the gamepad was unplugged
+    FocusLost,    // point: where the mouse is
+    Close,        // the window or page is being closed
+  };
+  enum class Phase { Down, Move, Up };
+  Type type = Type::Key;
+  Key key = Key::Space;
+  bool down = false;
+  int button = 0;
+  glm::vec2 point{0.0f};
+  std::int64_t finger = 0;
+  Phase phase = Phase::Down;
+  PadButton pad = PadButton::A;
+  glm::vec2 stick{0.0f};
+
+  static InputEvent keyEvent(Key key, bool down);
+  static InputEvent mouseButton(int button, bool down, glm::vec2 point);
+  static InputEvent mouseMove(glm::vec2 point);
+  static InputEvent touch(std::int64_t finger, Phase phase, glm::vec2 point);
+  static InputEvent padButton(PadButton button, bool down);
+  static InputEvent padStick(glm::vec2 stick);
+  static InputEvent ofType(Type type, glm::vec2 point = glm::vec2(0.0f));
+};
+
+// Pointer ids for touch fingers: the lowest free id from 1 up, so a second finger can steer
+// while the first fires (the mouse keeps id 0).
+class FingerIds {
+ public:
+  int press(std::int64_t finger);
+  std::optional<int> find(std::int64_t finger) const;
+  std::optional<int> release(std::int64_t finger);
+  std::size_t held() const { return ids_.size(); }
+
+ private:
+  std::map<std::int64_t, int> ids_;
+};
+
+// Hands input events to the world through its input state and UI event system.
+class InputFeed {
+ public:
+  void handle(const InputEvent& event, World& world, const CanvasMapping& mapping);
+
+ private:
+  FingerIds fingers_;
+  bool mouseHeld_ = false;
+  glm::vec2 lastStick_{0.0f};
+};

@@ -1,0 +1,35 @@
+#pragma once
+// What the front end needs from the platform it runs on (an SDL2 window on desktop, a canvas
+// in the browser): the screen's size, a steady clock, the events that came in, showing the
+// picture, the sound device, vibration and fullscreen.
+
+#include <glm/glm.hpp>
+
+class AudioMixer;
+struct InputEvent;
+
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void event(const InputEvent& event) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // The window in points (what pointer events measure) and its framebuffer in pixels.
+  virtual glm::vec2 windowSize() const = 0;
+  virtual glm::ivec2 framebufferSize() const = 0;
+  virtual double nowMilliseconds() const = 0;
+  // Hands the events that arrived since the last call to the sink.
+  virtual void pumpEvents(InputSink& sink) = 0;
+  virtual void present() = 0;
+  // Starts the sound device pulling from the mixer; false (silent) when there is none.
+  virtual bool openAudio(AudioMixer& mixer) = 0;
+  virtual bool audioOpen() const = 0;
+  // Once a frame after the world's: platforms that are fed sound rather than asked for it.
+  virtual void feedAudio(AudioMixer&) {}
+  // One of the game's vibrations: gamepad rumble, or the phone's vibration.
+  virtual void vibrate() = 0;
+  virtual void toggleFullscreen() = 0;
+};

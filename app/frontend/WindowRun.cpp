@@ -1,0 +1,113 @@
+#include "app/frontend/WindowRun.h"
+
+#include <iostream>
+
+#include "app/core/Session.h"
+#include "app/render/Gl.h"
+#include "app/render/Screenshot.h"
+
+const WindowRun::Step WindowRun::kFrame[] = {
+    {FramePart::Events, &WindowRun::takeEvents},  {FramePart::World, &WindowRun::stepWorld},
+    {FramePart::Gather, &WindowRun::gatherScene}, {FramePart::Scene, &WindowRun::drawScene},
+    {FramePart::Ui, &WindowRun::drawCanvas},      {FramePart::Present, &WindowRun::present},
+};
+
+WindowRun::WindowRun(Session& session, Platform& platform, FrontendConfig config)
+    : session_(session),
+      platform_(platform),
+      config_(std::move(config)),
+      frontend_(platform),
+      profiler_([&platform] { return platform.nowMilliseconds(); }, [] { glFinish(); }) {}
+
+bool WindowRun::init(std::string& error) {
+  if (!frontend_.init(config_, error)) return false;
+  profiler_.readEnvironment();
+  frontend_.showProfile(&profiler_.profile());
+  frontend_.setRendererTiming(profiler_.waitsForGpu());
+  lastMilliseconds_ = platform_.nowMilliseconds();
+  return true;
+}
+
+void WindowRun::event(const InputEvent& event) {
+  if (event.type == InputEvent::Type::Close) {
+    closed_ = true;
+    return;
+  }
+  frontend_.event(session_.world(), event);
+}
+
+bool WindowRun::lastFrame() const {
+  const Options& options = session_.options();
+  return session_.world().quitRequested() || (options.frames && session_.framesRun() >= *options.frames);
+}
+
+bool WindowRun::frame() {
+  const Options& options = session_.options();
+  if (over_ || (options.frames && session_.framesRun() >= *options.frames)) return !(over_ = true);
+  profiler_.beginFrame();
+  for (const Step& step : kFrame) {
+    (this->*step.run)();
+    profiler_.stepDone(step.part);
+    // Closed by the player: no world frame follows the events that closed it.
+    if (closed_) return !(over_ = true);
+  }
+  profiler_.endFrame();
+  if (session_.world().quitRequested()) over_ = true;
+  return !over_;
+}
+
+void WindowRun::takeEvents() { platform_.pumpEvents(*this); }
+
+void WindowRun::stepWorld() {
+  const Options& options = session_.options();
+  const double now = platform_.nowMilliseconds();
+  auto realDelta = static_cast<float>((now - lastMilliseconds_) / 1000.0);
+  lastMilliseconds_ = now;
+  // A screenshot check runs on the fixed frame delta, so its picture does not depend on how
+  // fast this machine draws.
+  if (options.frames && !options.screenshotPath.empty()) realDelta = options.dt;
+  World& world = session_.world();
+  frontend_.beforeWorld(world);
+  session_.frame(realDelta);
+  frontend_.afterWorld(world, realDelta);
+}
+
+void WindowRun::gatherScene() { frontend_.gatherScene(session_.world()); }
+
+void WindowRun::drawScene() { frontend_.drawScene(session_.world()); }
+
+void WindowRun::drawCanvas() { frontend_.drawCanvas(session_.world()); }
+
+void WindowRun::present() {
+  if (lastFrame() && !session_.options().screenshotPath.empty()) saveScreenshot();
+  platform_.present();
+}
+
+void WindowRun::saveScreenshot() {
+  glm::ivec2 size = platform_.framebufferSize();
+  std::string error;
+  if (!savePng(readBackBuffer(size.x, size.y), session_.options().screenshotPath, error)) {
+    std::cerr << "skyshell: " << error << std::endl;
+    exitCode_ = 1;
+  }
+  screenshotTaken_ = true;
+}
+
+int WindowRun::shutdown() {
+  // Closed by the player: the picture is of the world as it was left.
+  if (!screenshotTaken_ && !session_.options().screenshotPath.empty()) {
+    frontend_.render(session_.world());
+    saveScreenshot();
+  }
+  if (profiler_.printsSummary()) {
+    const Renderer& renderer = frontend_.renderer();
+    std::cerr << "skyshell: frame profile (ms, after 120 start-up frames), "
+              << FrameProfile::describe(profiler_.profile().summary(120)) << "; scene passes (all frames):";
+    if (renderer.meanPassMilliseconds(Renderer::OpaquePass) == 0.0) std::cerr << " (SKYSHELL_PROFILE=2)";
+    for (int pass = 0; pass < Renderer::PassCount; ++pass)
+      std::cerr << " " << Renderer::passName(pass) << " " << renderer.meanPassMilliseconds(pass);
+    std::cerr << std::endl;
+  }
+  if (!session_.finish()) exitCode_ = 1;
+  return exitCode_;
+}

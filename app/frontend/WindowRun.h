@@ -1,0 +1,53 @@
+#pragma once
+// The game in a window, as the four calls every platform makes: init once, event for each
+// input event, frame once a displayed frame, shutdown once. The desktop calls them from its
+// loop, the browser from its callbacks. The frame's steps run in the order of one table, and
+// the profiler beside them times each step.
+
+#include <string>
+
+#include "app/frontend/Frontend.h"
+
+class Session;
+
+class WindowRun : public InputSink {
+ public:
+  WindowRun(Session& session, Platform& platform, FrontendConfig config);
+
+  // The front end on the platform's GL context. False with a message when it cannot draw.
+  bool init(std::string& error);
+  void event(const InputEvent& event) override;
+  // One displayed frame. False once the run is over: the window closed, the game quit, or
+  // --frames reached.
+  bool frame();
+  // The screenshot if still due, the profile summary, the session's finish. The exit code.
+  int shutdown();
+
+  Frontend& frontend() { return frontend_; }
+
+ private:
+  // The steps of a frame, in order.
+  void takeEvents();
+  void stepWorld();
+  void gatherScene();
+  void drawScene();
+  void drawCanvas();
+  void present();
+  struct Step {
+    FramePart part;
+    void (WindowRun::*run)();
+  };
+  static const Step kFrame[];
+
+  bool lastFrame() const;
+  void saveScreenshot();
+
+  Session& session_;
+  Platform& platform_;
+  FrontendConfig config_;
+  Frontend frontend_;
+  FrameProfiler profiler_;
+  double lastMilliseconds_ = -1.0;
+  bool closed_ = false, over_ = false, screenshotTaken_ = false;
+  int exitCode_ = 0;
+};

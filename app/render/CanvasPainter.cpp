@@ -1,0 +1,370 @@
+#include "app/render/CanvasPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/render/DrawListGl.h"
+#include "app/render/Textures.h"
+#include "engine/World.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A float colour as bytes, each rounded to the nearest step.
+std::uint32_t toColour(const Colour& c, float shade = 1.0f, float alpha = 1.0f) {
+  auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return rgba(byte(c.r * shade), byte(c.g * shade), byte(c.b * shade), byte(c.a * alpha));
+}
+
+bool isDisc(glm::vec2 topLeft, glm::vec2 bottomRight) {
+  float w = bottomRight.x - topLeft.x, h = bottomRight.y - topLeft.y;
+  return std::abs(w - h) <= 0.02f * std::max(w, h);
+}
+
+// A pie of the given share, clockwise from the top.
+void pie(DrawList& list, glm::vec2 centre, float radius, float share, std::uint32_t colour) {
+  const int slices = std::max(1, static_cast<int>(std::ceil(share * 4.0f)));
+  float from = -kPi * 0.5f, total = share * 2.0f * kPi;
+  for (int i = 0; i < slices; ++i) {
+    float a0 = from + total * static_cast<float>(i) / static_cast<float>(slices);
+    float a1 = from + total * static_cast<float>(i + 1) / static_cast<float>(slices);
+    list.pathLineTo(centre);
+    list.pathArcTo(centre, radius, a0, a1, 16);
+    list.pathFillConvex(colour);
+  }
+}
+
+// Text sizes baked into the atlas, in points; a label takes the smallest at least its size.
+constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f, 112.0f};
+
+}  // namespace
+
+// ---- mapping
+
+float CanvasMapping::scale() const { return screenHeight / Canvas::kReferenceHeight; }
+
+float CanvasMapping::canvasWidth() const { return Canvas::kReferenceHeight * aspect(); }
+
+glm::vec2 CanvasMapping::toScreen(glm::vec2 canvas) const {
+  return {canvas.x * scale(), screenHeight - canvas.y * scale()};
+}
+
+glm::vec2 CanvasMapping::toCanvas(glm::vec2 screen) const {
+  float s = scale();
+  if (s <= 0.0f) return {0.0f, 0.0f};
+  return {screen.x / s, (screenHeight - screen.y) / s};
+}
+
+void CanvasMapping::rectToScreen(const Rect& rect, glm::vec2& topLeft, glm::vec2& bottomRight) const {
+  topLeft = toScreen({rect.x, rect.y + rect.height});
+  bottomRight = toScreen({rect.x + rect.width, rect.y});
+}
+
+// ---- painter
+
+CanvasPainter::CanvasPainter() = default;
+
+CanvasPainter::~CanvasPainter() {
+  for (auto& [name, texture] : textures_) DrawListGl::deleteTexture(texture);
+}
+
+bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::string& error) {
+  pixelScale_ = std::max(pixelScale, 1.0f);
+  // Past twice the points, finer text would only grow the atlas.
+  fontScale_ = std::min(pixelScale_, 2.0f);
+  std::vector<float> sizes;
+  for (float size : kFontSizes) sizes.push_back(size * fontScale_);
+  std::vector<unsigned char> bytes =
+      fontFile.empty() ? std::vector<unsigned char>() : readFileBytes(fontFile);
+  std::string fontError;
+  if (fontFile.empty()) {
+    fontError = "fontconfig found no scalable font";
+  } else if (bytes.empty()) {
+    fontError = "no font file at '" + fontFile + "'";
+  } else if (!font_.load(std::move(bytes), sizes, fontError)) {
+    fontError = "'" + fontFile + "': " + fontError;
+  }
+  if (!fontError.empty()) {
+    // The canvas still draws its shapes; only the texts are missing.
+    fontWarning_ = fontError;
+  }
+  gl_ = std::make_unique<DrawListGl>();
+  return gl_->init(font_.width(), font_.height(), font_.coverage(), error);
+}
+
+unsigned CanvasPainter::textureFor(const std::string& name) {
+  if (name.empty()) return 0;
+  auto found = textures_.find(name);
+  if (found != textures_.end()) return found->second;
+  unsigned texture = 0;
+  if (auto letter = keyCapLetter(name); letter && font_.loaded()) {
+    TextureImage image = keyCapImage(font_.bitmap(*letter, kFontSizes[3] * fontScale_), 128);
+    texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);
+  }
+  textures_[name] = texture;
+  return texture;
+}
+
+void CanvasPainter::begin(glm::vec2 screenPoints) {
+  list_.reset(screenPoints, 1.0f, {font_.solidU(), font_.solidV()});
+}
+
+void CanvasPainter::draw(int framebufferWidth, int framebufferHeight) {
+  gl_->draw(list_, framebufferWidth, framebufferHeight);
+}
+
+void CanvasPainter::paint(World& world, const CanvasMapping& mapping) {
+  widgetsDrawn_ = 0;
+  DrawList& list = list_;
+  for (SceneObject* canvas : world.ui().canvases()) {
+    std::vector<Deferred> deferred;
+    paintObject(*canvas, mapping, list, deferred);
+    // Open dropdown lists go over everything else on their canvas.
+    for (const Deferred& open : deferred) paintDropdown(*open.dropdown, mapping, list, true);
+  }
+}
+
+void CanvasPainter::paintObject(const SceneObject& object, const CanvasMapping& mapping, DrawList& list,
+                                std::vector<Deferred>& deferred) {
+  if (object.destroyed() || !object.activeSelf()) return;
+  if (object.getComponent<RectTransform>()) {
+    if (auto image = object.getComponent<Image>(); image && image->enabled) paintImage(object, mapping, list);
+    if (auto slider = object.getComponent<Slider>(); slider && slider->enabled)
+      paintSlider(object, mapping, list);
+    if (auto dropdown = object.getComponent<Dropdown>(); dropdown && dropdown->enabled) {
+      paintDropdown(object, mapping, list, false);
+      if (dropdown->expanded) deferred.push_back({&object});
+    }
+    if (auto label = object.getComponent<TextLabel>(); label && label->enabled)
+      paintLabel(object, mapping, list);
+  }
+  for (Transform* child : object.transform().children())
+    paintObject(child->object(), mapping, list, deferred);
+}
+
+void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {
+  const Image& image = *object.getComponent<Image>();
+  const RectTransform& rect = *object.getComponent<RectTransform>();
+  glm::vec2 tl, br;
+  mapping.rectToScreen(rect.canvasRect(), tl, br);
+  if (br.x - tl.x < 0.5f || br.y - tl.y < 0.5f || image.colour.a <= 0.0f) return;
+  ++widgetsDrawn_;
+
+  float shade = 1.0f;
+  glm::vec2 press(0.0f);
+  if (auto button = object.getComponent<Button>(); button && button->enabled) {
+    if (!button->interactable) shade = 0.55f;
+    if (button->pressed()) shade = 0.72f, press = {0.0f, 2.0f * mapping.scale()};
+  }
+  tl += press;
+  br += press;
+  const float w = br.x - tl.x, h = br.y - tl.y;
+  const bool disc = image.rounded && isDisc(tl, br);
+  const float rounding = image.rounded ? (disc ? w * 0.5f : std::min(w, h) * 0.28f) : 0.0f;
+  const unsigned texture = textureFor(image.texture);
+  const std::uint32_t colour = toColour(image.colour, shade);
+
+  // The part the fill amount leaves visible; the rest shows as a faint track.
+  float fill = image.fill == Image::Fill::None ? 1.0f : image.fillAmount();
+  glm::vec2 clipMin = tl, clipMax = br;
+  if (image.fill == Image::Fill::Horizontal) clipMax.x = tl.x + w * fill;
+  if (image.fill == Image::Fill::Vertical) clipMin.y = br.y - h * fill;
+
+  auto shape = [&](std::uint32_t c) {
+    if (texture) {
+      list.image(texture, tl, br, c, rounding);
+    } else if (disc) {
+      list.circleFilled((tl + br) * 0.5f, w * 0.5f, c, 48);
+    } else {
+      list.rectFilled(tl, br, c, rounding);
+    }
+  };
+
+  if (image.fill != Image::Fill::None) {
+    shape(toColour(image.colour, shade * 0.35f, 0.45f));
+  }
+  if (image.fill == Image::Fill::Radial) {
+    glm::vec2 centre = (tl + br) * 0.5f;
+    pie(list, centre, std::min(w, h) * 0.5f, fill, colour);
+  } else if (fill > 0.0f) {
+    list.pushClip(clipMin, clipMax);
+    shape(colour);
+    // A soft highlight across the top half gives flat panels some depth.
+    if (!texture && h > 12.0f && image.colour.a > 0.5f) {
+      if (disc)
+        list.circleFilled((tl + br) * 0.5f - glm::vec2(0.0f, h * 0.08f), w * 0.38f, rgba(255, 255, 255, 18),
+                          40);
+      else
+        list.rectFilled(tl, {br.x, tl.y + h * 0.45f}, rgba(255, 255, 255, 22), rounding, DrawList::Top);
+    }
+    list.popClip();
+  }
+  // Translucent discs (the joystick's base) get a rim so they read over the scene.
+  if (disc && image.colour.a < 0.9f)
+    list.circle((tl + br) * 0.5f, w * 0.5f - 1.0f, toColour(image.colour, 1.3f, 1.6f), 48,
+                std::max(1.5f, 3.0f * mapping.scale()));
+}
+
+void CanvasPainter::drawText(DrawList& list, std::size_t face, float size, glm::vec2 at, std::uint32_t colour,
+                             const std::string& line) {
+  if (alphaOf(colour) == 0 || !font_.loaded()) return;
+  const glm::vec4 clip = list.clip();
+  float x = std::floor(at.x);
+  const float y = std::floor(at.y);
+  if (y > clip.w) return;
+  const float scale = size / font_.faceSize(face);
+  for (std::size_t at = 0; at < line.size();) {
+    const FontAtlas::Glyph& glyph = font_.glyph(face, nextCharacter(line, at));
+    if (glyph.visible) {
+      const float x0 = x + glyph.x0 * scale, x1 = x + glyph.x1 * scale;
+      if (x0 <= clip.z && x1 >= clip.x)
+        list.glyphQuad({x0, y + glyph.y0 * scale}, {x1, y + glyph.y1 * scale}, {glyph.u0, glyph.v0},
+                       {glyph.u1, glyph.v1}, colour);
+    }
+    x += glyph.advance * scale;
+  }
+}
+
+void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl, glm::vec2 br, float size,
+                         std::uint32_t colour, int align) {
+  const std::size_t face = font_.faceFor(size * fontScale_);
+  auto measure = [&](const std::string& piece) { return font_.measure(face, size, piece); };
+  std::vector<std::string> lines = wrapText(value, br.x - tl.x, measure);
+  float lineHeight = size * 1.15f;
+  float top = (tl.y + br.y) * 0.5f - lineHeight * static_cast<float>(lines.size()) * 0.5f;
+  float shadowOffset = std::max(1.0f, size * 0.06f);
+  const int alpha = alphaOf(colour);
+  std::uint32_t shadow = rgba(0, 0, 0, static_cast<int>(alpha * 0.55f));
+  // Light text gets a dark rim, so it reads over snow and bright explosions as well as sky.
+  const float luminance = 0.3f * static_cast<float>(colour & 0xff) +
+                          0.59f * static_cast<float>((colour >> 8) & 0xff) +
+                          0.11f * static_cast<float>((colour >> 16) & 0xff);
+  const bool rimmed = luminance > 128.0f;
+  const float rim = std::max(1.0f, size * 0.045f);
+  std::uint32_t rimColour = rgba(10, 14, 28, static_cast<int>(alpha * 0.7f));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    float width = measure(line);
+    float x = align == 0 ? tl.x : align == 2 ? br.x - width : (tl.x + br.x - width) * 0.5f;
+    float y = top + lineHeight * static_cast<float>(i) + (lineHeight - size) * 0.5f;
+    drawText(list, face, size, {x + shadowOffset, y + shadowOffset}, shadow, line);
+    if (rimmed) {
+      for (glm::vec2 offset :
+           {glm::vec2(-rim, 0.0f), glm::vec2(rim, 0.0f), glm::vec2(0.0f, -rim), glm::vec2(0.0f, rim)})
+        drawText(list, face, size, glm::vec2(x, y) + offset, rimColour, line);
+    }
+    drawText(list, face, size, {x, y}, colour, line);
+  }
+}
+
+void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {
+  const TextLabel& label = *object.getComponent<TextLabel>();
+  if (label.text.empty() || label.colour.a <= 0.0f) return;
+  glm::vec2 tl, br;
+  mapping.rectToScreen(object.getComponent<RectTransform>()->canvasRect(), tl, br);
+  if (auto button = object.getComponent<Button>(); button && button->pressed()) {
+    tl.y += 2.0f * mapping.scale();
+    br.y += 2.0f * mapping.scale();
+  }
+  // A label on a pressed button's child moves with the button.
+  if (Transform* parent = object.transform().parent()) {
+    if (auto button = parent->object().getComponent<Button>(); button && button->pressed()) {
+      tl.y += 2.0f * mapping.scale();
+      br.y += 2.0f * mapping.scale();
+    }
+  }
+  ++widgetsDrawn_;
+  int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
+  text(list, label.text, tl, br, label.fontSize * mapping.scale(), toColour(label.colour), align);
+}
+
+void CanvasPainter::paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {
+  const Slider& slider = *object.getComponent<Slider>();
+  glm::vec2 tl, br;
+  mapping.rectToScreen(object.getComponent<RectTransform>()->canvasRect(), tl, br);
+  float h = br.y - tl.y, w = br.x - tl.x;
+  if (w <= 1.0f || h <= 1.0f) return;
+  ++widgetsDrawn_;
+  float range = slider.maxValue - slider.minValue;
+  float t = range != 0.0f ? std::clamp((slider.value() - slider.minValue) / range, 0.0f, 1.0f) : 0.0f;
+  float knob = h * 0.5f;
+  float left = tl.x + knob, right = br.x - knob, mid = (tl.y + br.y) * 0.5f;
+  float track = std::max(h * 0.22f, 3.0f);
+  float x = left + (right - left) * t;
+  list.rectFilled({left - track, mid - track}, {right + track, mid + track}, rgba(20, 24, 40, 170), track);
+  list.rectFilled({left - track, mid - track}, {x, mid + track}, rgba(70, 190, 255, 255), track);
+  list.circleFilled({x, mid + h * 0.05f}, knob * 0.9f, rgba(0, 0, 0, 80), 32);
+  list.circleFilled({x, mid}, knob * 0.85f, rgba(250, 250, 255, 255), 32);
+  list.circle({x, mid}, knob * 0.85f, rgba(70, 190, 255, 255), 32, std::max(1.5f, h * 0.06f));
+}
+
+void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping& mapping, DrawList& list,
+                                  bool openList) {
+  const Dropdown& dropdown = *object.getComponent<Dropdown>();
+  const RectTransform& rect = *object.getComponent<RectTransform>();
+  float size = rect.canvasRect().height * 0.5f * mapping.scale();
+  auto optionText = [&](int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < dropdown.options.size()
+               ? dropdown.options[static_cast<std::size_t>(index)]
+               : std::string();
+  };
+  if (!openList) {
+    glm::vec2 tl, br;
+    mapping.rectToScreen(rect.canvasRect(), tl, br);
+    float h = br.y - tl.y;
+    if (h <= 1.0f) return;
+    ++widgetsDrawn_;
+    list.rectFilled(tl, br, rgba(245, 247, 252, 240), h * 0.2f);
+    list.rect(tl, br, rgba(70, 190, 255, 255), h * 0.2f, std::max(1.5f, h * 0.05f));
+    text(list, optionText(dropdown.value()), tl + glm::vec2(h * 0.35f, 0.0f), br - glm::vec2(h, 0.0f), size,
+         rgba(25, 30, 45, 255), 0);
+    glm::vec2 arrow{br.x - h * 0.5f, (tl.y + br.y) * 0.5f};
+    float a = h * 0.16f;
+    if (dropdown.expanded)
+      list.triangleFilled({arrow.x - a, arrow.y + a * 0.6f}, {arrow.x + a, arrow.y + a * 0.6f},
+                          {arrow.x, arrow.y - a * 0.6f}, rgba(25, 30, 45, 255));
+    else
+      list.triangleFilled({arrow.x - a, arrow.y - a * 0.6f}, {arrow.x + a, arrow.y - a * 0.6f},
+                          {arrow.x, arrow.y + a * 0.6f}, rgba(25, 30, 45, 255));
+    return;
+  }
+  for (std::size_t i = 0; i < dropdown.options.size(); ++i) {
+    glm::vec2 tl, br;
+    mapping.rectToScreen(dropdown.optionRect(i), tl, br);
+    bool current = static_cast<int>(i) == dropdown.value();
+    list.rectFilled(tl, br, current ? rgba(70, 190, 255, 250) : rgba(235, 238, 246, 250));
+    list.line({tl.x, br.y}, br, rgba(180, 186, 200, 255));
+    text(list, dropdown.options[i], tl + glm::vec2((br.y - tl.y) * 0.35f, 0.0f), br, size,
+         current ? rgba(255, 255, 255, 255) : rgba(25, 30, 45, 255), 0);
+  }
+}
+
+void CanvasPainter::paintOverlay(const Overlay& overlay) {
+  double fps = overlay.frameMilliseconds > 0.0 ? 1000.0 / overlay.frameMilliseconds : 0.0;
+  char lines[5][160];
+  std::snprintf(lines[0], sizeof lines[0], "%.2f ms  (%.0f fps)  worst %.1f ms", overlay.frameMilliseconds,
+                fps, overlay.worstMilliseconds);
+  std::snprintf(lines[1], sizeof lines[1],
+                "events %.2f  world %.2f  gather %.2f  scene %.2f  ui %.2f  present %.2f", overlay.parts[0],
+                overlay.parts[1], overlay.parts[2], overlay.parts[3], overlay.parts[4], overlay.parts[5]);
+  std::snprintf(lines[2], sizeof lines[2], "scene   %s", overlay.scene.c_str());
+  std::snprintf(lines[3], sizeof lines[3], "objects %zu   drawn %zu   draw calls %zu", overlay.objects,
+                overlay.instances, overlay.drawCalls);
+  std::snprintf(lines[4], sizeof lines[4], "voices  %zu%s", overlay.voices,
+                overlay.silent ? "  (no audio device)" : "");
+  // A dark panel in the top left corner, lines of the smallest text.
+  const float size = kFontSizes[0], padding = 8.0f, spacing = 4.0f;
+  const glm::vec2 corner(10.0f);
+  const std::size_t face = font_.faceFor(size * fontScale_);
+  float width = 0.0f;
+  for (const char* line : lines) width = std::max(width, font_.measure(face, size, line));
+  const glm::vec2 panel(std::floor(width + 2.0f * padding), 5.0f * size + 4.0f * spacing + 2.0f * padding);
+  list_.rectFilled(corner, corner + panel, rgba(15, 15, 15, 166), 6.0f);
+  list_.rect(corner, corner + panel, rgba(110, 110, 128, 128), 6.0f, 1.0f);
+  for (int i = 0; i < 5; ++i)
+    drawText(list_, face, size,
+             corner + glm::vec2(padding, padding + static_cast<float>(i) * (size + spacing)),
+             rgba(255, 255, 255, 255), lines[i]);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Puts a DrawList on the screen: one upload of its vertices, one draw per command with its
+// texture and clip rectangle, blended over what is there. Needs a current GL context.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DrawList;
+
+class DrawListGl {
+ public:
+  DrawListGl() = default;
+  ~DrawListGl();
+  DrawListGl(const DrawListGl&) = delete;
+  DrawListGl& operator=(const DrawListGl&) = delete;
+
+  // Compiles the shader and uploads the font atlas (one coverage byte a pixel).
+  bool init(int atlasWidth, int atlasHeight, const std::vector<std::uint8_t>& coverage, std::string& error);
+  // The list's screen spans the framebuffer.
+  void draw(const DrawList& list, int framebufferWidth, int framebufferHeight);
+  // A colour picture (rows from the top, straight alpha) as a texture for DrawList::image.
+  static unsigned makeTexture(int width, int height, const std::vector<std::uint8_t>& rgba);
+  static void deleteTexture(unsigned texture);
+
+ private:
+  unsigned program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, atlas_ = 0;
+  int screenUniform_ = -1, textureUniform_ = -1, coverageUniform_ = -1;
+};

@@ -1,0 +1,171 @@
+#include "app/render/Font.h"
+
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr int kSolidSize = 4;  // the covered block kept free of glyphs
+// Text is baked twice as fine sideways, as it moves along its lines; only very large faces
+// (high-density screens) are not, to keep the atlas within a texture.
+constexpr float kFineBelow = 120.0f;
+
+}  // namespace
+
+struct FontAtlas::FontInfo {
+  stbtt_fontinfo font;
+};
+
+struct FontAtlas::Face {
+  float size = 0.0f;
+  std::vector<Glyph> glyphs;
+};
+
+FontAtlas::FontAtlas() = default;
+FontAtlas::~FontAtlas() = default;
+
+std::vector<unsigned char> readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& sizes, std::string& error) {
+  faces_.clear();
+  ttf_ = std::move(ttf);
+  info_ = std::make_unique<FontInfo>();
+  // stb_truetype trusts its input: only what starts like a font file goes to it.
+  const int offset = ttf_.size() >= 12 ? stbtt_GetFontOffsetForIndex(ttf_.data(), 0) : -1;
+  if (offset < 0 || !stbtt_InitFont(&info_->font, ttf_.data(), offset)) {
+    error = "not a TrueType font";
+    info_.reset();
+    return false;
+  }
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+
+  const auto& ranges = uiGlyphRanges();
+  rangeStarts_.clear();
+  std::size_t glyphCount = 0;
+  for (auto [first, last] : ranges) {
+    rangeStarts_.push_back(glyphCount);
+    glyphCount += last - first + 1;
+  }
+  std::vector<std::vector<stbtt_packedchar>> packed(sizes.size(), std::vector<stbtt_packedchar>(glyphCount));
+  width_ = 4096;
+  for (height_ = 256; height_ <= 8192; height_ *= 2) {
+    coverage_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage_.data(), width_, height_, 0, 1, nullptr)) break;
+    // The solid block goes in first, so no glyph covers it.
+    stbrp_rect solid{};
+    solid.w = kSolidSize + 1;
+    solid.h = kSolidSize + 1;
+    stbtt_PackFontRangesPackRects(&pack, &solid, 1);
+    bool fits = true;
+    for (std::size_t i = 0; i < sizes.size() && fits; ++i) {
+      stbtt_PackSetOversampling(&pack, sizes[i] < kFineBelow ? 2 : 1, 1);
+      for (std::size_t r = 0; r < ranges.size() && fits; ++r)
+        fits = stbtt_PackFontRange(&pack, ttf_.data(), 0, sizes[i], static_cast<int>(ranges[r].first),
+                                   static_cast<int>(ranges[r].second - ranges[r].first + 1),
+                                   packed[i].data() + rangeStarts_[r]) != 0;
+    }
+    stbtt_PackEnd(&pack);
+    if (fits && solid.was_packed) {
+      for (int y = 0; y < kSolidSize; ++y)
+        for (int x = 0; x < kSolidSize; ++x)
+          coverage_[static_cast<std::size_t>(solid.y + y) * width_ + solid.x + x] = 255;
+      solidU_ = (static_cast<float>(solid.x) + kSolidSize * 0.5f) / static_cast<float>(width_);
+      solidV_ = (static_cast<float>(solid.y) + kSolidSize * 0.5f) / static_cast<float>(height_);
+      break;
+    }
+  }
+  if (height_ > 8192) {
+    error = "the font's glyphs do not fit an atlas";
+    return false;
+  }
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    Face face;
+    face.size = sizes[i];
+    const float scale = stbtt_ScaleForPixelHeight(&info_->font, sizes[i]);
+    // The baseline sits a whole pixel below the scaled ascent, rounded.
+    const float top = std::round(std::floor(static_cast<float>(ascent) * scale + 1.0f));
+    for (std::size_t c = 0; c < glyphCount; ++c) {
+      float x = 0.0f, y = 0.0f;
+      stbtt_aligned_quad q;
+      stbtt_GetPackedQuad(packed[i].data(), width_, height_, static_cast<int>(c), &x, &y, &q, 0);
+      const stbtt_packedchar& p = packed[i][c];
+      bool visible = p.x1 > p.x0 && p.y1 > p.y0;
+      face.glyphs.push_back(
+          {q.x0, q.y0 + top, q.x1, q.y1 + top, q.s0, q.t0, q.s1, q.t1, p.xadvance, visible});
+    }
+    faces_.push_back(std::move(face));
+  }
+  return true;
+}
+
+std::size_t FontAtlas::faceFor(float pixels) const {
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (faces_[i].size >= pixels * 0.95f) return i;
+  return faces_.empty() ? 0 : faces_.size() - 1;
+}
+
+float FontAtlas::faceSize(std::size_t face) const { return faces_[face].size; }
+
+const FontAtlas::Glyph& FontAtlas::glyph(std::size_t face, char32_t c) const {
+  const auto& ranges = uiGlyphRanges();
+  for (std::size_t r = 0; r < ranges.size(); ++r)
+    if (c >= ranges[r].first && c <= ranges[r].second)
+      return faces_[face].glyphs[rangeStarts_[r] + (c - ranges[r].first)];
+  return glyph(face, U'?');
+}
+
+float FontAtlas::measure(std::size_t face, float size, std::string_view text) const {
+  if (faces_.empty()) return 0.0f;
+  float width = 0.0f;
+  for (std::size_t at = 0; at < text.size();) width += glyph(face, nextCharacter(text, at)).advance;
+  return width * size / faces_[face].size;
+}
+
+const std::vector<std::pair<char32_t, char32_t>>& uiGlyphRanges() {
+  static const std::vector<std::pair<char32_t, char32_t>> ranges = {
+      {0x0020, 0x024F},  // Basic Latin, Latin-1, Latin Extended-A and -B
+      {0x2010, 0x2027},  // dashes, quotes, bullet, ellipsis
+      {0x20AC, 0x20AC},  // euro sign
+  };
+  return ranges;
+}
+
+char32_t nextCharacter(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (extra < 0) return U'?';
+  char32_t c = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return U'?';
+    c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  }
+  return c;
+}
+
+GlyphBitmap FontAtlas::bitmap(char32_t c, float pixelHeight) const {
+  GlyphBitmap bitmap;
+  if (!info_) return bitmap;
+  const float scale = stbtt_ScaleForPixelHeight(&info_->font, pixelHeight);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* pixels =
+      stbtt_GetCodepointBitmap(&info_->font, scale, scale, static_cast<int>(c), &w, &h, &xoff, &yoff);
+  if (!pixels) return bitmap;
+  bitmap.width = std::max(w, 1);
+  bitmap.height = std::max(h, 1);
+  bitmap.coverage.assign(pixels, pixels + static_cast<std::size_t>(w) * h);
+  bitmap.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
+  stbtt_FreeBitmap(pixels, nullptr);
+  return bitmap;
+}

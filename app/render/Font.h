@@ -1,0 +1,71 @@
+#pragma once
+// A TrueType font baked at a few pixel sizes into one coverage atlas (stb_truetype), laid out
+// as the canvas draws text: a size's glyphs sit below a rounded ascent, advance without kerning,
+// and a run of text (UTF-8) is measured by its advances.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/render/Textures.h"
+
+class FontAtlas {
+ public:
+  FontAtlas();
+  ~FontAtlas();
+  FontAtlas(const FontAtlas&) = delete;
+  FontAtlas& operator=(const FontAtlas&) = delete;
+
+  // Bakes the UI's glyphs at each size (pixels, increasing). False with a message when the bytes
+  // are not a font. A few atlas pixels are left fully covered for flat shapes.
+  bool load(std::vector<unsigned char> ttf, const std::vector<float>& pixelSizes, std::string& error);
+  bool loaded() const { return !faces_.empty(); }
+
+  struct Glyph {
+    float x0, y0, x1, y1;  // quad relative to the text's top left, at the face's size
+    float u0, v0, u1, v1;
+    float advance;
+    bool visible;
+  };
+  // The smallest face at least about this many pixels high (the largest when none is).
+  std::size_t faceFor(float pixels) const;
+  float faceSize(std::size_t face) const;
+  // A character's glyph in a face ('?' for characters not baked).
+  const Glyph& glyph(std::size_t face, char32_t c) const;
+  // Width of a run of text drawn at `size` pixels from `face`.
+  float measure(std::size_t face, float size, std::string_view text) const;
+
+  // A character drawn on its own at this pixel height (the key caps' letters).
+  GlyphBitmap bitmap(char32_t c, float pixelHeight) const;
+
+  // The atlas: one coverage byte a pixel, rows from the top, and where it is fully covered.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint8_t>& coverage() const { return coverage_; }
+  float solidU() const { return solidU_; }
+  float solidV() const { return solidV_; }
+
+ private:
+  struct Face;
+  struct FontInfo;
+  std::vector<unsigned char> ttf_;
+  std::unique_ptr<FontInfo> info_;
+  std::vector<Face> faces_;
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> coverage_;
+  std::vector<std::size_t> rangeStarts_;  // each glyph range's first index in a face
+  float solidU_ = 0.0f, solidV_ = 0.0f;
+};
+
+// The characters the UI draws, first and last of each range: Latin with its accents (Latin-1,
+// Extended-A and -B), dashes, quotes and the euro sign.
+const std::vector<std::pair<char32_t, char32_t>>& uiGlyphRanges();
+
+// The character starting at `at` in UTF-8 text, moving `at` past it ('?' for a broken sequence).
+char32_t nextCharacter(std::string_view text, std::size_t& at);
+
+// The file's bytes; empty when it cannot be read.
+std::vector<unsigned char> readFileBytes(const std::string& path);
