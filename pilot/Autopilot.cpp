@@ -16,9 +16,10 @@ namespace {
 constexpr float kZoneCircleDistance = 12.0f;
 constexpr float kOrbitRadius = 4.0f;
 constexpr float kOrbitCorrection = 12.0f;
-// While a zone waits, only planes this close are fought first (a zone is worth ten of them);
-// farther ones are shot at only as they cross the nose.
-constexpr float kZoneEngageRange = 8.0f;
+// While a zone waits, only planes this close are fought first (a zone is worth ten of them, but
+// circling it slowly lets a plane ram the craft); farther ones are shot at only as they cross the
+// nose.
+constexpr float kZoneEngageRange = 35.0f;
 // A race target this far off the nose and this close is flown round at idle speed, where the turn
 // is tightest.
 constexpr float kTightTurnBearing = 35.0f;
@@ -29,15 +30,19 @@ constexpr float kBoostBearing = 25.0f;
 constexpr float kBoostDistance = 30.0f;
 constexpr float kBoostStart = 40.0f;
 constexpr float kBoostReserve = 15.0f;
+// A plane this far off the nose is turned to with a flip.
+constexpr float kFaceWithFlipBearing = 30.0f;
 // A race target this far behind is turned to with a flip (half round in a second).
 constexpr float kFlipBearing = 150.0f;
 constexpr float kFlipDistance = 20.0f;
 // Bang-bang steering with a small dead band: the touch stick never turns by less than half.
 constexpr float kDeadBandDegrees = 2.0f;
 constexpr float kMiniGunRange = 30.0f;
-constexpr float kBreakAwayDistance = 12.0f;
-constexpr float kBreakAwayBearing = 30.0f;
-constexpr float kBreakAwayHeight = 2.0f;
+// A plane this close and this far round toward the nose is about to ram: turn away from it.
+constexpr float kBreakAwayDistance = 6.0f;
+constexpr float kBreakAwayBearing = 120.0f;
+// Not a full turn: the touch stick pushed fully sideways gives no throttle.
+constexpr float kBreakAwayTurn = 0.7f;
 constexpr double kButtonPause = 0.5;
 
 bool usable(const Ref<SceneObject>& object) {
@@ -98,22 +103,26 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
     return off;
   };
 
-  // Every enemy as the player sees it: how far, how far off the nose, and whether it hangs right
-  // over the craft (where no missile reaches it, while its own missiles come straight down).
+  // Every enemy as the player sees it: how far, how far off the nose, and whether one is about to
+  // fly into the craft.
   Ref<SceneObject> nearest;
   float nearestDistance = std::numeric_limits<float>::max();
-  bool overhead = false;
+  float ramBearing = 0.0f;
+  bool ramming = false;
   for (const Ref<SceneObject>& enemy : world_.findAllWithTag(tags::Enemy)) {
     if (!usable(enemy)) continue;
-    glm::vec3 offset = enemy->transform().position() - here;
-    float height = glm::dot(offset, craft.up());
-    float across = glm::length(offset - craft.up() * height);
-    float distance = glm::length(offset);
-    float off = std::fabs(bearing(craft, enemy->transform().position()));
-    if (height > kBreakAwayHeight && across < kBreakAwayDistance && off > kBreakAwayBearing) overhead = true;
-    if (off < kFireCone && distance > kFireRangeMin && distance < kFireRangeMax) {
+    float distance = glm::distance(here, enemy->transform().position());
+    float signedOff = bearing(craft, enemy->transform().position());
+    float off = std::fabs(signedOff);
+    const bool inSights = off < 90.0f && distance * std::sin(glm::radians(off)) < kAimTolerance;
+    if (inSights && distance < kFireRangeMax) {
       intent.fire = true;
       intent.miniGun = intent.miniGun || distance < kMiniGunRange;
+    }
+    if (distance < kBreakAwayDistance && off < kBreakAwayBearing &&
+        (!ramming || distance < nearestDistance)) {
+      ramming = true;
+      ramBearing = signedOff;
     }
     if (distance < nearestDistance) {
       nearestDistance = distance;
@@ -124,24 +133,25 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   Ref<SceneObject> target = world_.findWithTag(tags::target);
 
   const float engageRange = usable(zone) ? kZoneEngageRange : kEngageRange;
+  const bool threatened = nearest && nearestDistance < engageRange;
   const bool atZone = usable(zone) && glm::distance(here, zone->transform().position()) < kZoneCircleDistance;
   Ref<CraftFlight> flight = craftObject.getComponent<CraftFlight>();
-  if (flight && flight->turning) {
-    // A flip turns half round with the stick centred (further with it held); ride it out.
-    intent.turn = 0.0f;
-  } else if (atZone) {
+  // A flip turns the craft as far as the stick is held over (half round when centred) in a
+  // second, far quicker than steering: the pilot keeps the stick on what it turns to.
+  if (ramming) {
+    // Away from it, keeping up speed (the craft outruns the planes), and come round again.
+    intent.turn = ramBearing > 0.0f ? -kBreakAwayTurn : kBreakAwayTurn;
+  } else if (atZone && !threatened) {
     // Circle the zone at idle speed until it is captured, firing at whatever crosses the nose.
     glm::vec3 centre = zone->transform().position();
     float wanted =
         std::clamp(90.0f - kOrbitCorrection * (glm::distance(here, centre) - kOrbitRadius), 0.0f, 180.0f);
     intent.turn = std::clamp((bearing(craft, centre) - wanted) / kFullTurnDegrees, -1.0f, 1.0f);
     intent.throttle = 0.0f;
-  } else if (overhead) {
-    // Fly straight out at full speed (the craft outruns the planes) and come round for a head-on
-    // pass.
-    intent.turn = 0.0f;
-  } else if (nearest && (nearestDistance < engageRange || (!usable(zone) && !usable(target)))) {
-    steerTo(nearest->transform().position());
+  } else if (nearest && (threatened || (!usable(zone) && !usable(target)))) {
+    // A plane off the nose is faced with a flip, the quickest way round.
+    float off = std::fabs(steerTo(nearest->transform().position()));
+    intent.flip = off > kFaceWithFlipBearing;
   } else if (usable(zone)) {
     steerTo(zone->transform().position());
   } else if (usable(target)) {
@@ -201,7 +211,8 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
   Ref<ShootingControllerAndroid> gun = craft.getComponent<ShootingControllerAndroid>();
   Ref<SceneObject> fireButton = world_.ui().findBound(UiAction::Fire);
   bool stream = gun && gun->isMiniGun && intent.fire;
-  if (fireHeld_ && !stream) {
+  // A press held from before the mini-gun came on starts no stream: let go, and press again.
+  if (fireHeld_ && !(stream && gun->shootingMini)) {
     ui.pointerUp(kFirePointer, fireButton ? centreOf(*fireButton) : glm::vec2(0.0f));
     fireHeld_ = false;
   } else if (!fireHeld_ && intent.fire && fireButton && gun &&

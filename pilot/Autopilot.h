@@ -41,10 +41,10 @@ class Autopilot {
   static constexpr float kFullTurnDegrees = 45.0f;
   // Within this (straight-line) distance an enemy is fought before anything else.
   static constexpr float kEngageRange = 45.0f;
-  // Fire at an enemy this close to the nose, within this range.
-  static constexpr float kFireCone = 7.0f;
-  static constexpr float kFireRangeMin = 8.0f;
-  static constexpr float kFireRangeMax = 50.0f;
+  // Fire at an enemy ahead that a missile along the nose would pass within this distance of,
+  // within this range (missiles follow the shell, so near and far planes alike).
+  static constexpr float kAimTolerance = 2.0f;
+  static constexpr float kFireRangeMax = 45.0f;
   static constexpr int kStickPointer = 7;
   static constexpr int kFirePointer = 8;
 

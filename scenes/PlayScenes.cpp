@@ -27,19 +27,16 @@ constexpr glm::vec3 kCraftStart{0.15f, 0.45f, 1.0f};
 constexpr glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
 
 // Enemy sessions. The director opens the game 5 seconds in; the first spawner's planes arrive a
-// few seconds after "Enemies Inbound!", the second's larger sessions later and less often. Both
-// fly 5 to 10 above the shell, where the craft's missiles (flying straight off the curved shell)
-// climb to meet them a few dozen units ahead.
+// few seconds after "Enemies Inbound!", the second's larger sessions later and less often.
 struct SpawnerTuning {
   glm::vec3 direction;
-  float altitude;
   float spawnRate;
   int maxEnemiesPerSession;
   float timeBetweenSessions;
 };
 constexpr SpawnerTuning kSpawners[] = {
-    {{0.6f, 0.8f, 0.3f}, 6.0f, 2.0f, 2, 6.0f},
-    {{-0.7f, 0.5f, 0.6f}, 8.0f, 3.0f, 2, 20.0f},
+    {{0.6f, 0.8f, 0.3f}, 2.0f, 2, 6.0f},
+    {{-0.7f, 0.5f, 0.6f}, 3.0f, 2, 20.0f},
 };
 
 // Ten seconds of mini-gun for the whole game; switching it on holds the missiles for a second.
@@ -339,7 +336,7 @@ void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
   int number = 1;
   for (const SpawnerTuning& tuning : kSpawners) {
     SceneObject& holder = world.createObject("EnemySpawner" + std::to_string(number++));
-    holder.transform().setPosition(glm::normalize(tuning.direction) * (kShellRadius + tuning.altitude));
+    holder.transform().setPosition(glm::normalize(tuning.direction) * (kShellRadius + kEnemyAltitude));
     auto& spawner = holder.addComponent<EnemySpawnerAndroid>();
     spawner.enemy = enemyPlane();
     spawner.spawnRate = tuning.spawnRate;

@@ -15,6 +15,10 @@ void buildCombat(World& world, BuildKind build);
 void buildRace(World& world, BuildKind build);
 
 namespace scenes {
+// Enemy planes fly just over the flight shell: the craft's missiles, which skim the shell, hit
+// them at any range, and a plane that reaches the craft rams it.
+inline constexpr float kEnemyAltitude = 1.5f;
+
 // Names of the play screen's controls (the front end and the pilot find them by their marks).
 inline constexpr const char* kJoystickName = "androidJoystick";
 inline constexpr const char* kFireButtonName = "fireButton";

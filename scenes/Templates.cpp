@@ -28,10 +28,10 @@ constexpr float kBulletLife = 1.2f;
 
 // Enemy planes fire every few seconds at a speed the craft can dodge at full boost. A missile
 // starts clear of the plane's own collider.
-constexpr float kEnemyColliderRadius = 2.5f;
+constexpr float kEnemyColliderRadius = 2.0f;
 constexpr float kEnemyFireRate = 3.0f;
 constexpr float kEnemyMissileSpeed = 28.0f;
-constexpr float kEnemyMissileLife = 2.5f;
+constexpr float kEnemyMissileLife = 1.2f;
 constexpr float kEnemyLaunchDistance = kEnemyColliderRadius + kMissileRadius + 0.3f;
 constexpr Colour kEnemyColour{0.9f, 0.25f, 0.2f, 1.0f};
 constexpr Colour kEnemyMissileColour{1.0f, 0.35f, 0.25f, 1.0f};
@@ -85,11 +85,13 @@ Template structure(const std::string& name, const std::string& model) {
 }
 
 // A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
-// bursts against any other shot.
-Template missile(const std::string& name, Colour colour, float life) {
-  return {name, [colour, life](SceneObject& root) {
+// bursts against any other shot. One that `skims` is held on the flight shell by the planet, so
+// it follows the curve to whatever flies there instead of climbing away from it.
+Template missile(const std::string& name, Colour colour, float life, bool skims) {
+  return {name, [colour, life, skims](SceneObject& root) {
             root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
+            if (skims) root.addComponent<FauxGravityBody>().placeOnSurface = true;
             trigger(root, kMissileRadius);
             mesh(root, "missile", colour, 0.4f);
             auto& shot = root.addComponent<Shot>();
@@ -133,14 +135,18 @@ Template firework() {
 
 // ---- projectiles
 
-Template playerMissile() { return missile("Missile", kPlayerMissileColour, kPlayerMissileLife); }
+// The player's missiles skim the shell where the planes fly; the planes' own fly straight at the
+// craft they are facing.
+Template playerMissile() { return missile("Missile", kPlayerMissileColour, kPlayerMissileLife, true); }
 
-Template enemyMissile() { return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife); }
+Template enemyMissile() { return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife, false); }
 
 Template miniGunBullet() {
   return {Shot::kMiniGunColliderName, [](SceneObject& root) {
             root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
+            // Skims the shell as the missiles do.
+            root.addComponent<FauxGravityBody>().placeOnSurface = true;
             trigger(root, kBulletRadius);
             auto& shot = root.addComponent<Shot>();
             shot.smallExplosionEffect = explosion("SmallExplosion", 0.8f, 0.8f);

@@ -11,10 +11,11 @@ namespace scenes {
 
 // ---- tuning shared with the scenes
 
-// Player missiles: fast enough to leave the craft behind at any speed, and long-lived enough to
-// climb (flying straight off the curved shell) to the enemies' height.
+// Player missiles: fast enough to leave the craft behind at any speed. They skim the flight shell,
+// losing ground speed as their fixed velocity turns away from it, so they live long enough to
+// reach a plane some 50 units ahead and no longer: later, the next missile would catch them up.
 inline constexpr float kPlayerMissileSpeed = 40.0f;
-inline constexpr float kPlayerMissileLife = 2.0f;
+inline constexpr float kPlayerMissileLife = 1.4f;
 inline constexpr float kPlayerFireRate = 0.4f;
 
 // ---- effects

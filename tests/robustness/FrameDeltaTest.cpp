@@ -63,9 +63,15 @@ TEST_P(BadDeltas, AMinuteOfOneSecondFramesTakesAThirdOfASecondEach) {
   World& world = game.world();
   game.play(5.0);
   // A stalled machine: every frame takes a whole second for a minute of real time.
+  // A plane may ram the craft meanwhile: the clock then stands still until the restart.
   double before = world.clock().time();
-  for (int i = 0; i < 60; ++i) game.frame(1.0f);
-  EXPECT_NEAR(world.clock().time() - before, 60 * Clock::kMaxDelta * world.clock().timeScale, 1e-3);
+  double expected = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    expected += Clock::kMaxDelta * world.clock().timeScale;
+    game.frame(1.0f);
+  }
+  EXPECT_GT(expected, 50 * Clock::kMaxDelta);
+  EXPECT_NEAR(world.clock().time() - before, expected, 1e-3);
   EXPECT_TRUE(everyObjectIsSomewhere(world));
   EXPECT_EQ(world.log().missingReferenceLines(), 0u) << game.firstMissingReference();
 }

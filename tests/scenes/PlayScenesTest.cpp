@@ -16,6 +16,7 @@
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
 #include "scenes/Common.h"
+#include "scenes/PlayScenes.h"
 #include "scenes/Templates.h"
 
 namespace {
@@ -174,6 +175,45 @@ TEST(PlayScenes, MiniGunStreamKeepsEveryBulletAtAnyFrameRate) {
     EXPECT_EQ(run.lines["Vibrating"], 0);
     EXPECT_EQ(run.lines["Player health: 20"], 0);
   }
+}
+
+// A plane on the craft's path, `range` ahead of its launch point at the planes' height, flying
+// on away from it.
+void planeAhead(World& world, float range) {
+  const Transform& craft = world.findWithTag("Player")->transform();
+  const float angle = (range + scenes::kCraftLaunchDistance) / scenes::kShellRadius;
+  const glm::vec3 up = glm::normalize(craft.position());
+  const glm::vec3 direction = up * std::cos(angle) + craft.forward() * std::sin(angle);
+  const glm::vec3 heading = craft.forward() * std::cos(angle) - up * std::sin(angle);
+  world.instantiate(scenes::enemyPlane(), direction * (scenes::kShellRadius + scenes::kEnemyAltitude),
+                    scenes::surfaceRotation(direction, heading));
+}
+
+// A player closing on a plane from behind hits it with one missile at any range from 3 to 40: the
+// missiles follow the shell the planes fly over.
+TEST(PlayScenes, MissileHitsAPlaneAheadAtAnyRange) {
+  for (float range : {3.0f, 5.0f, 15.0f, 30.0f, 40.0f}) {
+    SCOPED_TRACE(range);
+    PlayRun run(BuildKind::Touch, "MainAndroid", false);
+    run.play(1);
+    planeAhead(run.world(), range);
+    run.world().ui().click(*run.world().find("fireButton"));
+    run.play(90);
+    EXPECT_FALSE(run.world().findWithTag("Enemy")) << "the plane is still flying";
+    EXPECT_EQ(run.world().findWithTag("GameManager")->getComponent<GameManagerAndroid>()->score, 1);
+    EXPECT_EQ(run.lines["Game Over"], 0);
+  }
+}
+
+// A craft that flies on without shooting is rammed by the plane it meets, and the game ends.
+TEST(PlayScenes, APlaneRamsACarelessCraft) {
+  PlayRun run(BuildKind::Touch, "MainAndroid", false);
+  run.play(1);
+  planeAhead(run.world(), 20.0f);
+  run.play(5 * 60);
+  EXPECT_EQ(run.lines["Game Over"], 1);
+  EXPECT_FALSE(run.world().find("planeBody"));
+  EXPECT_EQ(run.world().clock().timeScale, 0.0f);
 }
 
 // Missiles leave from clear of the craft at any speed and through a flip: a craft alone (no enemy
