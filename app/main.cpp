@@ -7,6 +7,7 @@
 #include "app/core/CrashLog.h"
 #include "app/core/Options.h"
 #include "app/core/Session.h"
+#include "app/core/StopSignals.h"
 
 #if defined(SKYSHELL_HAS_WINDOW) && __has_include("app/desktop/DesktopRun.h")
 #include "app/desktop/DesktopRun.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  catchStopSignals();
   try {
     Session session(options);
 #ifdef SKYSHELL_RUN_WINDOW

@@ -1,49 +1,102 @@
 #pragma once
 // The persistent key-value store of integers and floats. Backed by a TOML file (one typed key a
 // line) or by memory alone. Writes are seen by reads at once; save() makes them last.
+//
+// Several copies of the game may share one file: a save takes a lock (NAME.lock beside the real
+// file), reads the file again and merges, so what another copy stored meanwhile stays. Keys this
+// copy wrote since its last save win, except that a higher high score always stays. The file is
+// replaced whole (a unique temporary file, flushed, renamed over it); the last good file is also
+// kept as NAME.bak. A damaged file (empty, cut short, too large, not what the game writes) is
+// moved aside as NAME.corrupt-N (the newest few are kept) and the backup is read in its place.
+// A file that cannot be read, or a path that is not a regular file, is left alone: the game runs
+// on its values in memory.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
+
+// What a key of the game may hold, checked one value at a time when a file is read. A value of
+// the wrong type or out of range is dropped (the reader then sees its default); with `clamp` an
+// out-of-range number is brought into the range instead.
+struct SettingsRule {
+  enum class Type { Int, Float };
+  enum class Merge { Newest, Highest };
+
+  std::string key;
+  Type type = Type::Int;
+  double min = 0.0;
+  double max = 0.0;
+  bool clamp = false;
+  Merge merge = Merge::Newest;
+};
+using SettingsRules = std::vector<SettingsRule>;
+
+using SettingsValue = std::variant<int, float>;
+using SettingsValues = std::map<std::string, SettingsValue>;
+
+// A settings file's text as read: the values kept, a line for each value dropped or changed,
+// and, when the file as a whole cannot be trusted, why.
+struct SettingsText {
+  SettingsValues values;
+  std::vector<std::string> problems;
+  std::string damage;  // empty: the file is whole
+};
 
 class SettingsStore {
  public:
+  // Larger files are damage: the game writes a few hundred bytes.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  // Damaged files kept beside the real one; older ones are removed.
+  static constexpr int kDamagedCopiesKept = 5;
+
   // Memory only.
   SettingsStore();
-  // Loads the file if there is one. A file that cannot be read or parsed is moved aside as
-  // name + ".corrupt" with one warning, and the store starts empty.
-  explicit SettingsStore(std::string path, std::function<void(const std::string&)> warn = {});
+  // Loads the file if there is one (see above); problems are reported through `warn`, one
+  // message each, at most once for a file that cannot be read or written.
+  explicit SettingsStore(std::string path, std::function<void(const std::string&)> warn = {},
+                         SettingsRules rules = {});
 
   int getInt(const std::string& key, int defaultValue = 0) const;
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
   bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
-  void deleteKey(const std::string& key) { values_.erase(key); }
+  void deleteKey(const std::string& key);
 
-  // Writes a temporary file beside the real one and renames it over, so the file on disk is
-  // always the old or the new one. Returns false (and warns once) when it cannot write.
+  // Merges with the file under the lock and replaces it whole. Returns false (and warns once)
+  // when the values could not be saved; they stay in memory.
   bool save();
   const std::string& path() const { return path_; }
-  bool dirty() const { return dirty_; }
+  bool dirty() const { return !written_.empty() || !deleted_.empty(); }
 
-  // For tests: the next save stops after writing this many bytes, as a crash would.
+  // For tests: the next save stops after writing this many bytes of the new file, as a crash would.
   void failNextSaveAfter(std::size_t bytes) { failAfter_ = bytes; }
 
   // The file's text for these values.
   std::string serialise() const;
-  // Parses a file's text; nothing on a parse error.
-  static std::optional<std::map<std::string, std::variant<int, float>>> parse(const std::string& text);
+  static std::string serialise(const SettingsValues& values);
+  // Reads a file's text, checking each value against the rules (keys without a rule keep any
+  // integer or float).
+  static SettingsText parse(const std::string& text, const SettingsRules& rules = {});
 
  private:
+  struct Disk;
+  void load();
+  Disk readDisk(bool underLock);
+  bool fail(const std::string& why);
   void warn(const std::string& message);
 
   std::string path_;
   std::function<void(const std::string&)> warn_;
-  std::map<std::string, std::variant<int, float>> values_;
-  bool dirty_ = false;
-  bool warnedUnwritable_ = false;
+  SettingsRules rules_;
+  SettingsValues values_;
+  std::set<std::string> written_;  // since the last save
+  std::set<std::string> deleted_;
+  bool warnedTrouble_ = false;  // a "settings last for this run only" message went out
   std::optional<std::size_t> failAfter_;
 };

@@ -1,8 +1,23 @@
 #include "menu/StoredSettings.h"
 
+#include <cstdint>
+
+SettingsRules storedSettingsRules() {
+  using namespace settings_keys;
+  using Type = SettingsRule::Type;
+  auto best = [](const IntKey& key) {
+    return SettingsRule{key.name, Type::Int, 0.0, INT32_MAX, false, SettingsRule::Merge::Highest};
+  };
+  auto volume = [](const FloatKey& key) { return SettingsRule{key.name, Type::Float, 0.0, 1.0, true}; };
+  auto whole = [](const IntKey& key) { return SettingsRule{key.name, Type::Int, INT32_MIN, INT32_MAX}; };
+  return {best(combatHighScore), best(raceHighScore),     volume(musicVolume), volume(sfxVolume),
+          whole(MusicStatus),    whole(ExplosionVibrate), whole(setup)};
+}
+
 bool recordHighScore(SettingsStore& store, const IntKey& highScoreKey, int score) {
   if (highScoreKey.read(store, 0) >= score) return false;
   highScoreKey.write(store, score);
+  store.save();
   return true;
 }
 

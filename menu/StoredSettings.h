@@ -56,9 +56,14 @@ inline constexpr IntKey setup{"setup", 0};
 
 }  // namespace settings_keys
 
+// What each key may hold when a settings file is read: high scores are whole numbers of 0 or
+// more, and of two copies of the game saving the higher best stays; volumes are brought into 0
+// to 1; the switches and the marker are whole numbers.
+SettingsRules storedSettingsRules();
+
 // Stores `score` under the high-score key only when it beats the stored one (absent reads as
-// 0). An equal or lower score leaves the store as it was, an absent key absent. True when it
-// wrote.
+// 0), and saves at once, so a best survives however the game ends. An equal or lower score
+// leaves the store as it was, an absent key absent. True when it wrote.
 bool recordHighScore(SettingsStore& store, const IntKey& highScoreKey, int score);
 
 // Gives the sound-effect source on its own object the stored effects volume, once, at creation.

@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "engine/Files.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
     ScriptEvent event;
     event.line = lineNumber;
     if (!parseNumber(w[0], event.time) || event.time < 0.0)
-      fail("'" + w[0] + "' is not a time in seconds (a number of 0 or more)");
+      fail("'" + clipped(w[0]) + "' is not a time in seconds (a number of 0 or more)");
     if (w.size() < 2) fail("missing action after the time");
     const std::string& action = w[1];
     auto expectWords = [&](std::size_t count, const char* form) {
@@ -79,25 +80,26 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
     };
     auto number = [&](std::size_t index, const char* what) {
       double value = 0.0;
-      if (!parseNumber(w[index], value)) fail("'" + w[index] + "' is not a number (" + what + ")");
+      if (!parseNumber(w[index], value)) fail("'" + clipped(w[index]) + "' is not a number (" + what + ")");
       return static_cast<float>(value);
     };
 
     if (action == "key") {
       expectWords(4, "TIME key down|up KEY");
-      if (w[2] != "down" && w[2] != "up") fail("key takes down or up, not '" + w[2] + "'");
+      if (w[2] != "down" && w[2] != "up") fail("key takes down or up, not '" + clipped(w[2]) + "'");
       auto key = keyFromName(w[3]);
-      if (!key) fail("unknown key '" + w[3] + "'");
+      if (!key) fail("unknown key '" + clipped(w[3]) + "'");
       event.kind = w[2] == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
       event.key = *key;
     } else if (action == "axis") {
       expectWords(4, "TIME axis NAME VALUE");
       if (std::find(std::begin(kAxisNames), std::end(kAxisNames), w[2]) == std::end(kAxisNames))
-        fail("unknown axis '" + w[2] + "' (Horizontal, Vertical, Horizontal1, Horizontal2)");
+        fail("unknown axis '" + clipped(w[2]) + "' (Horizontal, Vertical, Horizontal1, Horizontal2)");
       event.kind = ScriptEvent::Kind::Axis;
       event.name = w[2];
       event.value = number(3, "the axis value");
-      if (event.value < -1.0f || event.value > 1.0f) fail("axis value " + w[3] + " is outside [-1, 1]");
+      if (event.value < -1.0f || event.value > 1.0f)
+        fail("axis value " + clipped(w[3]) + " is outside [-1, 1]");
     } else if (action == "pointer") {
       expectWords(6, "TIME pointer down|move|up ID X Y");
       if (w[2] == "down")
@@ -107,8 +109,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
       else if (w[2] == "up")
         event.kind = ScriptEvent::Kind::PointerUp;
       else
-        fail("pointer takes down, move or up, not '" + w[2] + "'");
-      if (!parsePointerId(w[3], event.pointerId)) fail("'" + w[3] + "' is not a pointer id (0, 1, 2...)");
+        fail("pointer takes down, move or up, not '" + clipped(w[2]) + "'");
+      if (!parsePointerId(w[3], event.pointerId))
+        fail("'" + clipped(w[3]) + "' is not a pointer id (0, 1, 2...)");
       event.point = {number(4, "x"), number(5, "y")};
     } else if (action == "click") {
       if (w.size() < 3) fail("expected 'TIME click OBJECTNAME'");
@@ -120,7 +123,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
       event.name = joinWords(w, 2, w.size() - 2);
       event.point = {number(w.size() - 2, "dx"), number(w.size() - 1, "dy")};
     } else {
-      fail("unknown action '" + action + "' (key, axis, pointer, click, drag)");
+      fail("unknown action '" + clipped(action) + "' (key, axis, pointer, click, drag)");
     }
     script.events_.push_back(std::move(event));
   }
@@ -130,12 +133,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
 }
 
 InputScript InputScript::load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw InputScriptError(path, 0, "cannot read the input script");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw InputScriptError(path, 0, "cannot read the input script");
-  return parse(text.str(), path);
+  FileText file = readRegularFile(path, kMaxFileBytes);
+  if (!file.read())
+    throw InputScriptError(clipped(path), 0,
+                           "cannot read the input script (" + file.problem(kMaxFileBytes) + ")");
+  return parse(file.text, path);
 }
 
 void InputScript::feedDue(World& world, double unscaledTime,
@@ -151,12 +153,13 @@ SceneObject* InputScript::widget(World& world, const ScriptEvent& event,
   Ref<SceneObject> found = world.find(event.name);
   if (!found) {
     if (warn)
-      warn(where + "no active object '" + event.name + "' to " + verb + " at " + formatTime(event.time) +
-           " s; skipped");
+      warn(where + "no active object '" + clipped(event.name) + "' to " + verb + " at " +
+           formatTime(event.time) + " s; skipped");
     return nullptr;
   }
   if (!found->getComponent<RectTransform>()) {
-    if (warn) warn(where + "'" + event.name + "' is not a widget (no rectangle) to " + verb + "; skipped");
+    if (warn)
+      warn(where + "'" + clipped(event.name) + "' is not a widget (no rectangle) to " + verb + "; skipped");
     return nullptr;
   }
   return found.get();

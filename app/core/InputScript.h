@@ -47,7 +47,11 @@ class InputScript {
 
   // Throws InputScriptError on the first malformed line.
   static InputScript parse(const std::string& text, const std::string& source = "input script");
-  // Throws InputScriptError (line 0) when the file cannot be read.
+  // Scripts are text a person or a test writes; a larger file is refused.
+  static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+
+  // Throws InputScriptError (line 0) when the file cannot be read, is not a regular file (a
+  // folder, a FIFO, a device) or is larger than kMaxFileBytes.
   static InputScript load(const std::string& path);
 
   // Events in the order they are fed (by time; lines of the same time in file order).

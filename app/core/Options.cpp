@@ -1,10 +1,14 @@
 #include "app/core/Options.h"
 
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
+
+#include "engine/Files.h"
 
 namespace {
 
@@ -20,7 +24,9 @@ bool parsePositiveSeconds(const std::string& text, float& out) {
   errno = 0;
   double value = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || errno == ERANGE) return false;
-  if (!std::isfinite(value) || value <= 0.0 || static_cast<float>(value) <= 0.0f) return false;
+  // Within float range: a larger value would become infinity and stop the clock.
+  if (!std::isfinite(value) || value <= 0.0 || value > FLT_MAX || static_cast<float>(value) <= 0.0f)
+    return false;
   out = static_cast<float>(value);
   return true;
 }
@@ -32,7 +38,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
       {"--build",
        [](Options& o, const std::string& v) -> std::string {
          auto build = buildFromName(v);
-         if (!build) return "--build takes touch or desktop, not '" + v + "'";
+         if (!build) return "--build takes touch or desktop, not '" + clipped(v) + "'";
          o.build = *build;
          return {};
        }},
@@ -45,19 +51,19 @@ const std::map<std::string, ValueSetter>& valueOptions() {
       {"--frames",
        [](Options& o, const std::string& v) -> std::string {
          std::uint64_t n = 0;
-         if (!parseUnsigned(v, n)) return "--frames takes a whole number of frames, not '" + v + "'";
+         if (!parseUnsigned(v, n)) return "--frames takes a whole number of frames, not '" + clipped(v) + "'";
          o.frames = n;
          return {};
        }},
       {"--dt",
        [](Options& o, const std::string& v) -> std::string {
          if (!parsePositiveSeconds(v, o.dt))
-           return "--dt takes a positive number of seconds, not '" + v + "'";
+           return "--dt takes a positive number of seconds within float range, not '" + clipped(v) + "'";
          return {};
        }},
       {"--seed",
        [](Options& o, const std::string& v) -> std::string {
-         if (!parseUnsigned(v, o.seed)) return "--seed takes a whole number, not '" + v + "'";
+         if (!parseUnsigned(v, o.seed)) return "--seed takes a whole number, not '" + clipped(v) + "'";
          return {};
        }},
       {"--settings",
@@ -108,8 +114,8 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
     }
     auto option = valueOptions().find(name);
     if (option == valueOptions().end()) {
-      if (arg.rfind("-", 0) == 0) return "unknown option '" + arg + "' (see --help)";
-      return "unexpected argument '" + arg + "' (see --help)";
+      if (arg.rfind("-", 0) == 0) return "unknown option '" + clipped(arg) + "' (see --help)";
+      return "unexpected argument '" + clipped(arg) + "' (see --help)";
     }
     std::string value;
     if (inlineValue) {

@@ -10,6 +10,9 @@
 #include "app/core/CrashLog.h"
 #include "app/core/Dump.h"
 #include "app/core/InputScript.h"
+#include "app/core/StopSignals.h"
+#include "engine/Files.h"
+#include "menu/StoredSettings.h"
 #include "pilot/Autopilot.h"
 #include "scenes/Scenes.h"
 
@@ -79,12 +82,19 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   }
   std::string firstName = first->name;
 
+  // A device, a FIFO or a folder is never read as settings, nor replaced by them.
+  if (!options_.settingsPath.empty()) {
+    FileText named = readRegularFile(options_.settingsPath, SettingsStore::kMaxFileBytes);
+    if (named.status == FileText::Status::NotRegular)
+      throw SessionError("--settings '" + clipped(options_.settingsPath) + "' is " + named.kind +
+                         ", not a settings file");
+  }
   std::string settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
   if (settingsPath.empty()) {
     warnOnStderr("no home folder for the settings file; settings last for this run only");
     settings_ = std::make_unique<SettingsStore>();
   } else {
-    settings_ = std::make_unique<SettingsStore>(settingsPath, warnOnStderr);
+    settings_ = std::make_unique<SettingsStore>(settingsPath, warnOnStderr, storedSettingsRules());
   }
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
@@ -124,14 +134,14 @@ bool Session::finish() {
     std::cerr << "skyshell: cannot write the dump to '" << options_.dumpPath << "'" << std::endl;
     ok = false;
   }
-  settings_->save();
-  return ok;
+  // The store has said why when it could not save.
+  return settings_->save() && ok;
 }
 
 int runHeadless(Session& session) {
   const Options& options = session.options();
   if (!options.screenshotPath.empty()) warnOnStderr("--screenshot needs a window; headless runs save none");
-  while (!session.world().quitRequested()) {
+  while (!session.world().quitRequested() && !stopRequested()) {
     if (options.frames ? session.framesRun() >= *options.frames : session.scriptFinished()) break;
     session.frame(options.dt);
   }

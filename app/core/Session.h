@@ -43,7 +43,7 @@ class Session {
   // True when there is a script and every event of it has been fed.
   bool scriptFinished() const;
   // Writes the dump (if asked) and saves the settings. False (with a message on standard error)
-  // when the dump cannot be written.
+  // when the dump cannot be written or the settings cannot be saved.
   bool finish();
 
  private:
@@ -61,6 +61,7 @@ class Session {
 // else ~/.local/share/skyshell/settings.toml (the folder is created). Empty when there is no home.
 std::string defaultSettingsPath();
 
-// The headless loop: runs frames of --dt until --frames, a quit, or (without --frames) the end of
-// the script; without either it runs until the game quits. Finishes the session. Returns the exit code.
+// The headless loop: runs frames of --dt until --frames, a quit, a stop signal, or (without
+// --frames) the end of the script; without either it runs until the game quits or is stopped.
+// Finishes the session. Returns the exit code: 1 when the dump or the settings could not be saved.
 int runHeadless(Session& session);

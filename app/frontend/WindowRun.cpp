@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/core/Session.h"
+#include "app/core/StopSignals.h"
 #include "app/render/Gl.h"
 #include "app/render/Screenshot.h"
 
@@ -43,7 +44,7 @@ bool WindowRun::lastFrame() const {
 
 bool WindowRun::frame() {
   const Options& options = session_.options();
-  if (over_ || (options.frames && session_.framesRun() >= *options.frames)) return !(over_ = true);
+  if (over_ || stopRequested() || (options.frames && session_.framesRun() >= *options.frames)) return !(over_ = true);
   profiler_.beginFrame();
   for (const Step& step : kFrame) {
     (this->*step.run)();

@@ -1,11 +1,20 @@
 // The real program, run as a child process.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "RunSkyshell.h"
+#include "app/core/InputScript.h"
 
 TEST(Binary, HelpAndVersion) {
   ProgramResult help = runSkyshell("--help");
@@ -19,6 +28,9 @@ TEST(Binary, HelpAndVersion) {
 TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
   TempDir dir;
   std::ofstream(dir.path("bad.txt")) << "0 key down A\n0.5 key sideways A\n";
+  std::ofstream(dir.path("huge.txt")) << std::string(InputScript::kMaxFileBytes + 1, '#');
+  std::filesystem::create_directory(dir.path("folder"));
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
   const std::string settings = " --settings '" + dir.path("settings.toml") + "'";
   struct Case {
     std::string args;
@@ -33,6 +45,16 @@ TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
       {"--headless --scene Nowhere" + settings, "Nowhere"},
       {"--headless --input '" + dir.path("bad.txt") + "'" + settings, "bad.txt:2:"},
       {"--headless --input '" + dir.path("missing.txt") + "'" + settings, "missing.txt"},
+      // Within float range: 1e39 would be an infinite frame and a clock that never moves.
+      {"--headless --dt 1e39", "--dt"},
+      // Only a regular file of a sane size is read as a script: none of these blocks or fills memory.
+      {"--headless --input '" + dir.path("folder") + "'" + settings, "a folder"},
+      {"--headless --input '" + dir.path("fifo") + "'" + settings, "a FIFO"},
+      {"--headless --input /dev/zero" + settings, "a device"},
+      {"--headless --input '" + dir.path("huge.txt") + "'" + settings, "larger than"},
+      // Never read as settings nor replaced by them.
+      {"--headless --settings /dev/null", "a device"},
+      {"--headless --settings '" + dir.path("fifo") + "'", "a FIFO"},
   };
   for (const Case& c : cases) {
     ProgramResult r = runSkyshell(c.args);
@@ -41,4 +63,53 @@ TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path("settings.toml")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path("fifo")));
+}
+
+TEST(Binary, AHeadlessRunWhoseSettingsCannotBeSavedExitsWithCodeOne) {
+  TempDir dir;
+  std::ofstream(dir.path("file")) << "not a folder";
+  // The desktop menu writes its first-run marker at its start.
+  ProgramResult r = runSkyshell("--headless --build desktop --frames 3 --settings '" + dir.path("file") +
+                                "/settings.toml'");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("cannot save settings"), std::string::npos) << r.err;
+}
+
+// Ended by a signal at the game-over screen, the game leaves through its normal exit: the new
+// best is on disk (saved as soon as it was earned), the dump is written, the exit code is 0.
+TEST(Binary, ASignalAtGameOverEndsTheRunNormallyWithTheBestStored) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    const std::string settings = dir.path("settings.toml"), dump = dir.path("dump.json");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int quiet = ::open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      execl(SKYSHELL_BINARY, SKYSHELL_BINARY, "--headless", "--autopilot", "--scene", "MainAndroid", "--seed",
+            "3", "--settings", settings.c_str(), "--dump", dump.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The run goes on at the game-over screen until it is stopped.
+    int best = 0;
+    for (int wait = 0; wait < 3000 && best == 0; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      best = SettingsStore(settings, [](const std::string&) {}).getInt("combatHighScore", 0);
+    }
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(best, 0) << "the pilot's game never ended";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(SettingsStore(settings).getInt("combatHighScore", 0), best);
+    std::ifstream in(dump);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Game Over\\nScore " + std::to_string(best)), std::string::npos)
+        << text.str().substr(0, 400);
+  }
 }

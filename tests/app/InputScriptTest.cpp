@@ -157,13 +157,18 @@ TEST(InputScript, ClickPressesAndReleasesTheNamedWidget) {
   TestWorld t;
   Widgets seen;
   buildWidgets(t, seen);
-  InputScript script = InputScript::parse("0 click Play\n0.1 click Nowhere\n0.2 click Play\n", "clicks.txt");
+  const std::string longName(1 << 20, 'N');
+  InputScript script = InputScript::parse(
+      "0 click Play\n0.1 click Nowhere\n0.2 click Play\n0.2 click " + longName + "\n", "clicks.txt");
   std::vector<std::string> warnings;
   run(t, script, 3, warnings);
   EXPECT_EQ(seen.clicks, 2);
-  ASSERT_EQ(warnings.size(), 1u);
+  ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("clicks.txt:2"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[0].find("'Nowhere'"), std::string::npos) << warnings[0];
+  // A name of any length is cut short in the message.
+  EXPECT_LT(warnings[1].size(), 200u);
+  EXPECT_NE(warnings[1].find("1048576 bytes"), std::string::npos) << warnings[1];
 }
 
 TEST(InputScript, ClickOrDragOfAnInactiveObjectOrPlainObjectIsSkipped) {

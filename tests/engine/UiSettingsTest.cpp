@@ -28,8 +28,12 @@ TEST(Ui, DragsAndTheReleaseReachThePressedWidgetEvenOutsideIt) {
       pad->object = &widget(w, canvas.transform(), pad == &left ? "Left" : "Right",
                             pad == &left ? glm::vec2(200, 200) : glm::vec2(1700, 200), {200, 200});
       auto& handlers = pad->object->addComponent<PointerHandlers>();
-      handlers.onPress = [pad](const PointerEvent& e) { pad->events.push_back("press " + std::to_string(e.pointerId)); };
-      handlers.onDrag = [pad](const PointerEvent& e) { pad->events.push_back("drag " + std::to_string(int(e.position.x))); };
+      handlers.onPress = [pad](const PointerEvent& e) {
+        pad->events.push_back("press " + std::to_string(e.pointerId));
+      };
+      handlers.onDrag = [pad](const PointerEvent& e) {
+        pad->events.push_back("drag " + std::to_string(int(e.position.x)));
+      };
       handlers.onRelease = [pad](const PointerEvent&) { pad->events.push_back("release"); };
     }
   });
@@ -51,7 +55,9 @@ TEST(Ui, AClickFiresOnlyWhenReleasedOverTheButtonAndTopmostWins) {
   SceneObject* top = nullptr;
   t.build([&](World& w) {
     auto& canvas = t.canvas();
-    widget(w, canvas.transform(), "Below", {500, 500}, {300, 300}).addComponent<Button>().addOnClick([&] { ++below; });
+    widget(w, canvas.transform(), "Below", {500, 500}, {300, 300}).addComponent<Button>().addOnClick([&] {
+      ++below;
+    });
     top = &widget(w, canvas.transform(), "Above", {500, 500}, {100, 100});
     top->addComponent<Button>().addOnClick([&] { ++above; });
   });
@@ -88,7 +94,7 @@ TEST(Ui, SlidersFollowTheFingerAndDropdownsOpenAndPick) {
     dropdown->options = {"one", "two", "three"};
     dropdown->onValueChanged.push_back([&](int v) { picks.push_back(v); });
   });
-  t.pointerDown(0, {400, 800});  // a quarter of the way along
+  t.pointerDown(0, {400, 800});   // a quarter of the way along
   t.pointerMove(0, {2000, 800});  // dragged past the end
   t.pointerUp(0, {2000, 800});
   t.frame();
@@ -157,13 +163,13 @@ TEST(Settings, SavedValuesPersistAcrossStores) {
 TEST(Settings, ACorruptFileIsMovedAsideWithOneWarning) {
   TempDir dir;
   std::string path = dir.path("settings.toml");
-  std::ofstream(path) << "combatHighScore = = 3\n";
+  std::ofstream(path) << "[scores]\ncombat = 3\n";
   std::ofstream(dir.path("other.txt")) << "keep me";
   std::vector<std::string> warnings;
   SettingsStore store(path, [&](const std::string& w) { warnings.push_back(w); });
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(store.getInt("combatHighScore", 0), 0);
-  EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
+  EXPECT_TRUE(std::filesystem::exists(path + ".corrupt-1"));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::exists(dir.path("other.txt")));
 }

@@ -69,6 +69,17 @@ TEST(StoredSettings, HighScoreIsWrittenOnlyWhenBeaten) {
   }
 }
 
+// A best is on disk the moment it is earned, whatever ends the game afterwards.
+TEST(StoredSettings, ANewBestIsSavedAtOnce) {
+  TempDir dir;
+  SettingsStore store(dir.path("settings.toml"), {}, storedSettingsRules());
+  sfxVolume.write(store, 0.5f);
+  ASSERT_TRUE(recordHighScore(store, raceHighScore, 9));
+  SettingsStore other(dir.path("settings.toml"));
+  EXPECT_EQ(raceHighScore.read(other), 9);
+  EXPECT_FALSE(store.dirty());
+}
+
 TEST(AudioSet, GivesEffectsTheStoredVolumeAtCreationOnly) {
   TestWorld t;
   Ref<AudioSource> fresh;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,41 +12,208 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TestWorld.h"
+#include "menu/StoredSettings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> dataFiles(const std::string& folder) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(SKYSHELL_SOURCE_DIR) / "tests/data" / folder))
-    files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(SettingsFiles, FilesFromFuzzingAreMovedAsideAndTheGameStartsFromTheDefaults) {
-  std::vector<fs::path> files = dataFiles("settings");
-  ASSERT_FALSE(files.empty());
-  for (const fs::path& file : files) {
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Loaded {
+  std::unique_ptr<SettingsStore> store;
+  std::vector<std::string> warnings;
+};
+
+Loaded load(const std::string& path) {
+  Loaded loaded;
+  loaded.store = std::make_unique<SettingsStore>(
+      path, [&warnings = loaded.warnings](const std::string& w) { warnings.push_back(w); },
+      storedSettingsRules());
+  return loaded;
+}
+
+// Inputs the fuzzers found, run through the same reader as the game's: damaged files are moved
+// aside, a file with one bad value keeps the rest. Every file in the folder must be listed here.
+TEST(SettingsFiles, InputsFromFuzzingAreReadSafely) {
+  struct Expected {
+    bool damaged;
+    std::map<std::string, int> kept;
+  };
+  const std::map<std::string, Expected> expected = {
+      {"non_ascii_comment.toml", {true, {}}},
+      {"table_header_tilde.toml", {true, {}}},
+      {"two_byte_order_marks.toml", {true, {}}},
+      {"date_like_value.toml", {false, {}}},
+      {"dotted_key.toml", {true, {}}},
+      {"bad_value_among_good.toml", {false, {{"combatHighScore", 12}, {"setup", 1}}}},
+  };
+  fs::path folder = fs::path(SKYSHELL_SOURCE_DIR) / "fuzz/corpus/settings/regression";
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    auto found = expected.find(name);
+    ASSERT_NE(found, expected.end()) << "say what this input should do";
     TempDir dir;
     std::string path = dir.path("settings.toml");
-    fs::copy_file(file, path);
-    std::vector<std::string> warnings;
-    SettingsStore store(path, [&](const std::string& w) { warnings.push_back(w); });
-    EXPECT_EQ(warnings.size(), 1u) << file.filename();
-    EXPECT_FALSE(store.hasKey("combatHighScore")) << file.filename();
-    EXPECT_TRUE(fs::exists(path + ".corrupt")) << file.filename();
+    fs::copy_file(entry.path(), path);
+    Loaded loaded = load(path);
+    EXPECT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_EQ(fs::exists(path + ".corrupt-1"), found->second.damaged);
+    EXPECT_EQ(fs::exists(path), !found->second.damaged);
+    for (const auto& [key, value] : found->second.kept)
+      EXPECT_EQ(loaded.store->getInt(key, -1), value) << key;
     // The next save writes a good file again.
-    store.setInt("combatHighScore", 4);
+    loaded.store->setInt("MusicStatus", 4);
+    ASSERT_TRUE(loaded.store->save());
+    EXPECT_EQ(load(path).store->getInt("MusicStatus", 0), 4);
+  }
+}
+
+// One wrong value costs only itself: it is dropped with one warning (or, for a volume, brought
+// into range) and every other key of the file is kept.
+TEST(SettingsFiles, BadValuesAreDroppedOneByOneAndVolumesClamped) {
+  struct Case {
+    std::string line;
+    std::string key;
+    std::optional<float> kept;  // nothing: dropped
+  };
+  const std::vector<Case> cases = {
+      {"raceHighScore = \"lots\"", "raceHighScore", {}},
+      {"raceHighScore = 4000000000", "raceHighScore", {}},
+      {"raceHighScore = true", "raceHighScore", {}},
+      {"raceHighScore = -1", "raceHighScore", {}},
+      {"raceHighScore = 12.5", "raceHighScore", {}},
+      {"raceHighScore = [1, 2]", "raceHighScore", {}},
+      {"raceHighScore = 1979-05-27", "raceHighScore", {}},
+      {"raceHighScore = = 3", "raceHighScore", {}},
+      {"raceHighScore = 7 8", "raceHighScore", {}},
+      {"ExplosionVibrate = 0.5", "ExplosionVibrate", {}},
+      {"musicVolume = nan", "musicVolume", {}},
+      {"musicVolume = \"loud\"", "musicVolume", {}},
+      {"musicVolume = inf", "musicVolume", 1.0f},
+      {"musicVolume = 1e30", "musicVolume", 1.0f},
+      {"sfxVolume = -5", "sfxVolume", 0.0f},
+      {"sfxVolume = -inf", "sfxVolume", 0.0f},
+      {"weird-key = 1e400", "weird-key", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempDir dir;
+    std::string path = dir.path("settings.toml");
+    std::ofstream(path) << "combatHighScore = 777\n" << c.line << "\n\"setup\" = 1 # a comment\n";
+    Loaded loaded = load(path);
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find(c.key), std::string::npos) << loaded.warnings[0];
+    SettingsStore& store = *loaded.store;
+    EXPECT_EQ(store.getInt("combatHighScore", 0), 777);
+    EXPECT_EQ(store.getInt("setup", 0), 1);
+    EXPECT_EQ(store.hasKey(c.key), c.kept.has_value());
+    if (c.kept) {
+      EXPECT_EQ(store.getFloat(c.key, -1.0f), *c.kept);
+    }
+    EXPECT_TRUE(fs::exists(path)) << "a file with a bad value is not moved aside";
+    // Saved back checked: the next reader has nothing to say.
+    store.setInt("setup", 0);
     ASSERT_TRUE(store.save());
-    EXPECT_EQ(SettingsStore(path).getInt("combatHighScore", 0), 4) << file.filename();
+    EXPECT_TRUE(load(path).warnings.empty());
+  }
+  // A volume written as a whole number is a volume.
+  TempDir dir;
+  std::ofstream(dir.path("settings.toml")) << "musicVolume = 1\n";
+  Loaded loaded = load(dir.path("settings.toml"));
+  EXPECT_TRUE(loaded.warnings.empty());
+  EXPECT_EQ(loaded.store->getFloat("musicVolume", 0.0f), 1.0f);
+}
+
+// A file that cannot be trusted as a whole is kept aside under its own name, and the last good
+// file (the backup beside it) is read in its place.
+TEST(SettingsFiles, DamagedFilesAreMovedAsideAndTheBackupIsRead) {
+  std::string dotted = "a";
+  for (int part = 1; part < 30000; ++part) dotted += ".a";  // 60 KB: under the size cap
+  std::string huge = dotted;
+  for (int part = 0; part < 20000; ++part) huge += ".a";  // 100 KB: over it
+  std::string manyKeys;
+  for (int k = 0; manyKeys.size() <= SettingsStore::kMaxFileBytes; ++k)
+    manyKeys += "key" + std::to_string(k) + " = 1\n";
+  SettingsStore reference;
+  reference.setInt("raceHighScore", 5);
+  std::string whole = reference.serialise();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"blank", " \n\n\t\n"},
+      {"cut short", whole.substr(0, whole.size() - 6)},
+      {"cut in a line", whole.substr(0, whole.size() - 9)},
+      {"dotted keys", dotted + " = 1\n"},
+      {"dotted keys past the size cap", huge + " = 1\n"},
+      {"too large", manyKeys},
+      {"a table", "[scores]\nrace = 5\n"},
+      {"not text", std::string("\x00\x01\x02\xff", 4)},
+      {"an open quote", "\"raceHighScore = 5\n"},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    std::string path = dir.path("settings.toml");
+    {
+      SettingsStore store(path);
+      store.setInt("raceHighScore", 777);
+      store.setFloat("musicVolume", 0.5f);
+      ASSERT_TRUE(store.save());
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Loaded loaded = load(path);
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("settings.toml.corrupt-1"), std::string::npos) << loaded.warnings[0];
+    EXPECT_NE(loaded.warnings[0].find("backup"), std::string::npos) << loaded.warnings[0];
+    EXPECT_EQ(loaded.store->getInt("raceHighScore", 0), 777);
+    EXPECT_EQ(loaded.store->getFloat("musicVolume", 0.0f), 0.5f);
+    EXPECT_EQ(slurp(path + ".corrupt-1"), text) << "the damaged file is kept as it was";
+  }
+  // With no backup either: the defaults, and the damaged file still kept.
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  std::ofstream(path) << "";
+  Loaded loaded = load(path);
+  ASSERT_EQ(loaded.warnings.size(), 1u);
+  EXPECT_NE(loaded.warnings[0].find("defaults"), std::string::npos) << loaded.warnings[0];
+  EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
+}
+
+TEST(SettingsFiles, EachDamagedFileKeepsItsOwnNameAndTheOldestGo) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  const int damaged = SettingsStore::kDamagedCopiesKept + 2;
+  for (int n = 1; n <= damaged; ++n) {
+    std::ofstream(path) << "[damage]\nround = " << n << "\n";
+    load(path);
+  }
+  for (int n = 1; n <= damaged; ++n) {
+    std::string copy = path + ".corrupt-" + std::to_string(n);
+    bool kept = n > damaged - SettingsStore::kDamagedCopiesKept;
+    ASSERT_EQ(fs::exists(copy), kept) << copy;
+    if (kept) {
+      EXPECT_EQ(slurp(copy), "[damage]\nround = " + std::to_string(n) + "\n");
+    }
   }
 }
 
@@ -131,7 +299,7 @@ TEST(SettingsSave, AProcessKilledWhileSavingLeavesTheOldOrTheNewValues) {
       }
     }
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -145,7 +313,7 @@ TEST(SettingsSave, AProcessKilledWhileSavingLeavesTheOldOrTheNewValues) {
     last = generation;
   }
   EXPECT_GT(advanced, 10) << "the children got to save";
-  EXPECT_FALSE(fs::exists(path + ".corrupt"));
+  EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
 }
 
 // Runs a check as an ordinary user in a child process: root writes into read-only folders.
@@ -183,7 +351,7 @@ TEST(SettingsFolder, AReadOnlyFolderKeepsTheGameRunningOnItsStoredValues) {
     store.setInt("combatHighScore", 9);
     ASSERT_TRUE(store.save());
   }
-  std::ofstream(bad) << "combatHighScore = = 1\n";
+  std::ofstream(bad) << "combatHighScore.best = 1\n";
   fs::permissions(dir.dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                               fs::perms::others_exec);
@@ -210,6 +378,95 @@ TEST(SettingsFolder, AReadOnlyFolderKeepsTheGameRunningOnItsStoredValues) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(SettingsStore(good).getInt("combatHighScore", 0), 9) << "the file on disk is untouched";
   EXPECT_TRUE(fs::exists(bad));
+}
+
+// A path that is no regular file is never read as settings nor replaced by them, and never
+// blocks the game: the store warns once and keeps its values in memory.
+TEST(SettingsPaths, WhatIsNotARegularFileIsLeftAlone) {
+  TempDir dir;
+  std::string fifo = dir.path("fifo"), folder = dir.path("folder");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  for (const std::string& path : {std::string("/dev/null"), fifo, folder}) {
+    SCOPED_TRACE(path);
+    auto kind = fs::status(path).type();
+    Loaded loaded = load(path);  // a FIFO with no writer would block a plain open for ever
+    loaded.store->setInt("raceHighScore", 3);
+    EXPECT_FALSE(loaded.store->save());
+    EXPECT_FALSE(loaded.store->save());
+    EXPECT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_EQ(loaded.store->getInt("raceHighScore", 0), 3);
+    EXPECT_EQ(fs::status(path).type(), kind);
+  }
+  EXPECT_EQ(namesIn(dir.dir()), (std::vector<std::string>{"fifo", "folder"}));
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Saving through a link replaces the file it points to, not the link, and keeps the file's
+// permissions; nothing is left behind in either folder.
+TEST(SettingsPaths, ALinkedFileIsSavedWhereItIsAndKeepsItsMode) {
+  TempDir dir;
+  fs::create_directory(dir.path("real"));
+  fs::create_directory(dir.path("game"));
+  std::string real = dir.path("real/settings.toml"), link = dir.path("game/settings.toml");
+  std::ofstream(real) << "raceHighScore = 5\n";
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("../real/settings.toml", link);
+  Loaded loaded = load(link);
+  EXPECT_EQ(loaded.store->getInt("raceHighScore", 0), 5);
+  loaded.store->setInt("raceHighScore", 6);
+  ASSERT_TRUE(loaded.store->save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(SettingsStore(real).getInt("raceHighScore", 0), 6);
+  EXPECT_EQ(fs::status(real).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(namesIn(dir.path("game")), (std::vector<std::string>{"settings.toml"}));
+  EXPECT_EQ(namesIn(dir.path("real")),
+            (std::vector<std::string>{"settings.toml", "settings.toml.bak", "settings.toml.lock"}));
+}
+
+// A name as long as a file name can be still saves: the names kept beside it are shortened.
+TEST(SettingsPaths, ALongFileNameCanBeSavedAndItsBackupRead) {
+  TempDir dir;
+  std::string path = dir.path(std::string(247, 's') + ".toml");  // 252 characters
+  {
+    Loaded loaded = load(path);
+    loaded.store->setInt("raceHighScore", 8);
+    ASSERT_TRUE(loaded.store->save());
+    ASSERT_TRUE(loaded.warnings.empty()) << loaded.warnings[0];
+  }
+  EXPECT_EQ(SettingsStore(path).getInt("raceHighScore", 0), 8);
+  std::ofstream(path, std::ios::trunc) << "";
+  Loaded damaged = load(path);
+  EXPECT_EQ(damaged.store->getInt("raceHighScore", 0), 8) << damaged.warnings[0];
+  for (const std::string& name : namesIn(dir.dir())) EXPECT_LE(name.size(), 255u) << name;
+}
+
+// A file the game may not read is not damage: it stays as it is, the game runs on its values in
+// memory with one warning, and no save replaces it.
+TEST(SettingsPaths, AnUnreadableFileIsKeptAndNeverSavedOver) {
+  TempDir dir;
+  std::string folder = dir.path("shared");
+  fs::create_directory(folder);
+  std::string path = folder + "/settings.toml";
+  std::ofstream(path) << "raceHighScore = 777\n";
+  fs::permissions(dir.dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::all);
+  fs::permissions(path, fs::perms::none);
+  std::string failure = asOrdinaryUser([&]() -> std::string {
+    Loaded loaded = load(path);
+    if (loaded.warnings.size() != 1) return "expected one warning at the start";
+    loaded.store->setInt("raceHighScore", 3);
+    if (loaded.store->save() || loaded.store->save())
+      return "a save over an unreadable file reported success";
+    if (loaded.warnings.size() != 1) return "warned again: " + loaded.warnings.back();
+    if (loaded.store->getInt("raceHighScore", 0) != 3) return "the value was lost from memory";
+    return "";
+  });
+  EXPECT_EQ(failure, "");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(slurp(path), "raceHighScore = 777\n");
+  EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
 }
 
 }  // namespace
