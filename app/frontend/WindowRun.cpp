@@ -44,7 +44,8 @@ bool WindowRun::lastFrame() const {
 
 bool WindowRun::frame() {
   const Options& options = session_.options();
-  if (over_ || stopRequested() || (options.frames && session_.framesRun() >= *options.frames)) return !(over_ = true);
+  if (over_ || stopRequested() || (options.frames && session_.framesRun() >= *options.frames))
+    return !(over_ = true);
   profiler_.beginFrame();
   for (const Step& step : kFrame) {
     (this->*step.run)();
