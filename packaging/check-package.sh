@@ -56,6 +56,11 @@ done
 env -i PATH=/usr/bin:/bin HOME="$scratch/home" "$game" --headless --frames 120 --autopilot --scene 1 \
   --dump "$scratch/dump.json" || fail "the installed game's headless run"
 grep -q '"frame": *120' "$scratch/dump.json" || fail "the headless run stopped early"
+# Every command of the menu entry starts the game.
+sed -n 's/^Exec=skyshell//p' "$root/usr/share/applications/$id.desktop" | while read -r args; do
+  # shellcheck disable=SC2086 # the entry's own words
+  env -i PATH=/usr/bin:/bin HOME="$scratch/home" "$game" $args --headless --frames 10 || fail "menu entry: skyshell $args"
+done
 env -i PATH=/usr/bin:/bin HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" \
   --frames 30 --scene 1 --screenshot "$scratch/shot.png" || fail "the installed game's window run"
 [[ "$(file -b "$scratch/shot.png")" == "PNG image data, 1280 x 720,"* ]] || fail "no screenshot"
