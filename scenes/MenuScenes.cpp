@@ -420,9 +420,9 @@ void buildGarage(World& world) {
   launcher.mainCamera = Ref<Camera>(camera);
   launcher.transitionDuration = kGarageTransition;
   button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 230.0f}, {420.0f, 110.0f},
-         "Test Flight: Combat", call(launcher, &LevelSelect::combatSelect), kModeOrange);
-  button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f},
-         "Test Flight: Race", call(launcher, &LevelSelect::raceSelect), kModeOrange);
+         "Fly Combat", call(launcher, &LevelSelect::combatSelect), kModeOrange);
+  button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f}, "Fly Race",
+         call(launcher, &LevelSelect::raceSelect), kModeOrange);
   menuButton(world, ui);
 }
 
