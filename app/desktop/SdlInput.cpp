@@ -40,6 +40,10 @@ std::optional<Key> keyFromSdl(SDL_Keycode key) {
       return Key::Right;
     case SDLK_COMMA:
       return Key::Comma;
+    case SDLK_PERIOD:
+      return Key::Period;
+    case SDLK_SLASH:
+      return Key::Slash;
     case SDLK_BACKQUOTE:
       return Key::BackQuote;
     default:
@@ -57,6 +61,8 @@ std::optional<PadButton> padButtonFromSdl(Uint8 button) {
       return PadButton::B;
     case SDL_CONTROLLER_BUTTON_X:
       return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
     case SDL_CONTROLLER_BUTTON_START:
       return PadButton::Start;
     default:

@@ -90,30 +90,55 @@ bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
 
 }  // namespace
 
-void pressPadButton(World& world, PadButton button, bool down) {
+std::optional<UiAction> controlOfKey(Key key) {
+  switch (key) {
+    case Key::Space:
+      return UiAction::Fire;
+    case Key::LeftShift:
+      return UiAction::Boost;
+    case Key::F:
+      return UiAction::Flip;
+    case Key::M:
+      return UiAction::MiniGun;
+    case Key::Escape:
+      return UiAction::Pause;
+    default:
+      return std::nullopt;
+  }
+}
+
+void pressControl(World& world, UiAction control, Key key, bool down, int pointer) {
   EventSystem& ui = world.ui();
+  bool pressed = false;
+  if (control == UiAction::Fire) {
+    // Held like a finger on the fire button, so the mini-gun streams while it is down.
+    if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire)) {
+      if (down)
+        ui.pointerDown(pointer, centreOf(*fire));
+      else
+        ui.pointerUp(pointer, centreOf(*fire));
+      pressed = true;
+    }
+  } else if (down) {
+    pressed = control == UiAction::Pause ? clickFirst(world, {UiAction::Pause, UiAction::Resume})
+                                         : clickFirst(world, {control});
+  }
+  // A release reaches the key as well, so a key held down before the scene changed comes up.
+  if (!pressed || !down) world.input().setKey(key, down);
+}
+
+void pressPadButton(World& world, PadButton button, bool down) {
   switch (button) {
     case PadButton::A:
-      // Held like a finger on the fire button, so the mini-gun streams while A is down.
-      if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire)) {
-        if (down)
-          ui.pointerDown(kGamepadPointer, centreOf(*fire));
-        else
-          ui.pointerUp(kGamepadPointer, centreOf(*fire));
-      } else {
-        world.input().setKey(Key::Space, down);
-      }
-      return;
+      return pressControl(world, UiAction::Fire, Key::Space, down, kGamepadPointer);
     case PadButton::B:
-      if (!(down && clickFirst(world, {UiAction::Boost}))) world.input().setKey(Key::LeftShift, down);
-      return;
+      return pressControl(world, UiAction::Boost, Key::LeftShift, down, kGamepadPointer);
     case PadButton::X:
-      if (!(down && clickFirst(world, {UiAction::Flip}))) world.input().setKey(Key::F, down);
-      return;
+      return pressControl(world, UiAction::Flip, Key::F, down, kGamepadPointer);
+    case PadButton::Y:
+      return pressControl(world, UiAction::MiniGun, Key::M, down, kGamepadPointer);
     case PadButton::Start:
-      if (!(down && clickFirst(world, {UiAction::Pause, UiAction::Resume})))
-        world.input().setKey(Key::Escape, down);
-      return;
+      return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer);
   }
 }
 
@@ -122,7 +147,10 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
   const glm::vec2 point = mapping.toCanvas(event.point);
   switch (event.type) {
     case InputEvent::Type::Key:
-      world.input().setKey(event.key, event.down);
+      if (auto control = controlOfKey(event.key))
+        pressControl(world, *control, event.key, event.down, kKeyboardPointer);
+      else
+        world.input().setKey(event.key, event.down);
       return;
     case InputEvent::Type::MouseButton:
       world.input().setMouseButton(event.button, event.down);

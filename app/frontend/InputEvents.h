@@ -9,15 +9,22 @@
 #include <optional>
 
 #include "engine/Input.h"
+#include "engine/Ui.h"
 
 class World;
 struct CanvasMapping;
 
-// The first gamepad's face buttons play through the on-screen controls where the scene shows
-// them (the same press a finger makes), else through the keys the keyboard build reads:
-// A fire (held), B boost, X flip, Start pause or resume.
-enum class PadButton { A, B, X, Start };
+// Keys and the first gamepad's face buttons press the on-screen controls where the scene shows
+// them (the same press a finger makes, found by their marks), else they are the keys the
+// keyboard build reads. Keys: Space fire (held), Left Shift boost, F flip, M mini-gun, Escape
+// pause or resume; the pad: A fire (held), B boost, X flip, Y mini-gun, Start pause or resume.
+enum class PadButton { A, B, X, Y, Start };
 inline constexpr int kGamepadPointer = 40;  // far above the finger ids
+inline constexpr int kKeyboardPointer = 41;
+// The control a key presses, if any.
+std::optional<UiAction> controlOfKey(Key key);
+// Down or up of a control, by its widget where the scene shows one, else as `key`.
+void pressControl(World& world, UiAction control, Key key, bool down, int pointer);
 // Down or up of one face button, as the world gets it this frame.
 void pressPadButton(World& world, PadButton button, bool down);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/desktop/SdlInput.h"
+#include "app/render/CanvasPainter.h"
 #include "scenes/Common.h"
 #include "scenes/PlayScenes.h"
 #include "support/TestWorld.h"
@@ -25,6 +28,8 @@ TEST(InputMapping, SdlKeysReachTheEngineKeys) {
                         {SDLK_KP_ENTER, Key::Return},
                         {SDLK_LEFT, Key::Left},
                         {SDLK_BACKQUOTE, Key::BackQuote},
+                        {SDLK_PERIOD, Key::Period},  // split screen's second player
+                        {SDLK_SLASH, Key::Slash},
                         {SDLK_PRINTSCREEN, std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(keyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
@@ -49,73 +54,79 @@ TEST(InputMapping, StickReadingsSpanMinusOneToOne) {
   EXPECT_NEAR(stickValue(16384), 0.5f, 1e-3f);
 }
 
-// The pad's face buttons press the scene's on-screen controls where they are shown (found by
-// their marks, whatever the scene calls them), else the keys the keyboard build reads.
-TEST(InputMapping, PadButtonsPressTheOnScreenControlsOrTheKeys) {
+// Keys and the pad's face buttons press the scene's on-screen controls where they are shown
+// (found by their marks, whatever the scene calls them), else the keys the keyboard build reads.
+TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
   EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_A), PadButton::A);
+  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_Y), PadButton::Y);
   EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
-  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_Y), std::nullopt);
+  EXPECT_EQ(padButtonFromSdl(SDL_CONTROLLER_BUTTON_LEFTSTICK), std::nullopt);
 
-  TestWorld t("MainAndroid");
-  int boosts = 0, flips = 0, pauses = 0, firePresses = 0, fireReleases = 0;
-  t.build([&](World& w) {
-    SceneObject& canvas = scenes::canvas(w);
-    w.ui().bind(scenes::button(w, canvas, "Turbo", {1.0f, 0.0f}, {-450.0f, 150.0f}, {160.0f, 160.0f}, "BOOST",
-                               [&] { ++boosts; })
-                    .object(),
-                UiAction::Boost);
-    w.ui().bind(scenes::button(w, canvas, "Roll", {1.0f, 0.0f}, {-220.0f, 460.0f}, {160.0f, 160.0f}, "FLIP",
-                               [&] { ++flips; })
-                    .object(),
-                UiAction::Flip);
-    w.ui().bind(scenes::button(w, canvas, "Hold", {1.0f, 1.0f}, {-90.0f, -90.0f}, {110.0f, 110.0f}, "II",
-                               [&] { ++pauses; })
-                    .object(),
-                UiAction::Pause);
-    // Named as the touch scenes name theirs, but unmarked: the pad leaves it alone.
-    scenes::button(w, canvas, scenes::kBoostButtonName, {0.0f, 0.0f}, {300.0f, 150.0f}, {160.0f, 160.0f}, "B",
-                   [&] { boosts += 100; });
-    SceneObject& fire =
-        scenes::widget(w, canvas, "Trigger", {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
-    w.ui().bind(fire, UiAction::Fire);
-    fire.addComponent<Image>();
-    auto& handlers = fire.addComponent<PointerHandlers>();
-    handlers.onPress = [&](const PointerEvent&) { ++firePresses; };
-    handlers.onRelease = [&](const PointerEvent&) { ++fireReleases; };
-  });
-  t.frame();
-  pressPadButton(t.world(), PadButton::B, true);
-  pressPadButton(t.world(), PadButton::X, true);
-  pressPadButton(t.world(), PadButton::Start, true);
-  pressPadButton(t.world(), PadButton::A, true);
-  t.frame();
-  EXPECT_EQ(boosts, 1);
-  EXPECT_EQ(flips, 1);
-  EXPECT_EQ(pauses, 1);
-  EXPECT_EQ(firePresses, 1);
-  EXPECT_EQ(fireReleases, 0) << "A holds the fire button";
-  pressPadButton(t.world(), PadButton::B, false);
-  pressPadButton(t.world(), PadButton::A, false);
-  t.frame();
-  EXPECT_EQ(boosts, 1) << "a button's release clicks nothing";
-  EXPECT_EQ(fireReleases, 1);
-  EXPECT_FALSE(t->input().getKey(Key::Space));
-  EXPECT_FALSE(t->input().getKey(Key::LeftShift));
+  // Each control as a key and as a pad button: fire, boost, flip, mini-gun, pause.
+  struct Device {
+    const char* name;
+    std::function<void(World&, int control, bool down)> press;
+  };
+  const Key keyOf[] = {Key::Space, Key::LeftShift, Key::F, Key::M, Key::Escape};
+  const PadButton padOf[] = {PadButton::A, PadButton::B, PadButton::X, PadButton::Y, PadButton::Start};
+  InputFeed feed;
+  const CanvasMapping mapping;
+  const Device devices[] = {
+      {"keyboard", [&](World& w, int control,
+                       bool down) { feed.handle(InputEvent::keyEvent(keyOf[control], down), w, mapping); }},
+      {"gamepad", [&](World& w, int control, bool down) { pressPadButton(w, padOf[control], down); }},
+  };
+  for (const Device& device : devices) {
+    SCOPED_TRACE(device.name);
+    TestWorld t("MainAndroid");
+    int boosts = 0, flips = 0, miniGuns = 0, pauses = 0, firePresses = 0, fireReleases = 0;
+    t.build([&](World& w) {
+      SceneObject& canvas = scenes::canvas(w);
+      auto counted = [&](const char* name, glm::vec2 place, UiAction action, int& count) {
+        w.ui().bind(
+            scenes::button(w, canvas, name, {1.0f, 0.0f}, place, {120.0f, 120.0f}, name, [&] { ++count; })
+                .object(),
+            action);
+      };
+      counted("Turbo", {-450.0f, 150.0f}, UiAction::Boost, boosts);
+      counted("Roll", {-220.0f, 460.0f}, UiAction::Flip, flips);
+      counted("Gun", {-450.0f, 460.0f}, UiAction::MiniGun, miniGuns);
+      counted("Hold", {-90.0f, 900.0f}, UiAction::Pause, pauses);
+      // Named as the touch scenes name theirs, but unmarked: keys and pad leave it alone.
+      scenes::button(w, canvas, scenes::kBoostButtonName, {0.0f, 0.0f}, {300.0f, 150.0f}, {160.0f, 160.0f},
+                     "B", [&] { boosts += 100; });
+      SceneObject& fire =
+          scenes::widget(w, canvas, "Trigger", {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
+      w.ui().bind(fire, UiAction::Fire);
+      fire.addComponent<Image>();
+      auto& handlers = fire.addComponent<PointerHandlers>();
+      handlers.onPress = [&](const PointerEvent&) { ++firePresses; };
+      handlers.onRelease = [&](const PointerEvent&) { ++fireReleases; };
+    });
+    t.frame();
+    for (int control = 0; control < 5; ++control) device.press(t.world(), control, true);
+    t.frame();
+    EXPECT_EQ(boosts, 1);
+    EXPECT_EQ(flips, 1);
+    EXPECT_EQ(miniGuns, 1);
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(firePresses, 1);
+    EXPECT_EQ(fireReleases, 0) << "fire is held";
+    for (int control = 0; control < 5; ++control) device.press(t.world(), control, false);
+    t.frame();
+    EXPECT_EQ(boosts, 1) << "a release clicks nothing";
+    EXPECT_EQ(fireReleases, 1);
+    for (Key key : keyOf) EXPECT_FALSE(t->input().getKey(key)) << keyName(key);
 
-  // Without on-screen controls (the keyboard build) the buttons are keys.
-  TestWorld keys("Main");
-  keys.build([](World&) {});
-  keys.frame();
-  pressPadButton(keys.world(), PadButton::A, true);
-  pressPadButton(keys.world(), PadButton::B, true);
-  pressPadButton(keys.world(), PadButton::X, true);
-  pressPadButton(keys.world(), PadButton::Start, true);
-  keys.frame();
-  EXPECT_TRUE(keys->input().getKeyDown(Key::Space));
-  EXPECT_TRUE(keys->input().getKey(Key::LeftShift));
-  EXPECT_TRUE(keys->input().getKeyDown(Key::F));
-  EXPECT_TRUE(keys->input().getKeyDown(Key::Escape));
-  pressPadButton(keys.world(), PadButton::B, false);
-  keys.frame();
-  EXPECT_FALSE(keys->input().getKey(Key::LeftShift));
+    // Without on-screen controls (the keyboard build) they are keys.
+    TestWorld keys("Main");
+    keys.build([](World&) {});
+    keys.frame();
+    for (int control = 0; control < 5; ++control) device.press(keys.world(), control, true);
+    keys.frame();
+    for (Key key : keyOf) EXPECT_TRUE(keys->input().getKeyDown(key)) << keyName(key);
+    for (int control = 0; control < 5; ++control) device.press(keys.world(), control, false);
+    keys.frame();
+    for (Key key : keyOf) EXPECT_FALSE(keys->input().getKey(key)) << keyName(key);
+  }
 }
