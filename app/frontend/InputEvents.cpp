@@ -190,8 +190,12 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       lastStick_ = glm::vec2(0.0f);
       return;
     case InputEvent::Type::FocusLost:
-      // A window that loses focus gets no key-up events: let go of everything.
+      // A window that loses focus gets no key-up events: let go of everything. A game in play
+      // pauses, so nothing is lost while the player is away.
       world.input().releaseAll();
+      if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire))
+        for (int held : {kKeyboardPointer, kGamepadPointer}) ui.pointerUp(held, centreOf(*fire));
+      clickFirst(world, {UiAction::Pause});
       if (mouseHeld_) {
         ui.pointerUp(0, point);
         mouseHeld_ = false;

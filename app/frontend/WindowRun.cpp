@@ -1,5 +1,7 @@
 #include "app/frontend/WindowRun.h"
 
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "app/core/Session.h"
@@ -32,6 +34,10 @@ bool WindowRun::init(std::string& error) {
 void WindowRun::event(const InputEvent& event) {
   if (event.type == InputEvent::Type::Close) {
     closed_ = true;
+    return;
+  }
+  if (event.type == InputEvent::Type::Key && event.key == Key::F12) {
+    if (event.down) screenshotAsked_ = true;
     return;
   }
   frontend_.event(session_.world(), event);
@@ -82,6 +88,7 @@ void WindowRun::drawCanvas() { frontend_.drawCanvas(session_.world()); }
 
 void WindowRun::present() {
   if (lastFrame() && !session_.options().screenshotPath.empty()) saveScreenshot();
+  if (screenshotAsked_) savePlayerScreenshot();
   platform_.present();
 }
 
@@ -93,6 +100,27 @@ void WindowRun::saveScreenshot() {
     exitCode_ = 1;
   }
   screenshotTaken_ = true;
+}
+
+void WindowRun::savePlayerScreenshot() {
+  namespace fs = std::filesystem;
+  screenshotAsked_ = false;
+  if (screenshotFolder_.empty()) return;
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  fs::path folder = screenshotFolder_;
+  fs::path file = folder / ("skyshell-" + std::string(stamp) + ".png");
+  for (int n = 2; fs::exists(file); ++n)
+    file = folder / ("skyshell-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+  std::error_code made;
+  fs::create_directories(folder, made);
+  glm::ivec2 size = platform_.framebufferSize();
+  std::string error;
+  if (savePng(readBackBuffer(size.x, size.y), file.string(), error))
+    std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
+  else
+    std::cerr << "skyshell: no screenshot: " << error << std::endl;
 }
 
 int WindowRun::shutdown() {

@@ -24,6 +24,8 @@ class WindowRun : public InputSink {
   int shutdown();
 
   Frontend& frontend() { return frontend_; }
+  // Where F12 saves the picture (made when first needed); without one F12 does nothing.
+  void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
 
  private:
   // The steps of a frame, in order.
@@ -41,13 +43,16 @@ class WindowRun : public InputSink {
 
   bool lastFrame() const;
   void saveScreenshot();
+  // F12: the frame as a PNG in the screenshot folder, named by the time.
+  void savePlayerScreenshot();
 
   Session& session_;
   Platform& platform_;
   FrontendConfig config_;
+  std::string screenshotFolder_;
   Frontend frontend_;
   FrameProfiler profiler_;
   double lastMilliseconds_ = -1.0;
-  bool closed_ = false, over_ = false, screenshotTaken_ = false;
+  bool closed_ = false, over_ = false, screenshotTaken_ = false, screenshotAsked_ = false;
   int exitCode_ = 0;
 };

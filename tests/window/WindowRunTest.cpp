@@ -70,3 +70,52 @@ TEST(WindowRun, AClosedWindowEndsTheRunBeforeAnotherWorldFrame) {
   EXPECT_EQ(run.shutdown(), 0);
   std::filesystem::remove_all(dir);
 }
+
+TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
+  const std::string dir = ::testing::TempDir() + "/window-run-f12";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Session session(runOptions(dir));
+  SdlPlatform platform;
+  std::string error;
+  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
+  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
+  run.setScreenshotFolder(dir + "/pictures");
+  ASSERT_TRUE(run.init(error)) << error;
+  ASSERT_TRUE(run.frame());
+  run.event(InputEvent::keyEvent(Key::F12, true));
+  run.event(InputEvent::keyEvent(Key::F12, false));
+  run.event(InputEvent::keyEvent(Key::F12, true));
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(run.frame());
+  ASSERT_TRUE(run.frame());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/pictures"))
+    pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u) << "one picture a press";
+  EXPECT_EQ(pictures[0].extension(), ".png");
+  EXPECT_EQ(pictures[0].filename().string().rfind("skyshell-", 0), 0u);
+  EXPECT_NE(said.find("screenshot saved to " + pictures[0].string()), std::string::npos) << said;
+  EXPECT_FALSE(session.world().input().getKey(Key::F12)) << "the front end's key, not the game's";
+  EXPECT_EQ(run.shutdown(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WindowRun, APlayScenePausesWhenTheWindowLosesFocus) {
+  const std::string dir = ::testing::TempDir() + "/window-run-focus";
+  std::filesystem::create_directories(dir);
+  Session session(runOptions(dir));
+  SdlPlatform platform;
+  std::string error;
+  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
+  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
+  ASSERT_TRUE(run.init(error)) << error;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.frame());
+  ASSERT_GT(session.world().clock().timeScale, 0.0f);
+  run.event(InputEvent::ofType(InputEvent::Type::FocusLost));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.frame());
+  EXPECT_EQ(session.world().clock().timeScale, 0.0f);
+  EXPECT_EQ(run.shutdown(), 0);
+  std::filesystem::remove_all(dir);
+}
