@@ -432,6 +432,15 @@ std::string moveAside(const Place& place, std::string& error) {
   return aside;
 }
 
+// The values of the backup beside the place, when it is there and whole.
+std::optional<SettingsValues> readBackup(const Place& place, const SettingsRules& rules) {
+  FileText backup = readRegularFile(place.beside(".bak"), SettingsStore::kMaxFileBytes);
+  if (!backup.read()) return std::nullopt;
+  SettingsText contents = SettingsStore::parse(backup.text, rules);
+  if (!contents.damage.empty()) return std::nullopt;
+  return std::move(contents.values);
+}
+
 }  // namespace
 
 // ---- the store
@@ -647,10 +656,8 @@ void SettingsStore::load() {
   } else {
     message += "; moved it to " + aside;
   }
-  FileText backup = readRegularFile(disk.place.beside(".bak"), kMaxFileBytes);
-  SettingsText fromBackup = backup.read() ? parse(backup.text, rules_) : SettingsText{};
-  if (backup.read() && fromBackup.damage.empty()) {
-    values_ = std::move(fromBackup.values);
+  if (auto backup = readBackup(disk.place, rules_)) {
+    values_ = std::move(*backup);
     message += " and read the backup " + disk.place.beside(".bak");
   } else {
     message += " and started from the defaults";
@@ -700,9 +707,7 @@ bool SettingsStore::save() {
       std::string aside = moveAside(disk.place, error);
       if (aside.empty()) return fail("the file there is damaged and could not be moved aside: " + error);
       warn("settings file " + clipped(path_) + " was damaged (" + disk.why + "); moved it to " + aside);
-      FileText backup = readRegularFile(disk.place.beside(".bak"), kMaxFileBytes);
-      SettingsText fromBackup = backup.read() ? parse(backup.text, rules_) : SettingsText{};
-      if (backup.read() && fromBackup.damage.empty()) base = std::move(fromBackup.values);
+      if (auto backup = readBackup(disk.place, rules_)) base = std::move(*backup);
       break;
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/InputScript.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void buildWidgets(World& world) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
+  std::string text = fuzzText(data, size);
   InputScript script;
   try {
     script = InputScript::parse(text, "fuzz");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/Settings.h"
+#include "fuzz/FuzzInput.h"
 #include "menu/StoredSettings.h"
 
 namespace {
@@ -53,7 +54,7 @@ void checkRoundTrip(const SettingsText& read, const SettingsRules& rules) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
+  std::string text = fuzzText(data, size);
   static const SettingsRules rules = storedSettingsRules();
 
   // The text reader, with and without the game's rules, and a round trip of what it kept.
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int warnings = 0;
   SettingsStore store(
       path, [&](const std::string&) { ++warnings; }, rules);
-  bool damaged = !checked.damage.empty() || size > SettingsStore::kMaxFileBytes;
+  bool damaged = !checked.damage.empty() || text.size() > SettingsStore::kMaxFileBytes;
   // A damaged file is moved aside with one warning; any other stays, with a warning for each
   // value dropped or changed (a few listed, the rest counted).
   std::size_t listed =

@@ -160,7 +160,9 @@ std::string usageText() {
          "                              numbered from 100 in order of first drag, a later drag of the same\n"
          "                              object moves the held pointer, 'pointer up 100 X Y' releases it\n"
          "\n"
-         "Exit codes: 0 normal exit, 1 run failure, 2 bad arguments, unknown scene or bad input script.\n";
+         "Ctrl+C, SIGTERM and SIGHUP end the run as a normal exit does, with the settings saved.\n"
+         "Exit codes: 0 normal exit, 1 run failure (the settings or the dump could not be saved),\n"
+         "2 bad arguments, unknown scene, bad input script or a --settings path that is no file.\n";
 }
 
 std::string versionText() { return std::string("skyshell ") + SKYSHELL_VERSION; }
