@@ -122,7 +122,7 @@ class Dropdown : public Component {
 // What a widget stands for when the player presses it some other way than by pointing at it: the
 // front end presses the widget marked with an action for a pad button, the pilot for its choices.
 // Scenes mark their widgets with EventSystem::bind, so neither needs to know what a scene calls them.
-enum class UiAction { Steer, Fire, Boost, Flip, MiniGun, Pause, Resume };
+enum class UiAction { Steer, Fire, Boost, Flip, MiniGun, Pause, Resume, Back };
 
 class UiBinding : public Component {
  public:

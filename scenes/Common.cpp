@@ -305,9 +305,11 @@ Gauge gauge(World& world, SceneObject& parent, const std::string& trackName, con
 // ---- the pause screen
 
 Button& menuButton(World& world, SceneObject& canvasObject) {
-  return button(
+  Button& back = button(
       world, canvasObject, "menuButton", anchor::topLeft, kMenuCornerPlace, kMenuCornerSize, "Menu",
       [&world] { world.loadScene(0); }, palette::backGrey);
+  world.ui().bind(back.object(), UiAction::Back);
+  return back;
 }
 
 PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabel& centerText,

@@ -129,6 +129,7 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
         "Combat", &MenuManager::combatSelect, kModeOrange);
   place(menu.raceButton, "raceButton", anchor::middle, {kModeColumn, kModeRow}, kModeButtonSize, "Race",
         &MenuManager::raceSelect, kModeOrange);
+  world.ui().bind(*menu.returnButton, UiAction::Back);
   menu.returnButton->setActive(false);
 
   // The full menu never shows this text; its settings page has the controls.

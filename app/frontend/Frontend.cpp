@@ -86,6 +86,7 @@ void Frontend::drawCanvas(World& world) {
   const CanvasMapping map = mapping();
   painter_->begin({map.screenWidth, map.screenHeight});
   painter_->paint(world, map);
+  if (std::optional<Rect> ring = input_.focus().ring(world)) painter_->paintFocusRing(*ring, map);
   if (overlay_) {
     CanvasPainter::Overlay info;
     if (profile_) {

@@ -120,8 +120,10 @@ void pressControl(World& world, UiAction control, Key key, bool down, int pointe
       pressed = true;
     }
   } else if (down) {
-    pressed = control == UiAction::Pause ? clickFirst(world, {UiAction::Pause, UiAction::Resume})
-                                         : clickFirst(world, {control});
+    // Escape and Start pause a game in play, resume a paused one, else go back a page.
+    pressed = control == UiAction::Pause
+                  ? clickFirst(world, {UiAction::Pause, UiAction::Resume, UiAction::Back})
+                  : clickFirst(world, {control});
   }
   // A release reaches the key as well, so a key held down before the scene changed comes up.
   if (!pressed || !down) world.input().setKey(key, down);
@@ -139,7 +141,77 @@ void pressPadButton(World& world, PadButton button, bool down) {
       return pressControl(world, UiAction::MiniGun, Key::M, down, kGamepadPointer);
     case PadButton::Start:
       return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer);
+    case PadButton::Up:
+    case PadButton::Down:
+    case PadButton::Left:
+    case PadButton::Right:
+      return;
   }
+}
+
+namespace {
+
+std::optional<MenuFocus::Move> moveOf(Key key) {
+  switch (key) {
+    case Key::Up:
+      return MenuFocus::Move::Up;
+    case Key::Down:
+      return MenuFocus::Move::Down;
+    case Key::Left:
+      return MenuFocus::Move::Left;
+    case Key::Right:
+      return MenuFocus::Move::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<MenuFocus::Move> moveOf(PadButton button) {
+  switch (button) {
+    case PadButton::Up:
+      return MenuFocus::Move::Up;
+    case PadButton::Down:
+      return MenuFocus::Move::Down;
+    case PadButton::Left:
+      return MenuFocus::Move::Left;
+    case PadButton::Right:
+      return MenuFocus::Move::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool InputFeed::menuKey(World& world, Key key, bool down) {
+  if (auto move = moveOf(key)) {
+    if (down) focus_.move(world, *move);
+    world.input().setKey(key, down);
+    return true;
+  }
+  if (key == Key::Return || key == Key::Space) {
+    if (down) focus_.press(world);
+    // One held from before the menus came comes up.
+    if (!down) world.input().setKey(key, false);
+    return true;
+  }
+  return false;
+}
+
+bool InputFeed::menuPadButton(World& world, PadButton button, bool down) {
+  if (auto move = moveOf(button)) {
+    if (down) focus_.move(world, *move);
+    return true;
+  }
+  if (button == PadButton::A) {
+    if (down) focus_.press(world);
+    return true;
+  }
+  if (button == PadButton::B) {
+    pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer);
+    return true;
+  }
+  return false;
 }
 
 void InputFeed::handle(const InputEvent& event, World& world, const CanvasMapping& mapping) {
@@ -147,6 +219,7 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
   const glm::vec2 point = mapping.toCanvas(event.point);
   switch (event.type) {
     case InputEvent::Type::Key:
+      if (MenuFocus::menusActive(world) && menuKey(world, event.key, event.down)) return;
       if (auto control = controlOfKey(event.key))
         pressControl(world, *control, event.key, event.down, kKeyboardPointer);
       else
@@ -176,6 +249,7 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       }
       return;
     case InputEvent::Type::PadButton:
+      if (MenuFocus::menusActive(world) && menuPadButton(world, event.pad, event.down)) return;
       pressPadButton(world, event.pad, event.down);
       return;
     case InputEvent::Type::PadStick:

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "app/frontend/MenuFocus.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
 
@@ -18,14 +19,14 @@ struct CanvasMapping;
 // them (the same press a finger makes, found by their marks), else they are the keys the
 // keyboard build reads. Keys: Space fire (held), Left Shift boost, F flip, M mini-gun, Escape
 // pause or resume; the pad: A fire (held), B boost, X flip, Y mini-gun, Start pause or resume.
-enum class PadButton { A, B, X, Y, Start };
+enum class PadButton { A, B, X, Y, Start, Up, Down, Left, Right };
 inline constexpr int kGamepadPointer = 40;  // far above the finger ids
 inline constexpr int kKeyboardPointer = 41;
 // The control a key presses, if any.
 std::optional<UiAction> controlOfKey(Key key);
 // Down or up of a control, by its widget where the scene shows one, else as `key`.
 void pressControl(World& world, UiAction control, Key key, bool down, int pointer);
-// Down or up of one face button, as the world gets it this frame.
+// Down or up of one button, as the world gets it this frame (the D-pad works only menus).
 void pressPadButton(World& world, PadButton button, bool down);
 
 struct InputEvent {
@@ -77,9 +78,16 @@ class FingerIds {
 class InputFeed {
  public:
   void handle(const InputEvent& event, World& world, const CanvasMapping& mapping);
+  MenuFocus& focus() { return focus_; }
 
  private:
   FingerIds fingers_;
   bool mouseHeld_ = false;
   glm::vec2 lastStick_{0.0f};
+  MenuFocus focus_;
+
+  // While menus are active: arrows or the D-pad move the focus, Return, Space or A press it, B
+  // goes back. False for what the menus leave alone.
+  bool menuKey(World& world, Key key, bool down);
+  bool menuPadButton(World& world, PadButton button, bool down);
 };

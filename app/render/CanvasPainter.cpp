@@ -341,6 +341,13 @@ void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping
   }
 }
 
+void CanvasPainter::paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping) {
+  glm::vec2 tl, br;
+  mapping.rectToScreen(canvasRect, tl, br);
+  const float gap = 6.0f * mapping.scale(), thickness = std::max(2.0f, 6.0f * mapping.scale());
+  list_.rect(tl - gap, br + gap, toColour({1.0f, 0.85f, 0.2f, 1.0f}), 2.0f * gap, thickness);
+}
+
 void CanvasPainter::paintOverlay(const Overlay& overlay) {
   double fps = overlay.frameMilliseconds > 0.0 ? 1000.0 / overlay.frameMilliseconds : 0.0;
   char lines[5][160];

@@ -68,6 +68,8 @@ class CanvasPainter {
     bool silent = false;
   };
   void paintOverlay(const Overlay& overlay);
+  // The ring round the widget that keys or a gamepad work, over everything else.
+  void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   void draw(int framebufferWidth, int framebufferHeight);
 
   // GL textures made from texture names (0: none, draw the colour).

@@ -6,6 +6,7 @@
 
 #include "app/desktop/SdlInput.h"
 #include "app/render/CanvasPainter.h"
+#include "names/GameNames.h"
 #include "scenes/Common.h"
 #include "scenes/PlayScenes.h"
 #include "support/TestWorld.h"
@@ -81,6 +82,7 @@ TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
     TestWorld t("MainAndroid");
     int boosts = 0, flips = 0, miniGuns = 0, pauses = 0, firePresses = 0, fireReleases = 0;
     t.build([&](World& w) {
+      w.createObject("Craft").setTag(tags::Player);  // in flight: the keys fly, not the menus
       SceneObject& canvas = scenes::canvas(w);
       auto counted = [&](const char* name, glm::vec2 place, UiAction action, int& count) {
         w.ui().bind(
@@ -120,7 +122,7 @@ TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
 
     // Without on-screen controls (the keyboard build) they are keys.
     TestWorld keys("Main");
-    keys.build([](World&) {});
+    keys.build([](World& w) { w.createObject("Craft").setTag(tags::Player); });
     keys.frame();
     for (int control = 0; control < 5; ++control) device.press(keys.world(), control, true);
     keys.frame();
