@@ -309,6 +309,7 @@ TEST(PlayScenes, PilotWinsTargetsThenRunsOutOfTime) {
     EXPECT_TRUE(run.world().find("restartButton"));
     EXPECT_TRUE(run.world().find("exitToMenuButton"));
     EXPECT_FALSE(run.world().find("pauseButton"));
+    EXPECT_FALSE(run.world().find("waveCenterText")) << "no wave message over the result";
 
     // The program ends normally (the store is saved), and starts again at the menu.
     Options next = run.session->options();
