@@ -51,6 +51,22 @@ std::optional<Key> keyFromSdl(SDL_Keycode key) {
   }
 }
 
+std::optional<Key> keyFromSdl(const SDL_Keysym& key) {
+  auto letterAt = [](SDL_Scancode code) -> std::optional<Key> {
+    if (code < SDL_SCANCODE_A || code > SDL_SCANCODE_Z) return std::nullopt;
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+  };
+  auto movement = [](std::optional<Key> k) {
+    return k == Key::W || k == Key::A || k == Key::S || k == Key::D;
+  };
+  std::optional<Key> labelled = keyFromSdl(key.sym);
+  std::optional<Key> placed = letterAt(key.scancode);
+  // On AZERTY the key where W sits is labelled Z: it moves as W; the key labelled W (where Z
+  // sits) is Z, so no key moves twice.
+  if (movement(placed) || (movement(labelled) && placed)) return placed;
+  return labelled;
+}
+
 float stickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 std::optional<PadButton> padButtonFromSdl(Uint8 button) {
@@ -94,7 +110,7 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (event.key.repeat) return {};
-      if (auto key = keyFromSdl(event.key.keysym.sym))
+      if (auto key = keyFromSdl(event.key.keysym))
         return {InputEvent::keyEvent(*key, event.type == SDL_KEYDOWN)};
       return {};
     case SDL_MOUSEBUTTONDOWN:

@@ -35,6 +35,33 @@ TEST(InputMapping, SdlKeysReachTheEngineKeys) {
   for (const Case& c : cases) EXPECT_EQ(keyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
 
+// W, A, S, D by where they sit, the rest by their labels: on AZERTY Z/Q/S/D steer as W/A/S/D do.
+TEST(InputMapping, MovementKeysKeepTheirPlaceOnAnyLayout) {
+  struct Case {
+    const char* what;
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {"QWERTY W", SDLK_w, SDL_SCANCODE_W, Key::W},
+      {"AZERTY Z, where W sits", SDLK_z, SDL_SCANCODE_W, Key::W},
+      {"AZERTY Q, where A sits", SDLK_q, SDL_SCANCODE_A, Key::A},
+      {"AZERTY W, where Z sits", SDLK_w, SDL_SCANCODE_Z, Key::Z},
+      {"AZERTY A, where Q sits", SDLK_a, SDL_SCANCODE_Q, Key::Q},
+      {"AZERTY M, where ; sits", SDLK_m, SDL_SCANCODE_SEMICOLON, Key::M},
+      {"QWERTZ Z, where Y sits: by label", SDLK_z, SDL_SCANCODE_Y, Key::Z},
+      {"Dvorak F, by label", SDLK_f, SDL_SCANCODE_Y, Key::F},
+      {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, Key::Space},
+  };
+  for (const Case& c : cases) {
+    SDL_Keysym key{};
+    key.sym = c.sym;
+    key.scancode = c.scancode;
+    EXPECT_EQ(keyFromSdl(key), c.key) << c.what;
+  }
+}
+
 TEST(InputMapping, FingersTakeTheLowestFreePointerFromOne) {
   FingerIds ids;
   EXPECT_EQ(ids.press(100), 1);
