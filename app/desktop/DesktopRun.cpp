@@ -12,7 +12,11 @@ int runWindow(Session& session) {
   WindowRun run(session, platform, FrontendConfig{desktopFontFile(), true});
   run.setScreenshotFolder(screenshotFolder());
   std::string error;
-  if (!platform.open(WindowConfig{}, error) || !run.init(error)) {
+  // A picture for a check is taken in the standard window, whatever the player left.
+  const bool picture = !session.options().screenshotPath.empty();
+  WindowConfig config;
+  if (!picture) config.place = WindowPlace::read(session.settings());
+  if (!platform.open(config, error) || !run.init(error)) {
     std::cerr << "skyshell: " << error << "; for the headless checks run: skyshell --headless --frames 600"
               << std::endl;
     session.finish();
@@ -20,5 +24,6 @@ int runWindow(Session& session) {
   }
   while (run.frame()) {
   }
+  if (!picture) platform.place().write(session.settings());
   return run.shutdown();
 }

@@ -34,9 +34,20 @@ bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             config.width, config.height, flags);
+  const WindowPlace& place = config.place;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // A stored position only where a display still shows it.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  for (int display = 0; place.x && place.y && display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    SDL_Point corner{*place.x, *place.y};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+      x = *place.x;
+      y = *place.y;
+    }
+  }
+  window_ = SDL_CreateWindow(config.title.c_str(), x, y, place.width, place.height, flags);
   if (!window_) {
     error = std::string("no window could be opened (") + SDL_GetError() + ")";
     return false;
@@ -47,6 +58,9 @@ bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
     error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
     return false;
   }
+  windowed_ = place;
+  windowed_.fullscreen = false;
+  if (!place.fullscreen) noteWindowed();
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
   return true;
@@ -71,8 +85,12 @@ double SdlPlatform::nowMilliseconds() const {
 
 void SdlPlatform::pumpEvents(InputSink& sink) {
   SDL_Event event;
-  while (SDL_PollEvent(&event))
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_MOVED))
+      noteWindowed();
     for (const InputEvent& input : input_.translate(event, windowSize())) sink.event(input);
+  }
   if (auto stick = input_.stick()) sink.event(*stick);
 }
 
@@ -81,6 +99,23 @@ void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }
 void SdlPlatform::toggleFullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlPlatform::noteWindowed() {
+  if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) return;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  // Wayland keeps where windows go to itself.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "wayland") == 0) return;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  windowed_.x = x;
+  windowed_.y = y;
+}
+
+WindowPlace SdlPlatform::place() const {
+  WindowPlace now = windowed_;
+  now.fullscreen = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return now;
 }
 
 bool SdlPlatform::openAudio(AudioMixer& mixer) {

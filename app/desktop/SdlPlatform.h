@@ -7,10 +7,11 @@
 #include <string>
 
 #include "app/desktop/SdlInput.h"
+#include "app/desktop/WindowPlace.h"
 #include "app/frontend/Platform.h"
 
 struct WindowConfig {
-  int width = 1280, height = 720;
+  WindowPlace place;  // size, position, fullscreen
   bool vsync = true;
   std::string title = "Skyshell";
 };
@@ -35,6 +36,8 @@ class SdlPlatform : public Platform {
   bool audioOpen() const override { return audioDevice_ != 0; }
   void vibrate() override { input_.rumble(); }
   void toggleFullscreen() override;
+  // Where the window is now: as a window its size and position (kept while it is fullscreen).
+  WindowPlace place() const;
 
  private:
   static void audioCallback(void* mixer, Uint8* stream, int bytes);
@@ -42,6 +45,8 @@ class SdlPlatform : public Platform {
   SDL_GLContext context_ = nullptr;
   SdlInput input_;
   SDL_AudioDeviceID audioDevice_ = 0;
+  WindowPlace windowed_;
+  void noteWindowed();
 };
 
 // The UI font fontconfig finds on this machine (DejaVu Sans Bold where it is installed); empty
