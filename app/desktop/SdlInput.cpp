@@ -95,13 +95,27 @@ std::optional<PadButton> padButtonFromSdl(Uint8 button) {
 }
 
 SdlInput::~SdlInput() {
-  if (pad_) SDL_GameControllerClose(pad_);
+  for (SDL_GameController* pad : pads_)
+    if (pad) SDL_GameControllerClose(pad);
 }
 
-void SdlInput::openFirstGamepad() {
-  if (pad_) return;
+bool SdlInput::hasGamepad() const {
+  return std::any_of(pads_.begin(), pads_.end(), [](SDL_GameController* pad) { return pad != nullptr; });
+}
+
+int SdlInput::playerOf(SDL_JoystickID joystick) const {
+  for (int player = 0; player < kPadPlayers; ++player)
+    if (pads_[player] && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[player])) == joystick)
+      return player;
+  return -1;
+}
+
+void SdlInput::openGamepads() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_IsGameController(i) && (pad_ = SDL_GameControllerOpen(i))) return;
+    if (!SDL_IsGameController(i) || playerOf(SDL_JoystickGetDeviceInstanceID(i)) >= 0) continue;
+    auto free = std::find(pads_.begin(), pads_.end(), nullptr);
+    if (free == pads_.end()) return;
+    *free = SDL_GameControllerOpen(i);
   }
 }
 
@@ -139,23 +153,27 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
                                 {event.tfinger.x * window.x, event.tfinger.y * window.y})};
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (!pad_ || event.cbutton.which != SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)))
-        return {};
+    case SDL_CONTROLLERBUTTONUP: {
+      const int player = playerOf(event.cbutton.which);
+      if (player < 0) return {};
       if (auto button = padButtonFromSdl(event.cbutton.button))
-        return {InputEvent::padButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN)};
+        return {InputEvent::padButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN, player)};
       return {};
+    }
     case SDL_CONTROLLERDEVICEADDED:
-      openFirstGamepad();
+      openGamepads();
       return {};
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (pad_ && event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_))) {
-        SDL_GameControllerClose(pad_);
-        pad_ = nullptr;
-        openFirstGamepad();
-        return {InputEvent::ofType(InputEvent::Type::PadGone)};
-      }
-      return {};
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const int player = playerOf(event.cdevice.which);
+      if (player < 0) return {};
+      SDL_GameControllerClose(pads_[player]);
+      pads_[player] = nullptr;
+      // A pad waiting for a place takes the freed one.
+      openGamepads();
+      InputEvent gone = InputEvent::ofType(InputEvent::Type::PadGone);
+      gone.player = player;
+      return {gone};
+    }
     case SDL_QUIT:
       return {InputEvent::ofType(InputEvent::Type::Close)};
     case SDL_WINDOWEVENT:
@@ -172,13 +190,21 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
   }
 }
 
-std::optional<InputEvent> SdlInput::stick() const {
-  if (!pad_) return std::nullopt;
-  // SDL's stick is positive downward; the game's "Vertical" is positive upward.
-  return InputEvent::padStick({stickValue(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX)),
-                               -stickValue(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY))});
+std::vector<InputEvent> SdlInput::sticks() const {
+  std::vector<InputEvent> readings;
+  for (int player = 0; player < kPadPlayers; ++player) {
+    SDL_GameController* pad = pads_[player];
+    if (!pad) continue;
+    // SDL's stick is positive downward; the game's "Vertical" is positive upward.
+    readings.push_back(
+        InputEvent::padStick({stickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)),
+                              -stickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY))},
+                             player));
+  }
+  return readings;
 }
 
 void SdlInput::rumble() {
-  if (pad_) SDL_GameControllerRumble(pad_, 0xA000, 0xFFFF, 250);
+  for (SDL_GameController* pad : pads_)
+    if (pad) SDL_GameControllerRumble(pad, 0xA000, 0xFFFF, 250);
 }

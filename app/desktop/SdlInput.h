@@ -1,9 +1,10 @@
 #pragma once
-// SDL's events as the front end's input events: keys, the mouse, touch fingers, and the first
-// gamepad's face buttons and left stick.
+// SDL's events as the front end's input events: keys, the mouse, touch fingers, and the
+// gamepads' buttons and left sticks, one pad for each player, plugged in and out at any time.
 
 #include <SDL.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -23,13 +24,16 @@ class SdlInput {
   // The input events one SDL event makes (none for most). `window` is the window's size in
   // points, which touch positions are scaled by.
   std::vector<InputEvent> translate(const SDL_Event& event, glm::vec2 window);
-  // The first gamepad's stick this frame, when a gamepad is open.
-  std::optional<InputEvent> stick() const;
-  // Rumble on the first gamepad, if there is one.
+  // Each open pad's stick this frame.
+  std::vector<InputEvent> sticks() const;
+  // Rumble on every pad.
   void rumble();
-  bool hasGamepad() const { return pad_ != nullptr; }
+  bool hasGamepad() const;
 
  private:
-  void openFirstGamepad();
-  SDL_GameController* pad_ = nullptr;
+  // Opens pads not yet open into the free players' places.
+  void openGamepads();
+  // The player whose pad this joystick is; -1 for none.
+  int playerOf(SDL_JoystickID joystick) const;
+  std::array<SDL_GameController*, kPadPlayers> pads_{};
 };

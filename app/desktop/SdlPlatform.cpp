@@ -91,7 +91,7 @@ void SdlPlatform::pumpEvents(InputSink& sink) {
       noteWindowed();
     for (const InputEvent& input : input_.translate(event, windowSize())) sink.event(input);
   }
-  if (auto stick = input_.stick()) sink.event(*stick);
+  for (const InputEvent& stick : input_.sticks()) sink.event(stick);
 }
 
 void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }

@@ -31,16 +31,18 @@ InputEvent InputEvent::touch(std::int64_t finger, Phase phase, glm::vec2 point) 
   return e;
 }
 
-InputEvent InputEvent::padButton(PadButton button, bool down) {
+InputEvent InputEvent::padButton(PadButton button, bool down, int player) {
   InputEvent e = ofType(Type::PadButton);
   e.pad = button;
   e.down = down;
+  e.player = player;
   return e;
 }
 
-InputEvent InputEvent::padStick(glm::vec2 stick) {
+InputEvent InputEvent::padStick(glm::vec2 stick, int player) {
   InputEvent e = ofType(Type::PadStick);
   e.stick = stick;
+  e.player = player;
   return e;
 }
 
@@ -129,24 +131,59 @@ void pressControl(World& world, UiAction control, Key key, bool down, int pointe
   if (!pressed || !down) world.input().setKey(key, down);
 }
 
-void pressPadButton(World& world, PadButton button, bool down) {
+namespace {
+
+// What each pad's player presses where the scene shows no on-screen controls.
+struct PadKeys {
+  Key fire, boost, flip, miniGun, speed;
+  const char* steering;
+};
+const PadKeys kPadKeys[kPadPlayers] = {
+    {Key::Space, Key::LeftShift, Key::F, Key::M, Key::W, "Horizontal1"},
+    {Key::Comma, Key::Slash, Key::Period, Key::None, Key::Up, "Horizontal2"},
+};
+
+const PadKeys& padKeys(int player) { return kPadKeys[std::clamp(player, 0, kPadPlayers - 1)]; }
+
+}  // namespace
+
+void pressPadButton(World& world, PadButton button, bool down, int player) {
+  const PadKeys& keys = padKeys(player);
   switch (button) {
     case PadButton::A:
-      return pressControl(world, UiAction::Fire, Key::Space, down, kGamepadPointer);
+      return pressControl(world, UiAction::Fire, keys.fire, down, kGamepadPointer + player);
     case PadButton::B:
-      return pressControl(world, UiAction::Boost, Key::LeftShift, down, kGamepadPointer);
+      return pressControl(world, UiAction::Boost, keys.boost, down, kGamepadPointer + player);
     case PadButton::X:
-      return pressControl(world, UiAction::Flip, Key::F, down, kGamepadPointer);
+      return pressControl(world, UiAction::Flip, keys.flip, down, kGamepadPointer + player);
     case PadButton::Y:
-      return pressControl(world, UiAction::MiniGun, Key::M, down, kGamepadPointer);
+      return pressControl(world, UiAction::MiniGun, keys.miniGun, down, kGamepadPointer + player);
     case PadButton::Start:
-      return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer);
+      return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer + player);
     case PadButton::Up:
     case PadButton::Down:
     case PadButton::Left:
     case PadButton::Right:
       return;
   }
+}
+
+void InputFeed::padStick(World& world, int player, glm::vec2 stick) {
+  if (player < 0 || player >= kPadPlayers) return;
+  const PadKeys& keys = padKeys(player);
+  Input& input = world.input();
+  // Only changes are sent, so a resting pad does not override an input script's axes.
+  glm::vec2& last = lastStick_[player];
+  if (stick.x != last.x) {
+    input.setAnalogAxis(keys.steering, stick.x);
+    if (player == 0) input.setAnalogAxis("Horizontal", stick.x);
+  }
+  if (player == 0 && stick.y != last.y) input.setAnalogAxis("Vertical", stick.y);
+  last = stick;
+  // Without an on-screen stick the crafts speed up by a key: the stick pushed well up holds it.
+  bool speed = stick.y > 0.5f && !world.ui().findBound(UiAction::Steer);
+  if (speed != speedHeld_[player]) input.setKey(keys.speed, speed);
+  speedHeld_[player] = speed;
 }
 
 namespace {
@@ -250,25 +287,21 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       return;
     case InputEvent::Type::PadButton:
       if (MenuFocus::menusActive(world) && menuPadButton(world, event.pad, event.down)) return;
-      pressPadButton(world, event.pad, event.down);
+      pressPadButton(world, event.pad, event.down, event.player);
       return;
     case InputEvent::Type::PadStick:
-      // Only changes are sent, so a resting pad does not override an input script's axes.
-      if (event.stick.x != lastStick_.x) world.input().setAnalogAxis("Horizontal", event.stick.x);
-      if (event.stick.y != lastStick_.y) world.input().setAnalogAxis("Vertical", event.stick.y);
-      lastStick_ = event.stick;
+      padStick(world, event.player, event.stick);
       return;
     case InputEvent::Type::PadGone:
-      world.input().setAnalogAxis("Horizontal", 0.0f);
-      world.input().setAnalogAxis("Vertical", 0.0f);
-      lastStick_ = glm::vec2(0.0f);
+      padStick(world, event.player, glm::vec2(0.0f));
       return;
     case InputEvent::Type::FocusLost:
       // A window that loses focus gets no key-up events: let go of everything. A game in play
       // pauses, so nothing is lost while the player is away.
       world.input().releaseAll();
       if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire))
-        for (int held : {kKeyboardPointer, kGamepadPointer}) ui.pointerUp(held, centreOf(*fire));
+        for (int held : {kKeyboardPointer, kGamepadPointer, kGamepadPointer + 1})
+          ui.pointerUp(held, centreOf(*fire));
       clickFirst(world, {UiAction::Pause});
       if (mouseHeld_) {
         ui.pointerUp(0, point);

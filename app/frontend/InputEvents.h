@@ -20,14 +20,17 @@ struct CanvasMapping;
 // keyboard build reads. Keys: Space fire (held), Left Shift boost, F flip, M mini-gun, Escape
 // pause or resume; the pad: A fire (held), B boost, X flip, Y mini-gun, Start pause or resume.
 enum class PadButton { A, B, X, Y, Start, Up, Down, Left, Right };
-inline constexpr int kGamepadPointer = 40;  // far above the finger ids
-inline constexpr int kKeyboardPointer = 41;
+inline constexpr int kGamepadPointer = 40;   // far above the finger ids
+inline constexpr int kKeyboardPointer = 45;  // above the pads' (one each from kGamepadPointer)
 // The control a key presses, if any.
 std::optional<UiAction> controlOfKey(Key key);
 // Down or up of a control, by its widget where the scene shows one, else as `key`.
 void pressControl(World& world, UiAction control, Key key, bool down, int pointer);
-// Down or up of one button, as the world gets it this frame (the D-pad works only menus).
-void pressPadButton(World& world, PadButton button, bool down);
+// Down or up of one button, as the world gets it this frame (the D-pad works only menus). Each
+// pad plays one player: the first the keys of player one, the second those of split screen's
+// player two (steering "Horizontal2", Up speed, Comma fire, Slash boost, Period flip).
+void pressPadButton(World& world, PadButton button, bool down, int player = 0);
+inline constexpr int kPadPlayers = 2;
 
 struct InputEvent {
   enum class Type {
@@ -35,9 +38,9 @@ struct InputEvent {
     MouseButton,  // button (0 left, 1 right, 2 other), down, point
     MouseMove,    // point
     Touch,        // finger, phase, point
-    PadButton,    // pad, down
-    PadStick,     // stick (x right, y up, each in [-1, 1])
-    PadGone,      // the gamepad was unplugged
+    PadButton,    // pad, down, player
+    PadStick,     // stick (x right, y up, each in [-1, 1]), player
+    PadGone,      // player's gamepad was unplugged
     FocusLost,    // point: where the mouse is
     Close,        // the window or page is being closed
   };
@@ -51,13 +54,14 @@ struct InputEvent {
   Phase phase = Phase::Down;
   PadButton pad = PadButton::A;
   glm::vec2 stick{0.0f};
+  int player = 0;  // which pad: 0 the first, 1 the second
 
   static InputEvent keyEvent(Key key, bool down);
   static InputEvent mouseButton(int button, bool down, glm::vec2 point);
   static InputEvent mouseMove(glm::vec2 point);
   static InputEvent touch(std::int64_t finger, Phase phase, glm::vec2 point);
-  static InputEvent padButton(PadButton button, bool down);
-  static InputEvent padStick(glm::vec2 stick);
+  static InputEvent padButton(PadButton button, bool down, int player = 0);
+  static InputEvent padStick(glm::vec2 stick, int player = 0);
   static InputEvent ofType(Type type, glm::vec2 point = glm::vec2(0.0f));
 };
 
@@ -83,8 +87,10 @@ class InputFeed {
  private:
   FingerIds fingers_;
   bool mouseHeld_ = false;
-  glm::vec2 lastStick_{0.0f};
+  glm::vec2 lastStick_[kPadPlayers]{};
+  bool speedHeld_[kPadPlayers]{};
   MenuFocus focus_;
+  void padStick(World& world, int player, glm::vec2 stick);
 
   // While menus are active: arrows or the D-pad move the focus, Return, Space or A press it, B
   // goes back. False for what the menus leave alone.
