@@ -1,121 +1,111 @@
 // The window's frame contract on the desktop platform: frames until --frames or a close, the
-// screenshot of the last frame, and the session finished at shutdown.
+// screenshot of the last frame, the session finished at shutdown, and the front end's own keys
+// and focus handling.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "app/core/Session.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/frontend/WindowRun.h"
+#include "support/TestWorld.h"
 
 namespace {
 
-bool openPlatform(SdlPlatform& platform, std::string& reason) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  WindowConfig config;
-  config.vsync = false;
-  return platform.open(config, reason);
-}
-
-Options runOptions(const std::string& dir) {
+// The touch combat scene run in a window, with its files in a folder of its own.
+struct OpenRun {
+  TempDir dir;
   Options options;
-  options.scene = "MainAndroid";
-  options.settingsPath = dir + "/settings.toml";
-  options.dumpPath = dir + "/dump.json";
-  return options;
-}
+  std::optional<Session> session;
+  SdlPlatform platform;
+  std::optional<WindowRun> run;
+  std::string error;
+
+  explicit OpenRun(const std::function<void(Options&, const TempDir&)>& adjust = {}) {
+    options.scene = "MainAndroid";
+    options.settingsPath = dir.path("settings.toml");
+    options.dumpPath = dir.path("dump.json");
+    if (adjust) adjust(options, dir);
+    session.emplace(options);
+  }
+  // False with the reason in `error` where no window can be had.
+  bool open() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig config;
+    config.vsync = false;
+    if (!platform.open(config, error)) return false;
+    run.emplace(*session, platform, FrontendConfig{desktopFontFile(), false});
+    return true;
+  }
+};
 
 }  // namespace
 
 TEST(WindowRun, RunsToTheFrameCountAndSavesTheLastPicture) {
-  const std::string dir = ::testing::TempDir() + "/window-run-frames";
-  std::filesystem::create_directories(dir);
-  Options options = runOptions(dir);
-  options.frames = 5;
-  options.screenshotPath = dir + "/last.png";
-  std::filesystem::remove(options.screenshotPath);
-  Session session(options);
-  SdlPlatform platform;
-  std::string error;
-  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
-  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
-  ASSERT_TRUE(run.init(error)) << error;
+  OpenRun t([](Options& options, const TempDir& dir) {
+    options.frames = 5;
+    options.screenshotPath = dir.path("last.png");
+  });
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
   int frames = 0;
-  while (run.frame()) ++frames;
+  while (t.run->frame()) ++frames;
   EXPECT_EQ(frames, 5);
-  EXPECT_EQ(session.framesRun(), 5u);
-  EXPECT_FALSE(run.frame()) << "an ended run stays ended";
-  EXPECT_EQ(run.shutdown(), 0);
-  EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
-  EXPECT_TRUE(std::filesystem::exists(options.dumpPath)) << "shutdown finishes the session";
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(t.session->framesRun(), 5u);
+  EXPECT_FALSE(t.run->frame()) << "an ended run stays ended";
+  EXPECT_EQ(t.run->shutdown(), 0);
+  EXPECT_TRUE(std::filesystem::exists(t.options.screenshotPath));
+  EXPECT_TRUE(std::filesystem::exists(t.options.dumpPath)) << "shutdown finishes the session";
 }
 
 TEST(WindowRun, AClosedWindowEndsTheRunBeforeAnotherWorldFrame) {
-  const std::string dir = ::testing::TempDir() + "/window-run-close";
-  std::filesystem::create_directories(dir);
-  Session session(runOptions(dir));
-  SdlPlatform platform;
-  std::string error;
-  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
-  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
-  ASSERT_TRUE(run.init(error)) << error;
-  EXPECT_TRUE(run.frame());
-  EXPECT_TRUE(run.frame());
-  run.event(InputEvent::ofType(InputEvent::Type::Close));
-  EXPECT_FALSE(run.frame());
-  EXPECT_EQ(session.framesRun(), 2u);
-  EXPECT_EQ(run.shutdown(), 0);
-  std::filesystem::remove_all(dir);
+  OpenRun t;
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  EXPECT_TRUE(t.run->frame());
+  EXPECT_TRUE(t.run->frame());
+  t.run->event(InputEvent::ofType(InputEvent::Type::Close));
+  EXPECT_FALSE(t.run->frame());
+  EXPECT_EQ(t.session->framesRun(), 2u);
+  EXPECT_EQ(t.run->shutdown(), 0);
 }
 
 TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
-  const std::string dir = ::testing::TempDir() + "/window-run-f12";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  Session session(runOptions(dir));
-  SdlPlatform platform;
-  std::string error;
-  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
-  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
-  run.setScreenshotFolder(dir + "/pictures");
-  ASSERT_TRUE(run.init(error)) << error;
-  ASSERT_TRUE(run.frame());
-  run.event(InputEvent::keyEvent(Key::F12, true));
-  run.event(InputEvent::keyEvent(Key::F12, false));
-  run.event(InputEvent::keyEvent(Key::F12, true));
+  OpenRun t;
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  const std::string folder = t.dir.path("pictures");
+  t.run->setScreenshotFolder(folder);
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  ASSERT_TRUE(t.run->frame());
+  t.run->event(InputEvent::keyEvent(Key::F12, true));
+  t.run->event(InputEvent::keyEvent(Key::F12, false));
+  t.run->event(InputEvent::keyEvent(Key::F12, true));
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(run.frame());
-  ASSERT_TRUE(run.frame());
+  ASSERT_TRUE(t.run->frame());
+  ASSERT_TRUE(t.run->frame());
   const std::string said = ::testing::internal::GetCapturedStderr();
   std::vector<std::filesystem::path> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(dir + "/pictures"))
-    pictures.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u) << "one picture a press";
   EXPECT_EQ(pictures[0].extension(), ".png");
   EXPECT_EQ(pictures[0].filename().string().rfind("skyshell-", 0), 0u);
   EXPECT_NE(said.find("screenshot saved to " + pictures[0].string()), std::string::npos) << said;
-  EXPECT_FALSE(session.world().input().getKey(Key::F12)) << "the front end's key, not the game's";
-  EXPECT_EQ(run.shutdown(), 0);
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(t.session->world().input().getKey(Key::F12)) << "the front end's key, not the game's";
+  EXPECT_EQ(t.run->shutdown(), 0);
 }
 
 TEST(WindowRun, APlayScenePausesWhenTheWindowLosesFocus) {
-  const std::string dir = ::testing::TempDir() + "/window-run-focus";
-  std::filesystem::create_directories(dir);
-  Session session(runOptions(dir));
-  SdlPlatform platform;
-  std::string error;
-  if (!openPlatform(platform, error)) GTEST_SKIP() << "no window: " << error;
-  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), false});
-  ASSERT_TRUE(run.init(error)) << error;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.frame());
-  ASSERT_GT(session.world().clock().timeScale, 0.0f);
-  run.event(InputEvent::ofType(InputEvent::Type::FocusLost));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(run.frame());
-  EXPECT_EQ(session.world().clock().timeScale, 0.0f);
-  EXPECT_EQ(run.shutdown(), 0);
-  std::filesystem::remove_all(dir);
+  OpenRun t;
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.run->frame());
+  ASSERT_GT(t.session->world().clock().timeScale, 0.0f);
+  t.run->event(InputEvent::ofType(InputEvent::Type::FocusLost));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.run->frame());
+  EXPECT_EQ(t.session->world().clock().timeScale, 0.0f);
+  EXPECT_EQ(t.run->shutdown(), 0);
 }
