@@ -8,6 +8,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
+#include <vector>
 
 #ifdef SKYSHELL_HAS_LIBDW
 #include <elfutils/libdwfl.h>
@@ -245,6 +247,19 @@ std::string folder() {
   return {};
 }
 
+// Keeps the newest crash logs only: their names start with the time of their run.
+void pruneOldLogs(const std::string& where) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> logs;
+  for (fs::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.rfind("crash-", 0) == 0 && entry->path().extension() == ".log") logs.push_back(entry->path());
+  }
+  std::sort(logs.begin(), logs.end());
+  for (std::size_t i = 0; i + CrashLog::kLogsKept < logs.size(); ++i) fs::remove(logs[i], error);
+}
+
 // SKYSHELL_CRASH_TEST=segv|abort|throw: the run crashes that way as it exits, after its frames
 // and log lines, so the tests can read the log it leaves.
 void crashTestAtExit() {
@@ -267,6 +282,7 @@ void CrashLog::install(int argc, char** argv) {
   }
   std::snprintf(commandLine, sizeof commandLine, "%s", command.c_str());
   if (std::string where = folder(); !where.empty()) {
+    pruneOldLogs(where);
     char started[32];
     std::time_t now = std::time(nullptr);
     std::strftime(started, sizeof started, "%Y%m%d-%H%M%S", std::localtime(&now));

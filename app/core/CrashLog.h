@@ -9,12 +9,15 @@
 // the symbol tables and any debug information of the program and its libraries, static functions
 // included (glibc's backtrace_symbols sees exported names only).
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
 class CrashLog {
  public:
   using Sink = std::function<void(const std::string&)>;
+  // Crash logs kept in the folder; older ones go when the game starts.
+  static constexpr std::size_t kLogsKept = 20;
 
   // Once, at the very start of the program.
   static void install(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "RunSkyshell.h"
+#include "app/core/CrashLog.h"
 
 TEST(CrashLog, FatalSignalsAndUncaughtExceptionsLeaveTheStackAndTheLogTail) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -50,4 +51,25 @@ TEST(CrashLog, FatalSignalsAndUncaughtExceptionsLeaveTheStackAndTheLogTail) {
     EXPECT_NE(log.find("crashTestAtExit"), std::string::npos) << log;
     EXPECT_NE(log.find("__libc_start_main"), std::string::npos) << log;
   }
+}
+
+TEST(CrashLog, OnlyTheNewestLogsAreKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds leave crashes to the sanitizer";
+#endif
+  TempDir dir;
+  const std::filesystem::path folder = dir.path("state/skyshell");
+  std::filesystem::create_directories(folder);
+  auto logName = [](int n) {
+    return "crash-20260101-0000" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "-1.log";
+  };
+  for (int n = 0; n < 25; ++n) std::ofstream(folder / logName(n)) << "old\n";
+  std::ofstream(folder / "notes.txt") << "the player's\n";
+  ProgramResult run = runSkyshell("--headless --frames 1 --settings '" + dir.path("s.toml") + "'",
+                                  "XDG_STATE_HOME='" + dir.path("state") + "'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (int n = 0; n < 25; ++n)
+    EXPECT_EQ(std::filesystem::exists(folder / logName(n)), n >= 25 - static_cast<int>(CrashLog::kLogsKept))
+        << n;
+  EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
 }
