@@ -15,7 +15,7 @@ for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack gro
 done
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch" || true' EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
@@ -76,6 +76,7 @@ for _ in \$(seq 100); do
   sleep 0.2
 done
 kill \$game
+wait \$game || true
 EOS
   SDL_AUDIODRIVER=dummy xvfb-run -a bash "$scratch/window.sh"
   grep -q "Icon (64 x 64)" "$scratch/xprop.txt" || fail "no window icon: $(head -3 "$scratch/xprop.txt")"
