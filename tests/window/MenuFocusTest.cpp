@@ -89,3 +89,35 @@ TEST(MenuFocus, TheTitleMenuWalksByKeysAloneAndByPadAlone) {
     EXPECT_FALSE(MenuFocus::menusActive(world)) << "in flight the keys fly";
   }
 }
+
+TEST(MenuFocus, ThePauseScreenWorksByKeys) {
+  TempDir dir;
+  Options options;
+  options.headless = true;
+  options.scene = "MainAndroid";
+  options.settingsPath = dir.path("settings.toml");
+  Session session(options);
+  World& world = session.world();
+  InputFeed feed;
+  const CanvasMapping mapping;
+  auto press = [&](Key key) {
+    feed.handle(InputEvent::keyEvent(key, true), world, mapping);
+    feed.handle(InputEvent::keyEvent(key, false), world, mapping);
+    for (int i = 0; i < 30; ++i) session.frame(1.0f / 60.0f);
+  };
+  for (int i = 0; i < 30; ++i) session.frame(1.0f / 60.0f);
+  ASSERT_FALSE(MenuFocus::menusActive(world)) << "in flight";
+  press(Key::Down);
+  EXPECT_FALSE(feed.focus().ring(world)) << "in flight the arrows fly";
+
+  press(Key::Escape);
+  ASSERT_EQ(world.clock().timeScale, 0.0f);
+  ASSERT_TRUE(MenuFocus::menusActive(world));
+  press(Key::Down);
+  SceneObject* focused = feed.focus().focused(world);
+  ASSERT_TRUE(focused);
+  EXPECT_EQ(focused->name(), "resumeButton");
+  press(Key::Return);
+  EXPECT_GT(world.clock().timeScale, 0.0f) << "resumed by its button";
+  EXPECT_FALSE(feed.focus().ring(world)) << "no ring in flight";
+}
