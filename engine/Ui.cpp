@@ -6,6 +6,18 @@
 
 // ---------------------------------------------------------------- rectangles
 
+glm::vec2 Canvas::sizeFor(float aspect) {
+  if (!(aspect > 0.1f) || !(aspect < 10.0f)) aspect = kReferenceWidth / kReferenceHeight;
+  if (aspect >= kReferenceWidth / kReferenceHeight) return {kReferenceHeight * aspect, kReferenceHeight};
+  return {kReferenceWidth, kReferenceWidth / aspect};
+}
+
+Rect Canvas::safeArea(glm::vec2 size) {
+  // Up to a twentieth of the width each side, and only what lies beyond the reference width.
+  const float side = std::clamp((size.x - kReferenceWidth) * 0.5f, 0.0f, size.x * 0.05f);
+  return {side, 0.0f, size.x - 2.0f * side, size.y};
+}
+
 namespace {
 
 bool isCanvasRoot(const SceneObject& object) {
@@ -20,7 +32,8 @@ Rect parentRect(const RectTransform& rect) {
   Transform* parent = object.transform().parent();
   if (!parent) return full;
   const SceneObject& parentObject = parent->object();
-  if (isCanvasRoot(parentObject)) return full;
+  // Controls keep to the safe area; whatever stretches over the canvas covers all of it.
+  if (isCanvasRoot(parentObject)) return rect.anchorMin == rect.anchorMax ? Canvas::safeArea(size) : full;
   if (auto parentRectTransform = parentObject.getComponent<RectTransform>())
     return parentRectTransform->canvasRect();
   return full;
@@ -116,10 +129,7 @@ Rect Dropdown::optionRect(std::size_t index) const {
 
 // ---------------------------------------------------------------- event system
 
-void EventSystem::setScreenAspect(float widthOverHeight) {
-  if (!(widthOverHeight > 0.1f) || !(widthOverHeight < 10.0f)) widthOverHeight = 16.0f / 9.0f;
-  canvasSize_ = {Canvas::kReferenceHeight * widthOverHeight, Canvas::kReferenceHeight};
-}
+void EventSystem::setScreenAspect(float widthOverHeight) { canvasSize_ = Canvas::sizeFor(widthOverHeight); }
 
 void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) {
   queue_.push_back({Kind::Down, id, canvasPoint});

@@ -1,7 +1,9 @@
 #pragma once
 // The user-interface model: canvases, rectangles and widgets as components, and an event
 // system that routes several pointers at once. Canvas coordinates have their origin at the
-// bottom left, y up, in units of a 1920x1080 reference screen scaled by its height.
+// bottom left, y up. The canvas is never smaller than the 1920x1080 reference screen: a wider
+// screen makes it wider, a narrower or taller one makes it taller, so a layout made for the
+// reference fits every shape of screen.
 
 #include <functional>
 #include <map>
@@ -21,6 +23,11 @@ class Canvas : public Component {
  public:
   static constexpr float kReferenceWidth = 1920.0f;
   static constexpr float kReferenceHeight = 1080.0f;
+  // The canvas size for a screen of this width over height.
+  static glm::vec2 sizeFor(float aspect);
+  // Widgets anchored at a point of a canvas keep inside this part of it: wide phone screens lose
+  // their side edges to rounded corners and the camera notch.
+  static Rect safeArea(glm::vec2 canvasSize);
   int sortOrder = 0;
 };
 
@@ -156,7 +163,7 @@ class EventSystem {
   // Press and release at the centre of an active widget's rectangle.
   void click(SceneObject& object);
 
-  // Canvas size: the reference height, width from the screen's aspect.
+  // Canvas size for the screen's aspect (Canvas::sizeFor).
   glm::vec2 canvasSize() const { return canvasSize_; }
   void setScreenAspect(float widthOverHeight);
 

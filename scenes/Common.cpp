@@ -36,18 +36,19 @@ constexpr glm::vec3 kNightLightOffset{0.0f, 0.4f, 1.6f};
 constexpr Colour kNightLightColour{1.0f, 0.9f, 0.6f, 1.0f};
 constexpr float kNightLightRange = 14.0f;
 
-// The pause screen: a column of menu buttons under the middle message, the confirmations beside
-// each other; the pause button in the top right corner.
-constexpr glm::vec2 kPauseButtonPlace{-90.0f, -90.0f};
+// The pause screen: the resume button under the middle message, restart and exit beside each
+// other under it, where the exit confirmation's answers take their place; the pause button in
+// the top right corner. Every button is large enough for a thumb.
+constexpr glm::vec2 kPauseButtonPlace{-100.0f, -100.0f};
 constexpr Colour kPauseShadeColour{0.0f, 0.0f, 0.0f, 0.45f};
-constexpr glm::vec2 kMenuCornerPlace{124.0f, -50.0f};
-constexpr glm::vec2 kMenuCornerSize{190.0f, 70.0f};
-constexpr glm::vec2 kPauseButtonSize{110.0f, 110.0f};
+constexpr glm::vec2 kMenuCornerPlace{140.0f, -100.0f};
+constexpr glm::vec2 kMenuCornerSize{220.0f, 150.0f};
+constexpr glm::vec2 kPauseButtonSize{150.0f, 150.0f};
 constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
-constexpr glm::vec2 kMenuButtonSize{420.0f, 110.0f};
-constexpr glm::vec2 kAnswerButtonSize{400.0f, 110.0f};
-constexpr float kFirstRow = -110.0f;
-constexpr float kRowStep = -130.0f;
+constexpr glm::vec2 kMenuButtonSize{420.0f, 150.0f};
+constexpr glm::vec2 kAnswerButtonSize{420.0f, 150.0f};
+constexpr float kFirstRow = -160.0f;
+constexpr float kRowStep = -170.0f;
 constexpr float kAnswerColumn = 230.0f;
 constexpr float kTransitionDuration = 1.0f;
 
@@ -330,26 +331,27 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
   place(pause.resumeButton, "resumeButton", {0.0f, row(0)}, kMenuButtonSize, "Resume",
         &PauseManager::resumeButtonFunction, palette::menuBlue);
   world.ui().bind(*pause.resumeButton, UiAction::Resume);
-  place(pause.restartButton, "restartButton", {0.0f, row(1)}, kMenuButtonSize, "Restart",
+  place(pause.restartButton, "restartButton", {-kAnswerColumn, row(1)}, kMenuButtonSize, "Restart",
         &PauseManager::restartButtonFunction, palette::menuBlue);
-  place(pause.exitToMenuButton, "exitToMenuButton", {0.0f, row(2)}, kMenuButtonSize, "Exit to Menu",
+  place(pause.exitToMenuButton, "exitToMenuButton", {kAnswerColumn, row(1)}, kMenuButtonSize, "Exit to Menu",
         &PauseManager::exitButtonFunction, palette::menuBlue);
   place(pause.exitYesButton, "exitYesButton", {-kAnswerColumn, row(1)}, kAnswerButtonSize, "Yes",
         &PauseManager::exitYesButtonFunction, palette::warningRed);
   place(pause.exitNoButton, "exitNoButton", {kAnswerColumn, row(1)}, kAnswerButtonSize, "No",
         &PauseManager::exitNoButtonFunction, palette::menuBlue);
   // The screen never shows the restart confirmation; wired all the same, so it works if shown.
-  place(pause.restartYesButton, "restartYesButton", {-kAnswerColumn, row(2)}, kAnswerButtonSize,
+  place(pause.restartYesButton, "restartYesButton", {-kAnswerColumn, row(0)}, kAnswerButtonSize,
         "Restart: Yes", &PauseManager::restartYesButtonFunction, palette::warningRed);
-  place(pause.restartNoButton, "restartNoButton", {kAnswerColumn, row(2)}, kAnswerButtonSize, "Restart: No",
+  place(pause.restartNoButton, "restartNoButton", {kAnswerColumn, row(0)}, kAnswerButtonSize, "Restart: No",
         &PauseManager::restartNoButtonFunction, palette::menuBlue);
 
-  // Wider than any screen's canvas, so it covers the whole view at every aspect.
+  // Stretched over the canvas, so it covers the whole view at every aspect.
   auto& dim = pause.object().addComponent<PauseShade>();
   dim.pause = Ref<PauseManager>(pause);
-  dim.shade = Ref<SceneObject>(image(world, canvasObject, "pauseShade", anchor::middle, {0.0f, 0.0f},
-                                     {6000.0f, 1200.0f}, kPauseShadeColour)
-                                   .object());
+  dim.shade = Ref<SceneObject>(
+      image(world, canvasObject, "pauseShade", anchor::middle, {0.0f, 0.0f}, {0.0f, 0.0f}, kPauseShadeColour)
+          .object());
+  dim.shade->getComponent<RectTransform>()->stretch();
   // It takes the presses that miss the pause buttons, so nothing under it fires or steers.
   dim.shade->getComponent<Image>()->raycastTarget = true;
   dim.shade->setActive(false);

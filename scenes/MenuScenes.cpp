@@ -52,11 +52,11 @@ constexpr float kMenuMusicVolume = 1.0f;
 
 // Layout: the title menu's column in the middle, the back button in the lower left corner, the
 // mode buttons side by side, the pages on panels above the middle.
-constexpr glm::vec2 kMenuButtonSize{460.0f, 110.0f};
-constexpr float kMenuColumnTop = 90.0f;
-constexpr float kMenuRowStep = -130.0f;
+constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
+constexpr float kMenuColumnTop = 60.0f;
+constexpr float kMenuRowStep = -170.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
-constexpr glm::vec2 kReturnSize{300.0f, 110.0f};
+constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
 constexpr glm::vec2 kModeButtonSize{480.0f, 180.0f};
 constexpr float kModeColumn = 300.0f;
 constexpr float kModeRow = 60.0f;
@@ -64,11 +64,11 @@ constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
 constexpr glm::vec2 kTitlePlace{0.0f, -190.0f};
 constexpr glm::vec2 kTitleSize{1000.0f, 220.0f};
 constexpr float kTitleFontSize = 130.0f;
-constexpr glm::vec2 kSettingsVolumeSize{900.0f, 150.0f};
-constexpr glm::vec2 kVolumeSliderSize{480.0f, 110.0f};
-constexpr float kMusicRow = 120.0f;
-constexpr float kEffectsRow = -60.0f;
-constexpr float kVibrateRow = -240.0f;
+constexpr glm::vec2 kSettingsVolumeSize{900.0f, 170.0f};
+constexpr glm::vec2 kVolumeSliderSize{480.0f, 150.0f};
+constexpr float kMusicRow = 140.0f;
+constexpr float kEffectsRow = -50.0f;
+constexpr float kVibrateRow = -270.0f;
 
 float menuRow(int index) { return kMenuColumnTop + kMenuRowStep * static_cast<float>(index); }
 
@@ -177,7 +177,7 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.titleImage = Ref<SceneObject>(title.object());
 
   menu.hintsButton =
-      Ref<SceneObject>(button(world, ui, "hintsButton", anchor::middle, kHintsButtonPlace, {360.0f, 110.0f},
+      Ref<SceneObject>(button(world, ui, "hintsButton", anchor::middle, kHintsButtonPlace, {360.0f, 150.0f},
                               "Hints", call(menu, &MenuManager::hintsButtonFunction))
                            .object());
   menu.hintsButton->setActive(false);
@@ -191,9 +191,9 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
                                    "sfxVolumeSlider", call(menu, &MenuManager::setSfxVolume));
   // The button's caption child is the label the vibration switch writes "Enabled" or "Disabled" to.
   SceneObject& vibrate = button(world, ui, "explosionVibrateButton", anchor::middle, {0.0f, kVibrateRow},
-                                {600.0f, 120.0f}, "Enabled", call(menu, &MenuManager::ChangeExplosionVibrate))
+                                {600.0f, 150.0f}, "Enabled", call(menu, &MenuManager::ChangeExplosionVibrate))
                              .object();
-  label(world, vibrate, "explosionVibrateCaption", anchor::top, {0.0f, 40.0f}, {600.0f, 60.0f},
+  label(world, vibrate, "explosionVibrateCaption", anchor::top, {0.0f, 35.0f}, {600.0f, 50.0f},
         "Vibrate on explosions", 34.0f);
   menu.musicStatusButton = Ref<SceneObject>(music);
   menu.sfxStatusButton = Ref<SceneObject>(effects);
@@ -399,18 +399,19 @@ void buildGarage(World& world) {
   SceneObject& ui = canvas(world);
   label(world, ui, "garageTitle", anchor::top, {0.0f, -70.0f}, {800.0f, 100.0f}, "GARAGE", 72.0f,
         TextAlign::Centre, palette::gold);
-  label(world, ui, "sliderCaption", anchor::bottom, {0.0f, 170.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
+  label(world, ui, "sliderCaption", anchor::bottom, {0.0f, 240.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
   // The turntable reads the slider every frame.
-  Slider& turn = slider(world, ui, "slider", anchor::bottom, {0.0f, 110.0f}, {900.0f, 60.0f}, {});
+  Slider& turn = slider(world, ui, "slider", anchor::bottom, {0.0f, 130.0f}, {900.0f, 150.0f}, {});
   turn.maxValue = 360.0f;
   turn.setValueWithoutNotify(kTurntableStart);
-  label(world, ui, "mainWingCaption", anchor::topLeft, {260.0f, -130.0f}, {420.0f, 60.0f}, "Main wing",
+  // The wing lists at the two sides, under the corner button, with room below for their open lists.
+  label(world, ui, "mainWingCaption", anchor::topLeft, {260.0f, -230.0f}, {420.0f, 60.0f}, "Main wing",
         36.0f);
-  Dropdown& mainWing = dropdown(world, ui, "mainWing", anchor::topLeft, {260.0f, -200.0f}, {420.0f, 80.0f},
+  Dropdown& mainWing = dropdown(world, ui, "mainWing", anchor::topLeft, {260.0f, -345.0f}, {420.0f, 150.0f},
                                 wingNames(&WingVariant::mainName), call(garage, &Garage::selectMainWing));
-  label(world, ui, "TailWingCaption", anchor::topLeft, {260.0f, -540.0f}, {420.0f, 60.0f}, "Tail wing",
+  label(world, ui, "TailWingCaption", anchor::topRight, {-260.0f, -230.0f}, {420.0f, 60.0f}, "Tail wing",
         36.0f);
-  Dropdown& tailWing = dropdown(world, ui, "TailWing", anchor::topLeft, {260.0f, -610.0f}, {420.0f, 80.0f},
+  Dropdown& tailWing = dropdown(world, ui, "TailWing", anchor::topRight, {-260.0f, -345.0f}, {420.0f, 150.0f},
                                 wingNames(&WingVariant::tailName), call(garage, &Garage::selectTailWing));
   garage.slider = Ref<Slider>(turn);
   garage.mainWing = Ref<Dropdown>(mainWing);
@@ -420,9 +421,9 @@ void buildGarage(World& world) {
   auto& launcher = world.createObject("levelSelect").addComponent<LevelSelect>();
   launcher.mainCamera = Ref<Camera>(camera);
   launcher.transitionDuration = kGarageTransition;
-  button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 230.0f}, {420.0f, 110.0f},
+  button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 280.0f}, {420.0f, 150.0f},
          "Fly Combat", call(launcher, &LevelSelect::combatSelect), kModeOrange);
-  button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 100.0f}, {420.0f, 110.0f}, "Fly Race",
+  button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 110.0f}, {420.0f, 150.0f}, "Fly Race",
          call(launcher, &LevelSelect::raceSelect), kModeOrange);
   menuButton(world, ui);
 }

@@ -62,22 +62,24 @@ constexpr float kTouchRaceBoostSpeed = 14.0f;
 
 // ---------------------------------------------------------------- layout (1920 x 1080 canvas)
 
-// Top left: the score, the boost gauge, then health (combat) or the boost state (race).
+// Top left: the score, the gauges with their captions, then the count of planes (combat) or
+// the boost state (race).
 constexpr glm::vec2 kScorePlace{250.0f, -60.0f};
 constexpr glm::vec2 kScoreSize{440.0f, 70.0f};
-constexpr glm::vec2 kBarSize{420.0f, 30.0f};
-constexpr glm::vec2 kBoostBarPlace{250.0f, -120.0f};
-constexpr glm::vec2 kHealthBarPlace{250.0f, -165.0f};
-constexpr glm::vec2 kBoostTextPlace{250.0f, -170.0f};
-// Top middle: the race clock, or the capture progress ring; the wave messages under them.
+constexpr glm::vec2 kBarSize{330.0f, 30.0f};
+constexpr glm::vec2 kBoostBarPlace{345.0f, -120.0f};
+constexpr glm::vec2 kHealthBarPlace{345.0f, -165.0f};
+constexpr glm::vec2 kBoostTextPlace{310.0f, -210.0f};
+// Top middle: the race clock, or the capture progress ring under its caption; the wave
+// messages under them.
 constexpr glm::vec2 kTimerPlace{0.0f, -70.0f};
-constexpr glm::vec2 kCapturePlace{0.0f, -120.0f};
+constexpr glm::vec2 kCapturePlace{0.0f, -135.0f};
 constexpr glm::vec2 kCaptureSize{140.0f, 140.0f};
-constexpr glm::vec2 kWaveTextPlace{0.0f, -250.0f};
-// The large messages just above the middle (four lines at game over), between the wave messages
-// and the pause screen's buttons.
-constexpr glm::vec2 kCenterTextPlace{0.0f, 100.0f};
-constexpr glm::vec2 kCenterTextSize{1500.0f, 300.0f};
+constexpr glm::vec2 kWaveTextPlace{0.0f, -260.0f};
+// The large messages above the middle (four lines at game over), between the wave messages and
+// the pause screen's buttons.
+constexpr glm::vec2 kCenterTextPlace{0.0f, 80.0f};
+constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
 // Right, under the middle messages: the disaster warnings.
 constexpr glm::vec2 kWarningIconPlace{-330.0f, 60.0f};
 constexpr glm::vec2 kWarningsPlace{-330.0f, -150.0f};
@@ -90,8 +92,8 @@ constexpr glm::vec2 kFireSize{230.0f, 230.0f};
 constexpr glm::vec2 kBoostPlace{-450.0f, 150.0f};
 constexpr glm::vec2 kFlipPlace{-220.0f, 460.0f};
 constexpr glm::vec2 kThumbSize{160.0f, 160.0f};
-constexpr glm::vec2 kMiniGunPlace{-450.0f, 390.0f};
-constexpr glm::vec2 kMiniGunSize{140.0f, 140.0f};
+constexpr glm::vec2 kMiniGunPlace{-450.0f, 400.0f};
+constexpr glm::vec2 kMiniGunSize{150.0f, 150.0f};
 constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
 
 constexpr Colour kBoostBlue{0.3f, 0.75f, 1.0f, 1.0f};
@@ -125,6 +127,16 @@ struct PlayScene {
   PlayerController* keyFlight = nullptr;
 };
 
+// A gauge's caption in its own colour, on the gauge's track so it shows and hides with it: left of
+// a bar, over a ring.
+void caption(World& world, const Gauge& gauge, const char* text, Colour colour) {
+  const bool ring = gauge.fill->fill == Image::Fill::Radial;
+  label(world, *gauge.track, gauge.track->name() + "Caption", ring ? anchor::top : anchor::left,
+        ring ? glm::vec2(0.0f, 25.0f) : glm::vec2(-75.0f, 0.0f),
+        ring ? glm::vec2(300.0f, 40.0f) : glm::vec2(130.0f, 40.0f), text, ring ? 28.0f : 26.0f,
+        ring ? TextAlign::Centre : TextAlign::Left, colour);
+}
+
 // The labels and the gauge both modes show.
 Hud buildHud(World& world, const std::string& scoreName) {
   Hud hud;
@@ -133,9 +145,10 @@ Hud buildHud(World& world, const std::string& scoreName) {
                          52.0f, TextAlign::Left);
   hud.boost = gauge(world, *hud.canvas, "boostAmountTrack", "boostAmountBar", anchor::topLeft, kBoostBarPlace,
                     kBarSize, kBoostBlue);
+  caption(world, hud.boost, "BOOST", kBoostBlue);
   hud.centerText = &label(world, *hud.canvas, "CenterText", anchor::middle, kCenterTextPlace, kCenterTextSize,
                           "", 64.0f, TextAlign::Centre, kMessageGold);
-  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::top, kWaveTextPlace, {1000.0f, 90.0f},
+  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::top, kWaveTextPlace, {1100.0f, 80.0f},
                         "", 52.0f, TextAlign::Centre, palette::white);
   return hud;
 }
@@ -276,10 +289,13 @@ struct CombatHud {
 };
 
 CombatHud combatHud(World& world, SceneObject& canvasObject) {
-  return {gauge(world, canvasObject, "playerHealthTrack", "playerHealthBar", anchor::topLeft, kHealthBarPlace,
-                kBarSize, kHealthGreen),
-          gauge(world, canvasObject, "captureProgress", "captureProgressBar", anchor::top, kCapturePlace,
-                kCaptureSize, kCaptureGold, Image::Fill::Radial)};
+  CombatHud hud{gauge(world, canvasObject, "playerHealthTrack", "playerHealthBar", anchor::topLeft,
+                      kHealthBarPlace, kBarSize, kHealthGreen),
+                gauge(world, canvasObject, "captureProgress", "captureProgressBar", anchor::top,
+                      kCapturePlace, kCaptureSize, kCaptureGold, Image::Fill::Radial)};
+  caption(world, hud.health, "HEALTH", kHealthGreen);
+  caption(world, hud.capture, "CAPTURE ZONE", kCaptureGold);
+  return hud;
 }
 
 // Wires a director member to the scene's labels and objects.
@@ -399,9 +415,9 @@ void buildRace(World& world, BuildKind build) {
   PlayScene scene = buildPlayScene(world, build, "scoreText", "body", kRaceKeys);
   SpawnTarget& targets = objectivePlacer(world, scene, raceTarget());
   TextLabel& timer =
-      label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {700.0f, 90.0f}, "", 60.0f);
+      label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {900.0f, 90.0f}, "", 60.0f);
   TextLabel& boostText = label(world, *scene.hud.canvas, "boostText", anchor::topLeft, kBoostTextPlace,
-                               {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, kBoostBlue);
+                               {540.0f, 50.0f}, "", 30.0f, TextAlign::Left, kBoostBlue);
   PlayerScore& scorer = raceScorer(scene);
 
   SceneObject& holder = world.createObject("RaceGameManager");

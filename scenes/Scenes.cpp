@@ -3,10 +3,23 @@
 #include "names/GameNames.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/PlayScenes.h"
+#include "scenes/TurnDevice.h"
+
+namespace {
+
+// Every scene is covered while the screen stands upright.
+std::function<void(World&)> covered(std::function<void(World&)> build) {
+  return [build](World& world) {
+    build(world);
+    scenes::coverWhenUpright(world);
+  };
+}
+
+}  // namespace
 
 std::vector<SceneEntry> sceneList(BuildKind build) {
   const bool touch = build == BuildKind::Touch;
-  return {
+  std::vector<SceneEntry> scenes = {
       {0, scene_names::Home, [](World& world) { buildHome(world); }},
       {1, touch ? scene_names::MainAndroid : scene_names::Main,
        [build](World& world) { buildCombat(world, build); }},
@@ -17,6 +30,8 @@ std::vector<SceneEntry> sceneList(BuildKind build) {
       {4, scene_names::Garage, [](World& world) { buildGarage(world); }},
       {5, scene_names::Prototype, [](World& world) { buildPrototype(world); }},
   };
+  for (SceneEntry& scene : scenes) scene.build = covered(scene.build);
+  return scenes;
 }
 
 std::string sceneNames(const std::vector<SceneEntry>& scenes) {

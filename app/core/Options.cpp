@@ -78,6 +78,18 @@ const std::map<std::string, ValueSetter>& valueOptions() {
        [](Options& o, const std::string& v) {
          return (o.dumpPath = v).empty() ? "--dump takes a file path" : "";
        }},
+      {"--size",
+       [](Options& o, const std::string& v) -> std::string {
+         std::uint64_t width = 0, height = 0;
+         const auto x = v.find('x');
+         const bool sized = x != std::string::npos && parseUnsigned(v.substr(0, x), width) &&
+                            parseUnsigned(v.substr(x + 1), height);
+         if (!sized || width < 160 || height < 160 || width > 8192 || height > 8192)
+           return "--size takes WIDTHxHEIGHT in pixels, each from 160 to 8192, not '" + v + "'";
+         o.windowWidth = static_cast<int>(width);
+         o.windowHeight = static_cast<int>(height);
+         return {};
+       }},
       {"--screenshot",
        [](Options& o, const std::string& v) {
          return (o.screenshotPath = v).empty() ? "--screenshot takes a file path" : "";
@@ -143,6 +155,7 @@ std::string usageText() {
          "  --dump FILE            at exit, write a JSON snapshot of the scene\n"
          "  --log                  write the game's log lines to standard output\n"
          "  --screenshot FILE      window builds: save the last frame as PNG\n"
+         "  --size WxH             window builds: the window's size in pixels (default: as left)\n"
          "  --autopilot            a simple pilot flies the craft\n"
          "  --help, --version\n"
          "\n"

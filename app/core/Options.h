@@ -20,6 +20,7 @@ struct Options {
   std::string dumpPath;
   bool log = false;
   std::string screenshotPath;
+  int windowWidth = 0, windowHeight = 0;  // --size WxH of window builds; 0: as the player left it
   bool autopilot = false;
   bool help = false;
   bool version = false;

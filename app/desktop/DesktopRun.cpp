@@ -12,10 +12,16 @@ int runWindow(Session& session) {
   WindowRun run(session, platform, FrontendConfig{desktopFontFile(), true});
   run.setScreenshotFolder(screenshotFolder());
   std::string error;
-  // A picture for a check is taken in the standard window, whatever the player left.
-  const bool picture = !session.options().screenshotPath.empty();
+  // A picture for a check is taken in the standard window, whatever the player left, or in the
+  // size asked for.
+  const Options& options = session.options();
   WindowConfig config;
-  if (!picture) config.place = WindowPlace::read(session.settings());
+  if (options.screenshotPath.empty() && options.windowWidth == 0)
+    config.place = WindowPlace::read(session.settings());
+  if (options.windowWidth > 0) {
+    config.place.width = options.windowWidth;
+    config.place.height = options.windowHeight;
+  }
   if (!platform.open(config, error) || !run.init(error)) {
     std::cerr << "skyshell: " << error << "; for the headless checks run: skyshell --headless --frames 600"
               << std::endl;

@@ -43,9 +43,9 @@ constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f, 112.0f};
 
 // ---- mapping
 
-float CanvasMapping::scale() const { return screenHeight / Canvas::kReferenceHeight; }
+float CanvasMapping::scale() const { return screenHeight / Canvas::sizeFor(aspect()).y; }
 
-float CanvasMapping::canvasWidth() const { return Canvas::kReferenceHeight * aspect(); }
+float CanvasMapping::canvasWidth() const { return Canvas::sizeFor(aspect()).x; }
 
 glm::vec2 CanvasMapping::toScreen(glm::vec2 canvas) const {
   return {canvas.x * scale(), screenHeight - canvas.y * scale()};
@@ -191,8 +191,9 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   } else if (fill > 0.0f) {
     list.pushClip(clipMin, clipMax);
     shape(colour);
-    // A soft highlight across the top half gives flat panels some depth.
-    if (!texture && h > 12.0f && image.colour.a > 0.5f) {
+    // A soft highlight across the top half gives panels and buttons some depth (not shades and
+    // backdrops, which are plain pictures).
+    if (!texture && image.rounded && h > 12.0f && image.colour.a > 0.5f) {
       if (disc)
         list.circleFilled((tl + br) * 0.5f - glm::vec2(0.0f, h * 0.08f), w * 0.38f, rgba(255, 255, 255, 18),
                           40);

@@ -54,6 +54,8 @@ TEST(Options, EveryOptionIsRead) {
                       "--log",
                       "--screenshot",
                       "shot.png",
+                      "--size",
+                      "2532x1170",
                       "--autopilot"});
   EXPECT_EQ(o.build, BuildKind::Desktop);
   EXPECT_EQ(o.scene, "Race_Game");
@@ -66,6 +68,8 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.dumpPath, "out.json");
   EXPECT_TRUE(o.log);
   EXPECT_EQ(o.screenshotPath, "shot.png");
+  EXPECT_EQ(o.windowWidth, 2532);
+  EXPECT_EQ(o.windowHeight, 1170);
   EXPECT_TRUE(o.autopilot);
 }
 
@@ -107,6 +111,10 @@ TEST(Options, BadArgumentsGiveOneLineMessages) {
       {{"--headless=yes"}, "takes no value"},
       {{"--dump"}, "--dump needs a value"},
       {{"--input="}, "--input"},
+      {{"--size", "1280"}, "1280"},
+      {{"--size", "1280x"}, "1280x"},
+      {{"--size", "0x720"}, "0x720"},
+      {{"--size", "99999x720"}, "99999x720"},
   };
   for (const Case& c : cases) {
     auto result = parse(c.args);
@@ -121,7 +129,7 @@ TEST(Options, UsageNamesEveryOption) {
   std::string usage = usageText();
   for (const char* option :
        {"--build", "--scene", "--headless", "--frames", "--dt", "--seed", "--settings", "--input", "--dump",
-        "--log", "--screenshot", "--autopilot", "--help", "--version"})
+        "--log", "--screenshot", "--size", "--autopilot", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(versionText(), std::string("skyshell ") + SKYSHELL_VERSION);
 }

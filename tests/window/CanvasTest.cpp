@@ -17,7 +17,8 @@ TEST(CanvasMapping, CornersAndRoundTrips) {
       {1920, 1080, {0, 0}, {0, 1080}},        // bottom left of the canvas is the window's bottom left
       {1920, 1080, {1920, 1080}, {1920, 0}},  // top right
       {1280, 720, {960, 540}, {640, 360}},    // centre, scaled by height
-      {1000, 1000, {540, 540}, {500, 500}},   // square window: canvas 1080 wide
+      {1000, 1000, {960, 960}, {500, 500}},   // square window: the canvas grows to 1920 high
+      {1440, 1080, {0, 1440}, {0, 0}},        // 4:3: 1920 wide, 1440 high
       {2560, 1080, {2560, 0}, {2560, 1080}},  // wide window: canvas wider than 1920
   };
   for (const Case& c : cases) {
@@ -30,7 +31,8 @@ TEST(CanvasMapping, CornersAndRoundTrips) {
     EXPECT_NEAR(back.y, c.canvas.y, 1e-3f);
   }
   EXPECT_NEAR(CanvasMapping::forScreen(1280, 720).canvasWidth(), 1920.0f, 1e-3f);
-  EXPECT_NEAR(CanvasMapping::forScreen(720, 720).canvasWidth(), 1080.0f, 1e-3f);
+  EXPECT_NEAR(CanvasMapping::forScreen(720, 720).canvasWidth(), 1920.0f, 1e-3f);
+  EXPECT_NEAR(CanvasMapping::forScreen(2520, 1080).canvasWidth(), 2520.0f, 1e-3f);
 
   Rect r{100, 200, 300, 50};
   glm::vec2 tl, br;

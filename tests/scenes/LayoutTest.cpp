@@ -1,0 +1,322 @@
+// Every screen of both builds laid out on every shape of landscape screen, from 4:3 to 21:9,
+// computed from the canvas layout: no two widgets of a screen overlap, none leaves the screen,
+// controls keep to the safe area and are large enough for a thumb.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "TestWorld.h"
+#include "app/core/Session.h"
+#include "menu/PauseManager.h"
+#include "modes/GameManager.h"
+#include "modes/RaceGameManager.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// 4:3 tablets, 16:9 monitors, 19.5:9 phones, 21:9 monitors.
+constexpr float kAspects[] = {4.0f / 3.0f, 16.0f / 9.0f, 19.5f / 9.0f, 21.0f / 9.0f};
+// About 9 mm on a six-inch phone held sideways.
+constexpr float kSmallestTarget = 150.0f;
+// Rounding slack: widgets that only touch do not overlap.
+constexpr float kSlack = 0.5f;
+
+struct Drawn {
+  const SceneObject* object;
+  Rect rect;        // what shows: a label's block of text, a control's whole rectangle
+  bool control;     // takes presses
+  int layer;        // a backdrop over the whole screen starts a new layer over the last
+  Rect openList{};  // an open dropdown's list, drawn over everything
+};
+
+bool pressable(const SceneObject& object) {
+  return object.getComponent<Button>() || object.getComponent<Slider>() || object.getComponent<Dropdown>() ||
+         object.getComponent<PointerHandlers>();
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+// The block a label's text takes, as the painter lays it out: wrapped to the rectangle's width,
+// lines 1.15 sizes apart, centred on the rectangle's height. Letters are taken as 0.62 of the
+// size wide, a little wider than the UI font's average, so a block is never smaller than drawn.
+Rect textBlock(const TextLabel& label, const Rect& rect) {
+  const float letter = label.fontSize * 0.62f;
+  int lines = 0;
+  float widest = 0.0f;
+  std::istringstream paragraphs(label.text);
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    std::istringstream words(paragraph);
+    float line = 0.0f;
+    ++lines;
+    for (std::string word; words >> word;) {
+      float add = static_cast<float>(word.size()) * letter + (line > 0.0f ? letter : 0.0f);
+      if (line > 0.0f && line + add > rect.width) {
+        widest = std::max(widest, line);
+        ++lines;
+        line = static_cast<float>(word.size()) * letter;
+      } else {
+        line += add;
+      }
+    }
+    widest = std::max(widest, line);
+  }
+  const float height = static_cast<float>(lines) * label.fontSize * 1.15f;
+  float x = rect.x + (rect.width - widest) * 0.5f;
+  if (label.align == TextAlign::Left) x = rect.x;
+  if (label.align == TextAlign::Right) x = rect.x + rect.width - widest;
+  return {x, rect.y + (rect.height - height) * 0.5f, widest, height};
+}
+
+void collect(const SceneObject& object, const Rect& screen, int& layer, std::vector<Drawn>& out) {
+  if (object.destroyed() || !object.activeSelf()) return;
+  auto rectTransform = object.getComponent<RectTransform>();
+  if (rectTransform && !object.getComponent<Canvas>()) {
+    const Rect rect = rectTransform->canvasRect();
+    auto image = object.getComponent<Image>();
+    auto label = object.getComponent<TextLabel>();
+    const bool picture = image && image->enabled && image->colour.a > 0.0f;
+    const bool words = label && label->enabled && !label->text.empty();
+    if (picture && inside(screen, rect)) {
+      ++layer;  // a backdrop: what it covers is not part of the screen over it
+    } else if (pressable(object) || picture) {
+      Drawn drawn{&object, rect, pressable(object), layer};
+      if (auto dropdown = object.getComponent<Dropdown>(); dropdown && dropdown->expanded) {
+        drawn.openList = rect;
+        for (std::size_t i = 0; i < dropdown->options.size(); ++i) {
+          Rect option = dropdown->optionRect(i);
+          drawn.openList.height += drawn.openList.y - option.y;
+          drawn.openList.y = option.y;
+        }
+      }
+      out.push_back(drawn);
+    } else if (words) {
+      out.push_back({&object, textBlock(*label, rect), false, layer});
+    }
+  }
+  for (const Transform* child : object.transform().children()) collect(child->object(), screen, layer, out);
+}
+
+bool isAncestor(const SceneObject& a, const SceneObject& b) {
+  for (const Transform* at = b.transform().parent(); at; at = at->parent())
+    if (&at->object() == &a) return true;
+  return false;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width && a.y + kSlack < b.y + b.height &&
+         b.y + kSlack < a.y + a.height;
+}
+
+std::string describe(const Drawn& d) {
+  std::ostringstream out;
+  out << "'" << d.object->name() << "' (" << d.rect.x << ", " << d.rect.y << ", " << d.rect.width << " x "
+      << d.rect.height << ")";
+  return out.str();
+}
+
+// What is wrong with the screen as it stands, one line a fault.
+std::vector<std::string> layoutFaults(World& world) {
+  std::vector<std::string> faults;
+  const glm::vec2 size = world.ui().canvasSize();
+  const Rect screen{0.0f, 0.0f, size.x, size.y};
+  const Rect safe = Canvas::safeArea(size);
+  std::vector<Drawn> drawn;
+  int layer = 0;
+  for (SceneObject* canvas : world.ui().canvases()) collect(*canvas, screen, layer, drawn);
+
+  for (const Drawn& d : drawn) {
+    if (!inside(d.rect, screen)) faults.push_back(describe(d) + " leaves the screen");
+    if (d.openList.height > 0.0f && !inside(d.openList, screen))
+      faults.push_back(describe(d) + "'s list leaves the screen");
+    if (d.control && !inside(d.rect, safe)) faults.push_back(describe(d) + " leaves the safe area");
+    if (d.control && std::min(d.rect.width, d.rect.height) < kSmallestTarget - kSlack)
+      faults.push_back(describe(d) + " is too small to tap");
+    if (auto label = d.object->getComponent<TextLabel>(); label && !d.control && !label->text.empty()) {
+      Rect rect = d.object->getComponent<RectTransform>()->canvasRect();
+      if (d.rect.height > rect.height * 1.1f + kSlack)
+        faults.push_back(describe(d) + " does not fit its rectangle");
+    }
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      const Drawn &a = drawn[i], &b = drawn[j];
+      if (a.layer != b.layer) continue;
+      if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+      if (overlap(a.rect, b.rect)) faults.push_back(describe(a) + " overlaps " + describe(b));
+    }
+  return faults;
+}
+
+// ---------------------------------------------------------------- reaching each screen
+
+struct ScreenRun {
+  TempDir dir;
+  std::unique_ptr<Session> session;
+  ScreenRun(BuildKind build, const std::string& scene) {
+    Options options;
+    options.build = build;
+    options.scene = scene;
+    options.headless = true;
+    options.settingsPath = dir.path("settings.toml");
+    session = std::make_unique<Session>(options);
+  }
+  World& world() { return session->world(); }
+  void play(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) session->frame(kDt);
+  }
+  void click(const std::string& name) {
+    Ref<SceneObject> widget = world().find(name);
+    ASSERT_TRUE(widget) << name;
+    world().ui().click(*widget);
+    play(2.0f);  // long enough for a menu camera flight
+  }
+  void endTheGame() {
+    Ref<SceneObject> directors = world().findWithTag("GameManager");
+    if (directors) {
+      // The member that ends the game is the last one on the object (the desktop one, in desktop).
+      directors->getComponents<GameManager>().back()->GameOver();
+    } else {
+      Ref<SceneObject> race = world().find("RaceGameManager");
+      ASSERT_TRUE(race);
+      race->getComponent<RaceDirector>()->timeLeft = 0.0f;
+    }
+    play(0.5f);
+  }
+};
+
+struct Screen {
+  std::string name;
+  std::function<void(ScreenRun&)> reach;
+};
+
+std::vector<Screen> playScreens() {
+  return {
+      {"welcome", [](ScreenRun& r) { r.play(1.0f); }},
+      {"enemies inbound", [](ScreenRun& r) { r.play(6.0f); }},
+      {"playing", [](ScreenRun& r) { r.play(12.0f); }},
+      {"paused", [](ScreenRun& r) { r.play(1.0f), r.click("pauseButton"); }},
+      {"exit confirmation",
+       [](ScreenRun& r) { r.play(1.0f), r.click("pauseButton"), r.click("exitToMenuButton"); }},
+      {"game over", [](ScreenRun& r) { r.play(1.0f), r.endTheGame(); }},
+      {"game over, exit confirmation",
+       [](ScreenRun& r) { r.play(1.0f), r.endTheGame(), r.click("exitToMenuButton"); }},
+  };
+}
+
+std::vector<Screen> homeScreens(BuildKind build) {
+  std::vector<Screen> screens = {
+      {"title", [](ScreenRun& r) { r.play(1.0f); }},
+      {"level select", [](ScreenRun& r) { r.play(0.5f), r.click("playButton"); }},
+      {"high scores", [](ScreenRun& r) { r.play(0.5f), r.click("creditsButton"); }},
+      {"settings", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"); }},
+  };
+  if (build == BuildKind::Desktop)
+    screens.push_back(
+        {"hints", [](ScreenRun& r) { r.play(0.5f), r.click("playButton"), r.click("hintsButton"); }});
+  return screens;
+}
+
+std::vector<Screen> garageScreens() {
+  return {
+      {"turntable", [](ScreenRun& r) { r.play(1.0f); }},
+      {"main wing list open", [](ScreenRun& r) { r.play(0.5f), r.click("mainWing"); }},
+      {"tail wing list open", [](ScreenRun& r) { r.play(0.5f), r.click("TailWing"); }},
+  };
+}
+
+struct SceneCase {
+  BuildKind build;
+  std::string scene;
+  std::vector<Screen> screens;
+};
+
+std::vector<SceneCase> everyScene() {
+  std::vector<SceneCase> cases;
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop}) {
+    const bool touch = build == BuildKind::Touch;
+    cases.push_back({build, "Home", homeScreens(build)});
+    cases.push_back({build, touch ? "MainAndroid" : "Main", playScreens()});
+    cases.push_back({build, touch ? "Race_Game_Android" : "Race_Game", playScreens()});
+    cases.push_back({build, "SplitScreen", {{"flying", [](ScreenRun& r) { r.play(1.0f); }}}});
+    cases.push_back({build, "Garage", garageScreens()});
+    cases.push_back({build, "Prototype", {{"flying", [](ScreenRun& r) { r.play(1.0f); }}}});
+  }
+  return cases;
+}
+
+class ScreenLayout : public testing::TestWithParam<SceneCase> {};
+
+TEST_P(ScreenLayout, FitsEveryLandscapeScreenWithoutOverlaps) {
+  const SceneCase& c = GetParam();
+  for (const Screen& screen : c.screens) {
+    ScreenRun run(c.build, c.scene);
+    screen.reach(run);
+    for (float aspect : kAspects) {
+      run.world().ui().setScreenAspect(aspect);
+      std::vector<std::string> faults = layoutFaults(run.world());
+      std::string all;
+      for (const std::string& fault : faults) all += "\n  " + fault;
+      EXPECT_TRUE(faults.empty()) << screen.name << " at " << aspect << ":1" << all;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, testing::ValuesIn(everyScene()),
+                         [](const testing::TestParamInfo<SceneCase>& info) {
+                           return std::string(buildName(info.param.build)) + "_" + info.param.scene;
+                         });
+
+}  // namespace
+
+namespace {
+
+// Held upright, every scene is covered by the turn-the-device screen, which fits the upright
+// screen, and play stops: through the pause screen in the play scenes (turned back, it is there
+// to resume from), by holding the clock elsewhere (turned back, the clock runs on).
+TEST(UprightScreen, CoversEverySceneAndHoldsPlayUntilTurnedBack) {
+  struct Case {
+    BuildKind build;
+    const char* scene;
+    bool pauseScreen;
+  };
+  const Case cases[] = {{BuildKind::Touch, "MainAndroid", true},
+                        {BuildKind::Desktop, "Race_Game", true},
+                        {BuildKind::Touch, "Home", false},
+                        {BuildKind::Desktop, "SplitScreen", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ScreenRun run(c.build, c.scene);
+    World& world = run.world();
+    run.play(1.0f);
+    EXPECT_FALSE(world.find("TurnDeviceCanvas"));
+
+    world.ui().setScreenAspect(720.0f / 1280.0f);
+    run.play(0.2f);
+    EXPECT_TRUE(world.find("TurnDeviceCanvas"));
+    EXPECT_EQ(world.clock().timeScale, 0.0f);
+    std::vector<std::string> faults = layoutFaults(world);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    // A tap anywhere lands on the cover.
+    SceneObject* top = world.ui().hit(world.ui().canvasSize() * 0.5f);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->name(), "turnDeviceShade");
+
+    world.ui().setScreenAspect(16.0f / 9.0f);
+    run.play(0.2f);
+    EXPECT_FALSE(world.find("TurnDeviceCanvas"));
+    if (c.pauseScreen) {
+      EXPECT_TRUE(world.find("resumeButton"));
+      EXPECT_EQ(world.clock().timeScale, 0.0f);
+      run.click("resumeButton");
+    }
+    EXPECT_EQ(world.clock().timeScale, 1.0f);
+  }
+}
+
+}  // namespace
