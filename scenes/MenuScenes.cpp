@@ -50,10 +50,12 @@ constexpr float kAttractSpeed = 9.0f;
 // The menu's own music plays at the stored volume, full before one is stored.
 constexpr float kMenuMusicVolume = 1.0f;
 
-// Layout: the title menu's column in the middle, the back button in the lower left corner, the
-// mode buttons side by side, the pages on panels above the middle.
+// Layout: the title menu under the title, play across the middle and the other four in two
+// columns under it; the back button in the lower left corner, the mode buttons side by side, the
+// pages on panels above the middle.
 constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
-constexpr float kMenuColumnTop = 60.0f;
+constexpr float kMenuColumn = 240.0f;
+constexpr float kPlayRow = 90.0f;
 constexpr float kMenuRowStep = -170.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
@@ -70,7 +72,12 @@ constexpr float kMusicRow = 140.0f;
 constexpr float kEffectsRow = -50.0f;
 constexpr float kVibrateRow = -270.0f;
 
-float menuRow(int index) { return kMenuColumnTop + kMenuRowStep * static_cast<float>(index); }
+// Play first, then the others in pairs.
+glm::vec2 titleMenuPlace(int index) {
+  if (index == 0) return {0.0f, kPlayRow};
+  const int pair = (index + 1) / 2;
+  return {index % 2 == 1 ? -kMenuColumn : kMenuColumn, kPlayRow + kMenuRowStep * static_cast<float>(pair)};
+}
 
 const char* const kHintsText =
     "HINTS\n\n"
@@ -116,13 +123,13 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
     field = Ref<SceneObject>(
         button(world, ui, name, anchorPoint, at, size, caption, call(menu, operation), colour).object());
   };
-  place(menu.playButton, "playButton", anchor::middle, {0.0f, menuRow(0)}, kMenuButtonSize, "Play",
+  place(menu.playButton, "playButton", anchor::middle, titleMenuPlace(0), kMenuButtonSize, "Play",
         &MenuManager::playButtonFunction, palette::menuBlue);
   // The help page with the high-score board.
-  place(menu.creditsButton, "creditsButton", anchor::middle, {0.0f, menuRow(1)}, kMenuButtonSize,
+  place(menu.creditsButton, "creditsButton", anchor::middle, titleMenuPlace(1), kMenuButtonSize,
         "High Scores", &MenuManager::helpButtonFunction, palette::menuBlue);
-  place(menu.settingsButton, "settingsButton", anchor::middle, {0.0f, menuRow(2)}, kMenuButtonSize,
-        "Settings", &MenuManager::settingsButtonFunction, palette::menuBlue);
+  place(menu.settingsButton, "settingsButton", anchor::middle, titleMenuPlace(2), kMenuButtonSize, "Settings",
+        &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
         &MenuManager::returnButtonFunction, palette::backGrey);
   place(menu.combatButton, "combatButton", anchor::middle, {-kModeColumn, kModeRow}, kModeButtonSize,
@@ -167,7 +174,7 @@ SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, c
 // The full menu's extras: quit, the title picture, the hints button and the settings page.
 void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.quitButton =
-      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, {0.0f, menuRow(4)}, kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, titleMenuPlace(4), kMenuButtonSize,
                               "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
   Image& title =
@@ -203,7 +210,7 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
 // The extras: a title-menu button, and the page of its station with the side scenes.
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
-      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::middle, {0.0f, menuRow(3)}, kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::middle, titleMenuPlace(3), kMenuButtonSize,
                               "Extras", call(menu, &MenuManager::extrasButtonFunction))
                            .object());
   SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 560.0f});
