@@ -15,9 +15,9 @@ int runWindow(Session& session) {
   // A picture for a check is taken in the standard window, whatever the player left, or in the
   // size asked for.
   const Options& options = session.options();
+  const bool asLeft = options.screenshotPath.empty() && options.windowWidth == 0;
   WindowConfig config;
-  if (options.screenshotPath.empty() && options.windowWidth == 0)
-    config.place = WindowPlace::read(session.settings());
+  if (asLeft) config.place = WindowPlace::read(session.settings());
   if (options.windowWidth > 0) {
     config.place.width = options.windowWidth;
     config.place.height = options.windowHeight;
@@ -30,6 +30,6 @@ int runWindow(Session& session) {
   }
   while (run.frame()) {
   }
-  if (!picture) platform.place().write(session.settings());
+  if (asLeft) platform.place().write(session.settings());
   return run.shutdown();
 }
