@@ -50,33 +50,28 @@ constexpr float kAttractSpeed = 9.0f;
 // The menu's own music plays at the stored volume, full before one is stored.
 constexpr float kMenuMusicVolume = 1.0f;
 
-// Layout: the title menu under the title, play across the middle and the other four in two
-// columns under it; the back button in the lower left corner, the mode buttons side by side, the
-// pages on panels above the middle.
+// Layout: the title menu's column under the title, the back button in the lower left corner,
+// the mode buttons side by side, the pages on panels above the middle.
 constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
-constexpr float kMenuColumn = 240.0f;
-constexpr float kPlayRow = 90.0f;
-constexpr float kMenuRowStep = -170.0f;
+constexpr float kMenuColumnTop = 265.0f;
+constexpr float kMenuRowStep = -162.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
 constexpr glm::vec2 kModeButtonSize{480.0f, 180.0f};
 constexpr float kModeColumn = 300.0f;
 constexpr float kModeRow = 60.0f;
 constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
-constexpr glm::vec2 kTitlePlace{0.0f, -190.0f};
-constexpr glm::vec2 kTitleSize{1000.0f, 220.0f};
-constexpr float kTitleFontSize = 130.0f;
+constexpr glm::vec2 kTitlePlace{0.0f, -100.0f};
+constexpr glm::vec2 kTitleSize{1000.0f, 160.0f};
+constexpr float kTitleFontSize = 110.0f;
 constexpr glm::vec2 kSettingsVolumeSize{900.0f, 170.0f};
 constexpr glm::vec2 kVolumeSliderSize{480.0f, 150.0f};
 constexpr float kMusicRow = 140.0f;
 constexpr float kEffectsRow = -50.0f;
 constexpr float kVibrateRow = -270.0f;
 
-// Play first, then the others in pairs.
 glm::vec2 titleMenuPlace(int index) {
-  if (index == 0) return {0.0f, kPlayRow};
-  const int pair = (index + 1) / 2;
-  return {index % 2 == 1 ? -kMenuColumn : kMenuColumn, kPlayRow + kMenuRowStep * static_cast<float>(pair)};
+  return {0.0f, kMenuColumnTop + kMenuRowStep * static_cast<float>(index)};
 }
 
 const char* const kHintsText =
