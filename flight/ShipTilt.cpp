@@ -3,7 +3,6 @@
 #include "flight/Joystick.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
-#include "menu/PauseManager.h"
 #include "names/GameNames.h"
 
 namespace {

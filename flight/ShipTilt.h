@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/World.h"
+#include "flight/PauseState.h"
 
 class CraftFlight;
 class Joystick;
-class PauseManager;
 class PlayerControllerAndroid;
 class PlayerController;
 class SplitPlayerController;
@@ -17,9 +17,9 @@ class SplitPlayerController;
 // normal flight, and the controller whose flip they watch.
 class CraftBanking : public Behaviour {
  public:
-  glm::vec3 tmp{0.0f};  // the bank last applied, as local Euler angles (bank, 0, 0)
-  Ref<PauseManager> pauseManager;
-  bool menu = false;  // a display craft: follows the input and reads nothing else
+  glm::vec3 tmp{0.0f};           // the bank last applied, as local Euler angles (bank, 0, 0)
+  Ref<PauseState> pauseManager;  // the pause screen
+  bool menu = false;             // a display craft: follows the input and reads nothing else
 
   void onStart() override;
   void onLateFrame() override;

@@ -1,17 +1,18 @@
 #pragma once
 // The pause and game-over screen of a play scene: pause, resume, restart, the exit
-// confirmation, and the short camera zoom before leaving. Publishes `paused` and `gameOver`
-// for the rest of the game.
+// confirmation, and the short camera zoom before leaving. Publishes `paused` and `gameOver` for
+// the rest of the game (its PauseState part).
 
 #include <string>
 #include <vector>
 
 #include "engine/World.h"
+#include "flight/PauseState.h"
 
 class PlayerController;
 class PlayerControllerAndroid;
 
-class PauseManager : public Behaviour {
+class PauseManager : public PauseState {
  public:
   static constexpr const char* kPauseTextTouch = "GAME PAUSED \n Tap \"Resume\" to unpause";
   static constexpr const char* kPauseTextDesktop = "GAME PAUSED \n \"ESC\" to resume";
@@ -28,11 +29,6 @@ class PauseManager : public Behaviour {
   Ref<SceneObject> restartNoButton;
   Ref<SceneObject> resumeButton;
   Ref<SceneObject> pauseButton;
-  // Read by other behaviours to stop reacting to input.
-  bool paused = false;
-  // Set once a game has ended (here, by the combat directors or the player's health); never
-  // cleared within a scene.
-  bool gameOver = false;
   Ref<TextLabel> centerText;
   Ref<SceneObject> CenterText;
   Ref<SceneObject> CanvasObject;
