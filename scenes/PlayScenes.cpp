@@ -14,6 +14,7 @@
 #include "modes/SpawnTarget.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
+#include "scenes/Hud.h"
 #include "scenes/Templates.h"
 
 using namespace scenes;
@@ -80,9 +81,13 @@ constexpr glm::vec2 kWaveTextPlace{0.0f, -260.0f};
 // the pause screen's buttons.
 constexpr glm::vec2 kCenterTextPlace{0.0f, 80.0f};
 constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
-// Right, under the middle messages: the disaster warnings.
-constexpr glm::vec2 kWarningIconPlace{-330.0f, 60.0f};
-constexpr glm::vec2 kWarningsPlace{-330.0f, -150.0f};
+// Bottom right: the disaster warnings (the keyboard build has no thumb buttons there).
+constexpr glm::vec2 kWarningsPanelPlace{-330.0f, 330.0f};
+constexpr glm::vec2 kWarningsPanelSize{600.0f, 400.0f};
+// Under the gauges: the count of planes; over the result: the new-best mark.
+constexpr glm::vec2 kPlanesCountPlace{260.0f, -215.0f};
+constexpr glm::vec2 kNewBestPlace{0.0f, 300.0f};
+constexpr glm::vec2 kNewBestSize{360.0f, 80.0f};
 // Bottom: the stick on the left, the thumb buttons on the right; the key hints in the middle.
 constexpr glm::vec2 kStickPlace{110.0f, 110.0f};
 constexpr glm::vec2 kStickSize{340.0f, 340.0f};
@@ -101,6 +106,8 @@ constexpr Colour kHealthGreen{0.35f, 0.95f, 0.4f, 1.0f};
 constexpr Colour kCaptureGold{1.0f, 0.8f, 0.2f, 0.95f};
 constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
 constexpr Colour kWarningOrange{1.0f, 0.55f, 0.1f, 0.95f};
+constexpr Colour kEnemyRed{1.0f, 0.3f, 0.25f, 1.0f};
+constexpr Colour kTargetGold{1.0f, 0.85f, 0.3f, 1.0f};
 
 const char* const kCombatKeys = "W speed   A/D steer   Shift boost   F flip   Space fire   Esc pause";
 const char* const kRaceKeys = "W speed   A/D steer   Shift boost   F flip   Esc pause";
@@ -365,13 +372,15 @@ void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
 // Disasters over the planet in growing waves, with the warning panel at the right of the screen.
 void disasters(World& world, const PlayScene& scene) {
   SceneObject& canvasObject = *scene.hud.canvas;
-  Image& icons = image(world, canvasObject, "warningIcons", anchor::right, kWarningIconPlace,
-                       {110.0f, 110.0f}, kWarningOrange, "warning", true);
+  // The warnings on a panel at the bottom right, clear of the middle messages.
+  Image& board = image(world, canvasObject, "warningsPanel", anchor::bottomRight, kWarningsPanelPlace,
+                       kWarningsPanelSize, palette::panel, "", true);
+  Image& icons = image(world, board.object(), "warningIcons", anchor::topLeft, {70.0f, -60.0f},
+                       {90.0f, 90.0f}, kWarningOrange, "warning", true);
   // The sign reads as a warning beside the list of disasters under it.
-  label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f}, {110.0f, 110.0f}, "!",
-        80.0f);
-  TextLabel& warnings = label(world, canvasObject, "Warnings", anchor::right, kWarningsPlace,
-                              {600.0f, 320.0f}, "", 28.0f, TextAlign::Left);
+  label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f}, {90.0f, 90.0f}, "!", 64.0f);
+  TextLabel& warnings = label(world, board.object(), "Warnings", anchor::middle, {10.0f, -30.0f},
+                              {560.0f, 300.0f}, "", 28.0f, TextAlign::Left);
 
   auto& waves = world.createObject("Disasters").addComponent<SpawnObjectivesOnSphere>();
   waves.maxMaxObjectives = kDisasterMaxMaxObjectives;
@@ -397,6 +406,90 @@ PlayerScore& raceScorer(const PlayScene& scene) {
   return scorer;
 }
 
+// ---------------------------------------------------------------- the helpers over the world
+
+// Markers, pointers and hit feedback follow the world over the whole screen, on a canvas of
+// their own under the play screen's controls.
+constexpr int kUnderTheHud = -1;
+constexpr glm::vec2 kMarkerSize{70.0f, 70.0f};
+constexpr glm::vec2 kPointerSize{110.0f, 110.0f};
+constexpr int kMarkers = 6;
+constexpr int kPointers = 3;
+constexpr int kPopUps = 4;
+
+struct WorldMarks {
+  SceneObject* canvas = nullptr;
+  EdgeIndicators* indicators = nullptr;
+};
+
+Colour faded(Colour colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
+
+// Rings on what the finder returns in view, pointers with the distance toward the nearest out of view.
+EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& name, Colour colour,
+                           int markerCount, int pointerCount,
+                           std::function<std::vector<glm::vec3>()> targets) {
+  auto& indicators = world.createObject(name).addComponent<EdgeIndicators>();
+  indicators.targets = std::move(targets);
+  for (int i = 0; i < markerCount; ++i)
+    indicators.markers.push_back(
+        Ref<SceneObject>(image(world, marks, name + "Marker" + std::to_string(i), anchor::bottomLeft,
+                               {0.0f, 0.0f}, kMarkerSize, faded(colour, 0.22f), "", true)
+                             .object()));
+  for (int i = 0; i < pointerCount; ++i) {
+    Image& pointer = image(world, marks, name + "Pointer" + std::to_string(i), anchor::bottomLeft,
+                           {0.0f, 0.0f}, kPointerSize, faded(colour, 0.85f), "", true);
+    label(world, pointer.object(), pointer.object().name() + "Distance", anchor::middle, {0.0f, 0.0f},
+          kPointerSize, "", 32.0f);
+    indicators.pointers.push_back(Ref<SceneObject>(pointer.object()));
+  }
+  return indicators;
+}
+
+std::vector<glm::vec3> taggedPositions(World& world, const char* tag) {
+  std::vector<glm::vec3> points;
+  for (const Ref<SceneObject>& object : world.findAllWithTag(tag)) points.push_back(object->transform().position());
+  return points;
+}
+
+SceneObject& worldMarksCanvas(World& world) { return canvas(world, "WorldMarksCanvas", kUnderTheHud); }
+
+// The flash, the "+N" pop-ups and the red edge on the world marks' canvas.
+void hitFeedback(World& world, SceneObject& marks, std::function<int()> score,
+                 std::function<float()> health) {
+  auto& feedback = world.createObject("HitFeedback").addComponent<HitFeedback>();
+  feedback.score = std::move(score);
+  feedback.health = std::move(health);
+  Image& hurt = image(world, marks, "hurtEdge", anchor::middle, {0.0f, 0.0f}, {0.0f, 0.0f},
+                      {0.9f, 0.05f, 0.05f, 0.0f}, "vignette");
+  hurt.object().getComponent<RectTransform>()->stretch();
+  feedback.hurt = Ref<Image>(hurt);
+  feedback.flash = Ref<SceneObject>(image(world, marks, "hitFlash", anchor::bottomLeft, {0.0f, 0.0f},
+                                          {140.0f, 140.0f}, {1.0f, 0.95f, 0.7f, 0.8f}, "", true)
+                                        .object());
+  for (int i = 0; i < kPopUps; ++i)
+    feedback.popUps.push_back(
+        Ref<TextLabel>(label(world, marks, "scorePopUp" + std::to_string(i), anchor::bottomLeft, {0.0f, 0.0f},
+                             {200.0f, 80.0f}, "", 60.0f, TextAlign::Centre, palette::gold)));
+}
+
+// The result screen: what goes at game over, and the new-best mark over the result.
+void resultScreen(World& world, const PlayScene& scene, std::vector<std::string> hidden, const char* bestKey,
+                  std::function<int()> score) {
+  auto& result = world.createObject("ResultScreen").addComponent<ResultScreen>();
+  result.pause = Ref<PauseManager>(*scene.pause);
+  result.bestKey = bestKey;
+  result.score = std::move(score);
+  hidden.insert(hidden.end(), {"waveCenterText", "keysHint", "WorldMarksCanvas", kJoystickName,
+                               kFireButtonName, kBoostButtonName, kFlipButtonName, kMiniGunButtonName});
+  for (const std::string& name : hidden)
+    if (Ref<SceneObject> widget = world.find(name)) result.hideAtGameOver.push_back(widget);
+  Image& badge = image(world, *scene.hud.canvas, "newBestMark", anchor::middle, kNewBestPlace, kNewBestSize,
+                       palette::gold, "", true);
+  label(world, badge.object(), "newBestText", anchor::middle, {0.0f, 0.0f}, kNewBestSize, "New best!", 48.0f,
+        TextAlign::Centre, {0.15f, 0.1f, 0.02f, 1.0f});
+  result.newBest = Ref<SceneObject>(badge.object());
+}
+
 }  // namespace
 
 void buildCombat(World& world, BuildKind build) {
@@ -409,6 +502,31 @@ void buildCombat(World& world, BuildKind build) {
   craftHealth(scene, hud, *directors.endsTheGame);
   enemySpawners(world, *directors.scoreKeeper);
   if (!scene.touch) disasters(world, scene);
+
+  SceneObject& marks = worldMarksCanvas(world);
+  indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
+             [&world] { return taggedPositions(world, "Enemy"); });
+  if (!scene.touch) {
+    // The disasters stand among the buildings on the planet, named by their tier.
+    Ref<Transform> ground(scene.planet.structures->transform());
+    indicators(world, marks, "disasterIndicators", kWarningOrange, 0, 2, [ground] {
+      std::vector<glm::vec3> points;
+      for (Transform* standing : ground->children())
+        if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
+          points.push_back(standing->position());
+      return points;
+    });
+  }
+  Ref<GameManagerAndroid> keeper(*directors.scoreKeeper);
+  Ref<PlayerManager> health = scene.craft.root->getComponent<PlayerManager>();
+  hitFeedback(
+      world, marks, [keeper] { return keeper->score; }, [health] { return health->playerHealth; });
+  auto& count = world.createObject("PlanesAlive").addComponent<PlanesAliveCount>();
+  count.label =
+      Ref<TextLabel>(label(world, *scene.hud.canvas, "planesAliveText", anchor::topLeft, kPlanesCountPlace,
+                           {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, kEnemyRed));
+  resultScreen(world, scene, {"captureProgress", "planesAliveText", "warningsPanel"}, "combatHighScore",
+               [keeper] { return keeper->score; });
 }
 
 void buildRace(World& world, BuildKind build) {
@@ -448,4 +566,11 @@ void buildRace(World& world, BuildKind build) {
     // The scorer reports to the touch member only when it is wired; here the desktop one counts.
     scorer.desktopRaceGameManager = Ref<RaceGameManager>(director);
   }
+
+  SceneObject& marks = worldMarksCanvas(world);
+  indicators(world, marks, "targetIndicators", kTargetGold, 1, 1,
+             [&world] { return taggedPositions(world, "target"); });
+  Ref<RaceDirector> director = holder.getComponent<RaceDirector>();
+  hitFeedback(world, marks, [director] { return director->Score; }, {});
+  resultScreen(world, scene, {}, "raceHighScore", [director] { return director->Score; });
 }

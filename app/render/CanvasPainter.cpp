@@ -103,6 +103,10 @@ unsigned CanvasPainter::textureFor(const std::string& name) {
     TextureImage image = keyCapImage(font_.bitmap(*letter, kFontSizes[3] * fontScale_), 128);
     texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);
   }
+  if (name == "vignette") {
+    TextureImage image = vignetteImage(128);
+    texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);
+  }
   textures_[name] = texture;
   return texture;
 }

@@ -81,3 +81,21 @@ TextureImage keyCapImage(const GlyphBitmap& glyph, int size) {
   }
   return image;
 }
+
+TextureImage vignetteImage(int size) {
+  TextureImage image;
+  image.width = image.height = size;
+  image.rgba.resize(static_cast<std::size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      // Distance from the middle, 1 at the middle of each edge.
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      const float reach = std::sqrt(u * u + v * v);
+      const float t = std::clamp((reach - 0.6f) / 0.6f, 0.0f, 1.0f);
+      const std::size_t at = (static_cast<std::size_t>(y) * size + x) * 4;
+      image.rgba[at] = image.rgba[at + 1] = image.rgba[at + 2] = 255;
+      image.rgba[at + 3] = static_cast<std::uint8_t>(255.0f * t * t * (3.0f - 2.0f * t));
+    }
+  return image;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures the front end makes from an image's texture name (no image files). "key_A" to
-// "key_Z" and "key_0" to "key_9" are key caps with their letter; other names have no picture
-// and the image draws as its colour.
+// "key_Z" and "key_0" to "key_9" are key caps with their letter, "vignette" is a frame that fades
+// in toward the screen's edges; other names have no picture and the image draws as its colour.
 
 #include <cstdint>
 #include <optional>
@@ -28,3 +28,7 @@ std::optional<char> keyCapLetter(const std::string& textureName);
 
 // A bevelled key cap of size x size pixels with the glyph centred on its face.
 TextureImage keyCapImage(const GlyphBitmap& glyph, int size);
+
+// White, clear in the middle and more opaque toward the edges and corners, size x size pixels;
+// the image's colour tints it.
+TextureImage vignetteImage(int size);

@@ -128,7 +128,9 @@ std::vector<std::string> layoutFaults(World& world) {
   const Rect safe = Canvas::safeArea(size);
   std::vector<Drawn> drawn;
   int layer = 0;
-  for (SceneObject* canvas : world.ui().canvases()) collect(*canvas, screen, layer, drawn);
+  // Each canvas is a layer of its own (the world's markers under the controls, the turn-the-device
+  // cover over everything).
+  for (SceneObject* canvas : world.ui().canvases()) collect(*canvas, screen, ++layer, drawn);
 
   for (const Drawn& d : drawn) {
     if (!inside(d.rect, screen)) faults.push_back(describe(d) + " leaves the screen");

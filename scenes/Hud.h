@@ -1,0 +1,114 @@
+#pragma once
+// The play screen's helpers beyond the rules' own read-outs: markers on the planes in view and
+// pointers at the edge toward those out of it, the count of planes alive, hit feedback (a flash
+// and a "+N" where score is made, a red edge when the craft is hit), and the result screen that
+// clears everything but the result and marks a new best.
+//
+// They are widgets positioned by these behaviours from the world and the main camera, so every
+// front end draws them as it draws any widget.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+
+class PauseManager;
+
+namespace scenes {
+
+// Where a world point shows on the canvas through a camera, for a canvas of `canvasSize`.
+struct Projection {
+  glm::vec3 view;         // camera space: +x right, +y up, +z ahead
+  glm::vec2 canvas;       // the canvas point (meaningful when onScreen)
+  bool onScreen = false;  // ahead of the camera and inside the view
+};
+Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, glm::vec2 canvasSize);
+
+// The point on the border of `ring` (a canvas rectangle) toward a camera-space direction that is
+// out of view, from the ring's middle; `edge` is "left", "right", "top" or "bottom".
+glm::vec2 edgePoint(glm::vec3 view, const Rect& ring, std::string* edge = nullptr);
+
+// Marks what a finder returns: a ring on each one in view (nearest first, as many as there are
+// markers) and a pointer with its distance at the edge toward each of the nearest out of view.
+class EdgeIndicators : public Behaviour {
+ public:
+  std::function<std::vector<glm::vec3>()> targets;
+  std::vector<Ref<SceneObject>> markers;   // rings on targets in view
+  std::vector<Ref<SceneObject>> pointers;  // each with a TextLabel child for the distance
+  // The ring the pointers sit on, in from the canvas edges: clear of the corner read-outs, and
+  // mostly above the thumb controls along the bottom.
+  float sideInset = 330.0f, topInset = 230.0f, bottomInset = 300.0f;
+
+  void onLateFrame() override;
+  // The edge of the last frame's pointers, nearest first (tests).
+  const std::vector<std::string>& edges() const { return edges_; }
+
+ private:
+  std::vector<std::string> edges_;
+};
+
+// "Enemy planes: N": the planes alive, by their tag.
+class PlanesAliveCount : public Behaviour {
+ public:
+  Ref<TextLabel> label;
+  void onLateFrame() override;
+};
+
+// A flash and a rising "+N" where the score grows, and a red edge when the craft loses health.
+// The score point is the plane that went down this frame nearest the craft, else the craft.
+class HitFeedback : public Behaviour {
+ public:
+  std::function<int()> score;
+  std::function<float()> health;  // empty in the race
+  std::vector<Ref<TextLabel>> popUps;
+  Ref<SceneObject> flash;
+  Ref<Image> hurt;  // over the whole screen
+  static constexpr float kPopUpSeconds = 1.0f;
+  static constexpr float kFlashSeconds = 0.25f;
+  static constexpr float kHurtSeconds = 0.6f;
+
+  void onStart() override;
+  void onLateFrame() override;
+
+ private:
+  struct Shown {
+    glm::vec3 at{0.0f};
+    float age = 1e9f;
+  };
+  struct Plane {
+    Ref<SceneObject> object;
+    glm::vec3 at;
+  };
+  std::optional<glm::vec3> downedPlane(glm::vec3 craft) const;
+  void place(SceneObject& widget, glm::vec3 at, float rise);
+
+  int lastScore_ = 0;
+  float lastHealth_ = 0.0f;
+  std::vector<Plane> planes_;
+  std::vector<Shown> shownPopUps_;
+  std::size_t nextPopUp_ = 0;
+  Shown shownFlash_;
+  float hurtAge_ = 1e9f;
+};
+
+// At game over, hides what is not the result or its buttons, and shows "New best!" when the
+// game's score beat the best stored when the scene started.
+class ResultScreen : public Behaviour {
+ public:
+  Ref<PauseManager> pause;
+  std::string bestKey;  // "combatHighScore" or "raceHighScore"
+  std::function<int()> score;
+  std::vector<Ref<SceneObject>> hideAtGameOver;
+  Ref<SceneObject> newBest;
+
+  void onStart() override;
+  void onLateFrame() override;
+
+ private:
+  int bestAtStart_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace scenes

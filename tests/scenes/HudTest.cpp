@@ -1,0 +1,187 @@
+// The play screen's helpers: pointers toward planes out of view on the edge they lie past, hit
+// feedback where the score is made and when the craft is hit, and the result screen.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestWorld.h"
+#include "app/core/Session.h"
+#include "modes/GameManager.h"
+#include "modes/RaceGameManager.h"
+#include "scenes/Hud.h"
+
+using namespace scenes;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A camera at the origin looking along +z, and a canvas for the widgets.
+SceneObject& lookingAhead(World& world) {
+  SceneObject& camera = world.createObject("mainCamera");
+  camera.setTag("MainCamera");
+  camera.addComponent<Camera>().fieldOfView = 60.0f;
+  return camera;
+}
+
+SceneObject& widget(World& world, SceneObject& canvas, const std::string& name) {
+  SceneObject& object = world.createObject(name, &canvas.transform());
+  object.addComponent<RectTransform>().sizeDelta = {100.0f, 100.0f};
+  object.addComponent<Image>();
+  return object;
+}
+
+TEST(EdgeIndicators, PointAtPlanesOutOfViewFromTheEdgeTheyLiePastAndRingThoseInView) {
+  struct Case {
+    glm::vec3 plane;
+    std::string edge;  // empty: in view
+  };
+  const Case cases[] = {
+      {{60, 0, 10}, "right"},   {{-60, 5, 10}, "left"},  {{0, 60, 10}, "top"},
+      {{3, -60, 10}, "bottom"}, {{0, 0, -40}, "bottom"},  // straight behind
+      {{-40, 2, -40}, "left"},                            // behind and to the left: turn left
+      {{2, 1, 40}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge.empty() ? "in view" : c.edge);
+    TestWorld t;
+    EdgeIndicators* indicators = nullptr;
+    t.build([&](World& w) {
+      lookingAhead(w);
+      SceneObject& canvas = t.canvas();
+      indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
+      indicators->targets = [&c] { return std::vector<glm::vec3>{c.plane}; };
+      indicators->markers.push_back(Ref<SceneObject>(widget(w, canvas, "marker")));
+      SceneObject& pointer = widget(w, canvas, "pointer");
+      w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
+      pointer.transform().children().front()->object().addComponent<TextLabel>();
+      indicators->pointers.push_back(Ref<SceneObject>(pointer));
+    });
+    t.frame();
+    const glm::vec2 size = t->ui().canvasSize();
+    Ref<SceneObject> pointer = t->find("pointer");
+    Ref<SceneObject> marker = t->find("marker");
+    if (c.edge.empty()) {
+      EXPECT_FALSE(pointer);
+      ASSERT_TRUE(marker);
+      // Just right of and above the middle, as the plane is.
+      glm::vec2 at = marker->getComponent<RectTransform>()->canvasRect().centre();
+      EXPECT_GT(at.x, size.x * 0.5f);
+      EXPECT_GT(at.y, size.y * 0.5f);
+      EXPECT_LT(glm::distance(at, size * 0.5f), 60.0f);
+      continue;
+    }
+    EXPECT_FALSE(marker);
+    ASSERT_TRUE(pointer);
+    ASSERT_EQ(indicators->edges().size(), 1u);
+    EXPECT_EQ(indicators->edges().front(), c.edge);
+    Rect r = pointer->getComponent<RectTransform>()->canvasRect();
+    const glm::vec2 at = r.centre() - size * 0.5f;
+    // Well out from the middle toward that edge.
+    if (c.edge == "right") EXPECT_GT(at.x, size.x * 0.25f);
+    if (c.edge == "left") EXPECT_LT(at.x, -size.x * 0.25f);
+    if (c.edge == "top") EXPECT_GT(at.y, size.y * 0.2f);
+    if (c.edge == "bottom") EXPECT_LT(at.y, -size.y * 0.2f);
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.x && r.y + r.height <= size.y) << "on screen";
+    EXPECT_EQ(pointer->getComponentInChildren<TextLabel>()->text,
+              std::to_string(static_cast<int>(glm::length(c.plane))) + "m");
+  }
+}
+
+// A plane shot down in view leaves a flash and a "+1" where it was; losing health reddens the
+// screen's edge for a moment.
+TEST(HitFeedback, ShowsWhereTheScoreIsMadeAndWhenTheCraftIsHit) {
+  TestWorld t;
+  int score = 0;
+  float health = 100.0f;
+  SceneObject* plane = nullptr;
+  t.build([&](World& w) {
+    lookingAhead(w);
+    SceneObject& canvas = t.canvas();
+    plane = &w.createObject("Enemy");
+    plane->setTag("Enemy");
+    plane->transform().setPosition({-5.0f, 0.0f, 30.0f});
+    auto& feedback = w.createObject("HitFeedback").addComponent<HitFeedback>();
+    feedback.score = [&] { return score; };
+    feedback.health = [&] { return health; };
+    SceneObject& popUp = widget(w, canvas, "popUp");
+    feedback.popUps.push_back(Ref<TextLabel>(popUp.addComponent<TextLabel>()));
+    feedback.flash = Ref<SceneObject>(widget(w, canvas, "flash"));
+    feedback.hurt = widget(w, canvas, "hurt").getComponent<Image>();
+  });
+  t.frames(3);
+  EXPECT_FALSE(t->find("popUp"));
+  EXPECT_FALSE(t->find("hurt"));
+
+  t->destroy(*plane);
+  score = 1;
+  t.frame();
+  Ref<SceneObject> popUp = t->find("popUp");
+  ASSERT_TRUE(popUp);
+  EXPECT_EQ(popUp->getComponent<TextLabel>()->text, "+1");
+  ASSERT_TRUE(t->find("flash"));
+  // Left of the middle, where the plane was.
+  EXPECT_LT(t->find("flash")->getComponent<RectTransform>()->canvasRect().centre().x,
+            t->ui().canvasSize().x * 0.5f - 50.0f);
+  t.runFor(HitFeedback::kPopUpSeconds + 0.1);
+  EXPECT_FALSE(t->find("popUp"));
+  EXPECT_FALSE(t->find("flash"));
+
+  health = 90.0f;
+  t.frame();
+  EXPECT_TRUE(t->find("hurt"));
+  t.runFor(HitFeedback::kHurtSeconds + 0.1);
+  EXPECT_FALSE(t->find("hurt"));
+}
+
+// At game over only the result and its buttons are left, and "New best!" shows beside it only
+// when the game beat the best stored before it.
+TEST(ResultScreen, ClearsThePlayScreenAndMarksOnlyABeatenBest) {
+  struct Case {
+    BuildKind build;
+    const char* scene;
+    const char* key;
+    int storedBest, score;
+    bool newBest;
+  };
+  const Case cases[] = {
+      {BuildKind::Touch, "MainAndroid", "combatHighScore", 0, 5, true},
+      {BuildKind::Touch, "MainAndroid", "combatHighScore", 5, 5, false},
+      {BuildKind::Desktop, "Main", "combatHighScore", 9, 5, false},
+      {BuildKind::Desktop, "Race_Game", "raceHighScore", 2, 3, true},
+      {BuildKind::Touch, "Race_Game_Android", "raceHighScore", 4, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " best " + std::to_string(c.storedBest) + " score " +
+                 std::to_string(c.score));
+    TempDir dir;
+    std::ofstream(dir.path("settings.toml")) << c.key << " = " << c.storedBest << "\n";
+    Options options;
+    options.build = c.build;
+    options.scene = c.scene;
+    options.headless = true;
+    options.settingsPath = dir.path("settings.toml");
+    Session session(options);
+    World& world = session.world();
+    for (int i = 0; i < 60; ++i) session.frame(kDt);
+    EXPECT_TRUE(world.find("waveCenterText"));
+    if (Ref<SceneObject> directors = world.findWithTag("GameManager")) {
+      directors->getComponent<GameManagerAndroid>()->score = c.score;
+      directors->getComponents<GameManager>().back()->GameOver();
+    } else {
+      auto race = world.find("RaceGameManager")->getComponent<RaceDirector>();
+      race->Score = c.score;
+      race->timeLeft = 0.0f;
+    }
+    for (int i = 0; i < 10; ++i) session.frame(kDt);
+    EXPECT_TRUE(world.find("CenterText"));
+    EXPECT_TRUE(world.find("restartButton"));
+    EXPECT_FALSE(world.find("waveCenterText"));
+    EXPECT_FALSE(world.find("keysHint"));
+    EXPECT_FALSE(world.find("WorldMarksCanvas"));
+    EXPECT_EQ(static_cast<bool>(world.find("newBestMark")), c.newBest);
+  }
+}
+
+}  // namespace
