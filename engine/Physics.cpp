@@ -107,37 +107,55 @@ const RigidBody* Physics::bodyOf(const Collider& collider) const {
   return nullptr;
 }
 
-void Physics::forget(const SceneObject& object) {
-  auto owned = [&](const auto* component) { return &component->object() == &object; };
+template <class Gone>
+void Physics::removeWhere(Gone gone) {
   std::size_t bodies = bodies_.size();
-  bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), owned), bodies_.end());
+  bodies_.erase(
+      std::remove_if(bodies_.begin(), bodies_.end(), [&](const RigidBody* b) { return gone(b->object()); }),
+      bodies_.end());
   bodiesChanged_ = bodiesChanged_ || bodies_.size() != bodies;
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
-                                  [&](const Record& r) { return r.object == &object; }),
-                   colliders_.end());
-  previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
-                                 [&](const Overlap& o) { return owned(o.a) || owned(o.b); }),
-                  previous_.end());
+  constexpr std::uint32_t kRemoved = ~0u;
+  remap_.resize(colliders_.size());
+  std::uint32_t kept = 0;
+  for (std::size_t r = 0; r < colliders_.size(); ++r) {
+    if (gone(*colliders_[r].object)) {
+      remap_[r] = kRemoved;
+      continue;
+    }
+    colliders_[kept] = colliders_[r];
+    tracks_[kept] = tracks_[r];
+    remap_[r] = kept++;
+  }
+  if (kept == colliders_.size()) return;
+  colliders_.resize(kept);
+  tracks_.resize(kept);
+  for (auto* pairs : {&previous_, &foundAt_[0], &foundAt_[1]}) {
+    pairs->erase(std::remove_if(pairs->begin(), pairs->end(),
+                                [&](Overlap& o) {
+                                  o.recordA = remap_[o.recordA];
+                                  o.recordB = remap_[o.recordB];
+                                  return o.recordA == kRemoved || o.recordB == kRemoved;
+                                }),
+                 pairs->end());
+  }
+}
+
+void Physics::forget(const SceneObject& object) {
+  removeWhere([&](const SceneObject& o) { return &o == &object; });
 }
 
 void Physics::purgeDestroyed() {
-  auto gone = [](const auto* component) { return component->object().destroyed(); };
-  std::size_t bodies = bodies_.size();
-  bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), gone), bodies_.end());
-  bodiesChanged_ = bodiesChanged_ || bodies_.size() != bodies;
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
-                                  [](const Record& r) { return r.object->destroyed(); }),
-                   colliders_.end());
-  previous_.erase(std::remove_if(previous_.begin(), previous_.end(),
-                                 [&](const Overlap& o) { return gone(o.a) || gone(o.b); }),
-                  previous_.end());
+  removeWhere([](const SceneObject& o) { return o.destroyed(); });
 }
 
 void Physics::clear() {
   bodies_.clear();
   bodiesChanged_ = true;
   colliders_.clear();
+  tracks_.clear();
   previous_.clear();
+  foundAt_[0].clear();
+  foundAt_[1].clear();
   entries_.clear();
   gridStatics_.clear();
   staticsChanged_ = true;
@@ -145,15 +163,20 @@ void Physics::clear() {
 
 // One tight pass over the colliders. Most are spheres at the top of the scene: their pose, flags
 // and body are read straight from the collider and its object, the rest take the general path.
-void Physics::gather(bool sorting) {
+void Physics::gather(bool tracking) {
   buildBodyTable();
   entries_.clear();
   entries_.reserve(colliders_.size());
-  moving_.clear();
-  largeMoving_.clear();
+  smallBodies_.clear();
+  largeBodies_.clear();
   staticEntries_.clear();
+  changed_.clear();
   bool changed = staticsChanged_;
-  if (changed) changedStatics_.clear();
+  if (tracking) {
+    ++step_;
+    status_.assign(colliders_.size(), kAbsent);
+    if (changed) changedStatics_.clear();
+  }
   const std::size_t count = colliders_.size();
   constexpr std::size_t kAhead = 32;
   for (std::size_t i = 0; i < count; ++i) {
@@ -168,7 +191,7 @@ void Physics::gather(bool sorting) {
       __builtin_prefetch(pose + 16);
       __builtin_prefetch(pose + 56);
     }
-    const Record& record = colliders_[i];
+    Record& record = colliders_[i];
     Collider* collider = record.collider;
     const SceneObject& object = *record.object;
     const Transform& t = object.transform();
@@ -188,16 +211,38 @@ void Physics::gather(bool sorting) {
       radius = collider->worldRadius();
     }
     if (body && !body->enabled) body = nullptr;
-    entries_.push_back({collider, body, centre, radius, collider->isTrigger});
-    if (sorting) classify(entries_.size() - 1, changed);
+    const bool trigger = collider->isTrigger;
+    bool moved = true;
+    if (tracking && body) {
+      // Still: seen without a break since two searches ago, with the same sphere, flags and body.
+      Track& track = tracks_[i];
+      if (track.lastSeen + 1 != step_) track.seenSince = step_;
+      track.lastSeen = step_;
+      const Shape now{centre, radius, body, trigger};
+      Shape& then = track.seen[step_ & 1];
+      moved = track.seenSince + 2 > step_ || !(then == now);
+      if (moved) then = now;
+      status_[i] = moved ? kChanged : kStill;
+    }
+    entries_.push_back({collider, body, centre, radius, trigger, moved, static_cast<std::uint32_t>(i)});
+    if (tracking) classify(entries_.size() - 1, changed);
   }
-  if (!sorting) return;
+  if (!tracking) return;
   if (!changed && staticEntries_.size() != gridStatics_.size()) {
     changed = true;
     changedStatics_.assign(gridStatics_.begin(),
                            gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticEntries_.size()));
   }
   staticsChanged_ = changed;
+  // Colliders without a body are still together, when their grid was neither rebuilt now nor at
+  // the search before.
+  const bool staticsStill = !changed && staticsBuilt_ + 2 <= step_;
+  for (std::uint32_t i : staticEntries_) {
+    Entry& entry = entries_[i];
+    entry.changed = !staticsStill;
+    status_[entry.record] = staticsStill ? kStill : kChanged;
+    if (!staticsStill) changed_.push_back(i);
+  }
 }
 
 // ---------------------------------------------------------------- cell grids
@@ -244,17 +289,39 @@ bool Physics::meets(const Entry& a, const Entry& b) {
   return true;
 }
 
+// Which side hears of a contact first: a large body before anything else, else a collider
+// without a body before one with a body, else the collider read first.
 void Physics::testPair(std::size_t i, std::size_t j) {
   const Entry& a = entries_[i];
   const Entry& b = entries_[j];
-  if (meets(a, b)) found_.push_back({pairKey(*a.collider, *b.collider), a.collider, b.collider});
+  if (!meets(a, b)) return;
+  const bool largeA = a.body && a.radius > kLargeMoving, largeB = b.body && b.radius > kLargeMoving;
+  bool aFirst;
+  if (largeA != largeB)
+    aFirst = largeA;
+  else if (!largeA && !a.body != !b.body)
+    aFirst = !a.body;
+  else
+    aFirst = i < j;
+  const Entry& first = aFirst ? a : b;
+  const Entry& second = aFirst ? b : a;
+  found_.push_back(
+      {pairKey(*a.collider, *b.collider), first.collider, second.collider, first.record, second.record});
 }
 
-void Physics::sortFound() {
-  std::sort(found_.begin(), found_.end());
-  found_.erase(std::unique(found_.begin(), found_.end(),
-                           [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
-               found_.end());
+void Physics::carryOver() {
+  for (const Overlap& o : foundAt_[step_ & 1]) {
+    if (status_[o.recordA] == kStill && status_[o.recordB] == kStill) found_.push_back(o);
+  }
+}
+
+void Physics::sortFound(std::size_t from) {
+  auto begin = found_.begin() + static_cast<std::ptrdiff_t>(from);
+  std::sort(begin, found_.end());
+  auto end =
+      std::unique(begin, found_.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; });
+  found_.erase(end, found_.end());
+  std::inplace_merge(found_.begin(), begin, found_.end());
 }
 
 std::vector<Physics::Pair> Physics::pairsFound() const {
@@ -264,18 +331,19 @@ std::vector<Physics::Pair> Physics::pairsFound() const {
   return pairs;
 }
 
-// Sorts an entry into the small or large moving colliders or the colliders without a body, and
-// notes whether one of the latter changed since their grid was built. Entries that can meet
-// nothing (a centre off to infinity or not a number, a radius not a number or minus infinity)
-// are left out.
+// Sorts an entry into the small or large bodies or the colliders without a body, and notes
+// whether one of the latter changed since their grid was built. Entries that can meet nothing
+// (a centre off to infinity or not a number, a radius not a number or minus infinity) are left
+// out.
 void Physics::classify(std::size_t i, bool& changed) {
   const Entry& entry = entries_[i];
   if (!finite(entry.centre) || std::isnan(entry.radius) || entry.radius == -INFINITY) return;
   if (entry.body) {
-    (entry.radius > kLargeMoving ? largeMoving_ : moving_).push_back(i);
+    if (entry.changed) changed_.push_back(i);
+    (entry.radius > kLargeMoving ? largeBodies_ : smallBodies_).push_back(i);
     return;
   }
-  StaticItem item{entry.centre, std::max(entry.radius, 0.0f)};
+  StaticItem item{entry.centre, entry.radius, entry.collider->colliderId(), entry.trigger};
   std::size_t k = staticEntries_.size();
   staticEntries_.push_back(static_cast<std::uint32_t>(i));
   if (!changed) {
@@ -293,7 +361,7 @@ void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
   float typical = 0.5f;
   if (!statics.empty()) {
     extents_.clear();
-    for (const StaticItem& item : statics) extents_.push_back(item.extent);
+    for (const StaticItem& item : statics) extents_.push_back(item.extent());
     auto at = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() * 9 / 10);
     std::nth_element(extents_.begin(), at, extents_.end());
     if (std::isfinite(*at)) typical = std::max(typical, *at);
@@ -303,16 +371,17 @@ void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
   ids_.clear();
   for (std::size_t k = 0; k < statics.size(); ++k) {
     const StaticItem& item = statics[k];
-    if (item.extent > large) {
+    if (item.extent() > large) {
       largeStatic_.push_back(k);
       continue;
     }
-    spheres_.emplace_back(item.centre, item.extent);
+    spheres_.emplace_back(item.centre, item.extent());
     ids_.push_back(static_cast<std::int32_t>(k));
   }
   staticGrid_.build(cellSize, spheres_, ids_);
   gridStatics_.swap(statics);
   staticsChanged_ = false;
+  staticsBuilt_ = step_;
 }
 
 // Each sphere is filed once, in the cell of its centre. The cells are a dense box when it is
@@ -432,80 +501,107 @@ std::vector<Physics::Pair> Physics::findPairs() {
   return pairsFound();
 }
 
+void Physics::againstStatics(std::size_t i) {
+  const Entry& entry = entries_[i];
+  staticGrid_.near(entry.centre, std::max(entry.radius, 0.0f),
+                   [&](std::int32_t k) { testPair(staticEntries_[static_cast<std::size_t>(k)], i); });
+  for (std::size_t k : largeStatic_) testPair(staticEntries_[k], i);
+}
+
+// Pairs where both sides are as they were two searches ago are carried over from that search.
+// Every other pair is looked for once, by a side that changed: a changed collider tests the
+// smaller kinds and colliders without a body, the larger kinds that did not change, and of its
+// own kind those that did not change or come after it.
 void Physics::findOverlaps() {
   gather(true);
   found_.clear();
+  carryOver();
+  const std::size_t carried = found_.size();
 
   // Colliders without a body rarely move: their grid is kept while none of them has.
   if (staticsChanged_) rebuildStaticGrid(changedStatics_);
 
-  // The small moving colliders in a grid of their own, cells sized to most of them. The few
-  // much larger ones (planes among bullets) are tested against everything instead.
+  // The small bodies in a grid of their own, cells sized to most of them. The few much larger
+  // ones (planes among bullets) are kept apart, so they do not swell every query.
   float typical = 0.5f;
-  if (!moving_.empty()) {
+  if (!smallBodies_.empty()) {
     extents_.clear();
-    for (std::size_t i : moving_) extents_.push_back(entries_[i].radius);
+    for (std::size_t i : smallBodies_) extents_.push_back(entries_[i].radius);
     auto at = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() * 9 / 10);
     std::nth_element(extents_.begin(), at, extents_.end());
     typical = std::max(typical, *at);
   }
   const float medium = 6.0f * typical;
-  mediumMoving_.clear();
-  moving_.erase(std::remove_if(moving_.begin(), moving_.end(),
-                               [&](std::size_t i) {
-                                 if (entries_[i].radius <= medium) return false;
-                                 mediumMoving_.push_back(i);
-                                 return true;
-                               }),
-                moving_.end());
+  mediumBodies_.clear();
+  smallBodies_.erase(std::remove_if(smallBodies_.begin(), smallBodies_.end(),
+                                    [&](std::size_t i) {
+                                      if (entries_[i].radius <= medium) return false;
+                                      mediumBodies_.push_back(i);
+                                      return true;
+                                    }),
+                     smallBodies_.end());
   spheres_.clear();
   ids_.clear();
-  for (std::size_t i : moving_) {
+  for (std::size_t i : smallBodies_) {
     spheres_.emplace_back(entries_[i].centre, std::max(entries_[i].radius, 0.0f));
     ids_.push_back(static_cast<std::int32_t>(i));
   }
-  movingGrid_.build(3.0f * typical, spheres_, ids_);
-
-  // Large moving colliders against everything (two of them from the lower index only).
-  for (std::size_t i : largeMoving_)
-    for (std::size_t j = 0; j < entries_.size(); ++j) {
-      if (j == i) continue;
-      const Entry& other = entries_[j];
-      if (other.body && other.radius > kLargeMoving && j < i) continue;
-      testPair(i, j);
-    }
-  // Medium moving colliders against everything but the large ones (found above). Each pair keeps
-  // the order the grids give it: a collider without a body first, else the lower index first.
-  auto isMedium = [&](const Entry& e) { return e.body && e.radius > medium && e.radius <= kLargeMoving; };
-  for (std::size_t i : mediumMoving_)
-    for (std::size_t j = 0; j < entries_.size(); ++j) {
-      if (j == i) continue;
-      const Entry& other = entries_[j];
-      if (other.body && other.radius > kLargeMoving) continue;
-      if (isMedium(other) && j < i) continue;
-      if (!other.body)
-        testPair(j, i);
+  bodyGrid_.build(3.0f * typical, spheres_, ids_);
+  stillLarger_.clear();
+  bool largerChanged = false;
+  for (const auto* kind : {&largeBodies_, &mediumBodies_})
+    for (std::size_t i : *kind) {
+      if (entries_[i].changed)
+        largerChanged = true;
       else
-        testPair(std::min(i, j), std::max(i, j));
+        stillLarger_.push_back(i);
     }
-  // Large colliders without a body against the small moving ones.
-  for (std::size_t k : largeStatic_)
-    for (std::size_t i : moving_) testPair(staticEntries_[k], i);
+  if (largerChanged) coarseGrid_.build(2.0f * kLargeMoving, spheres_, ids_);
 
+  auto changed = [&](std::size_t j) { return entries_[j].changed; };
+  auto ownKind = [&](std::size_t i, const std::vector<std::size_t>& kind) {
+    for (std::size_t j : kind)
+      if (j != i && !(changed(j) && j < i)) testPair(i, j);
+  };
+  auto smallOnes = [&](std::size_t i) {
+    coarseGrid_.near(entries_[i].centre, std::max(entries_[i].radius, 0.0f),
+                     [&](std::int32_t j) { testPair(i, static_cast<std::size_t>(j)); });
+  };
+  for (std::size_t i : largeBodies_) {
+    if (!changed(i)) continue;
+    ownKind(i, largeBodies_);
+    for (std::size_t j : mediumBodies_) testPair(i, j);
+    smallOnes(i);
+    againstStatics(i);
+  }
+  for (std::size_t i : mediumBodies_) {
+    if (!changed(i)) continue;
+    for (std::size_t j : largeBodies_)
+      if (!changed(j)) testPair(i, j);
+    ownKind(i, mediumBodies_);
+    smallOnes(i);
+    againstStatics(i);
+  }
   // In the grid's order, so neighbours in space are asked for one after the other.
-  for (std::int32_t id : movingGrid_.index) {
+  for (std::int32_t id : bodyGrid_.index) {
     const auto i = static_cast<std::size_t>(id);
-    const Entry& entry = entries_[i];
-    const float extent = std::max(entry.radius, 0.0f);
-    // Against the colliders without a body within reach, then the other small moving ones
-    // (each pair from its lower index).
-    staticGrid_.near(entry.centre, extent,
-                     [&](std::int32_t k) { testPair(staticEntries_[static_cast<std::size_t>(k)], i); });
-    movingGrid_.near(entry.centre, extent, [&](std::int32_t j) {
-      if (static_cast<std::size_t>(j) > i) testPair(i, static_cast<std::size_t>(j));
+    if (!changed(i)) continue;
+    for (std::size_t j : stillLarger_) testPair(i, j);
+    bodyGrid_.near(entries_[i].centre, std::max(entries_[i].radius, 0.0f), [&](std::int32_t k) {
+      const auto j = static_cast<std::size_t>(k);
+      if (j != i && !(changed(j) && j < i)) testPair(i, j);
+    });
+    againstStatics(i);
+  }
+  for (std::size_t i : changed_) {
+    if (entries_[i].body) continue;
+    for (std::size_t j : stillLarger_) testPair(i, j);
+    bodyGrid_.near(entries_[i].centre, std::max(entries_[i].radius, 0.0f), [&](std::int32_t k) {
+      if (!changed(static_cast<std::size_t>(k))) testPair(i, static_cast<std::size_t>(k));
     });
   }
-  sortFound();
+  sortFound(carried);
+  foundAt_[step_ & 1].assign(found_.begin(), found_.end());
 }
 
 std::vector<Physics::Pair> Physics::findPairsBruteForce() {

@@ -1,6 +1,7 @@
 #pragma once
 // Rigid bodies, sphere colliders and trigger volumes.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,7 @@ class Collider : public Component {
   virtual float worldRadius() const = 0;
 
  private:
+  friend class Physics;
   std::uint32_t id_;
 };
 
@@ -62,7 +64,10 @@ class Physics {
     bodies_.push_back(&body);
     bodiesChanged_ = true;
   }
-  void addCollider(Collider& collider) { colliders_.push_back(recordOf(collider)); }
+  void addCollider(Collider& collider) {
+    colliders_.push_back(recordOf(collider));
+    tracks_.emplace_back();
+  }
   void forget(const SceneObject& object);
   // Drops every body and collider whose object is destroyed (end of frame, before removal).
   void purgeDestroyed();
@@ -92,17 +97,39 @@ class Physics {
     const SphereCollider* sphere;
   };
   static Record recordOf(Collider& collider);
+  // A collider's sphere, flags and body as a search saw them.
+  struct Shape {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+    const RigidBody* body = nullptr;
+    bool trigger = false;
+    bool operator==(const Shape& other) const {
+      return centre == other.centre && radius == other.radius && body == other.body &&
+             trigger == other.trigger;
+    }
+  };
+  // Beside each record: its shape at the last two searches (by their parity) and since when it
+  // has been seen without a break. Two searches back, not one: a body set on the planet's shell
+  // can step between two points a rounding apart for good, and that is standing still.
+  struct Track {
+    Shape seen[2];
+    std::uint32_t lastSeen = 0, seenSince = 0;
+  };
+  enum Status : std::uint8_t { kAbsent, kStill, kChanged };
   struct Entry {
     Collider* collider;
     const RigidBody* body;  // the body it moves with, or null
     glm::vec3 centre;
     float radius;
     bool trigger;
+    bool changed;  // not as it was two searches ago (moved, resized, new)
+    std::uint32_t record;
   };
   struct Overlap {
     std::uint64_t key;
     Collider* a;
     Collider* b;
+    std::uint32_t recordA, recordB;  // where a and b are in colliders_
     bool operator<(const Overlap& other) const { return key < other.key; }
   };
   // The cells a sphere's box spans.
@@ -142,44 +169,70 @@ class Physics {
   // Colliders without a body, kept in their own grid, rebuilt only when one of them moved.
   struct StaticItem {
     glm::vec3 centre;
-    float extent;
+    float radius;
+    std::uint32_t id;  // the collider's, never reused
+    bool trigger;
+    float extent() const { return std::max(radius, 0.0f); }
     bool operator==(const StaticItem& other) const {
-      return centre == other.centre && extent == other.extent;
+      return centre == other.centre && radius == other.radius && id == other.id && trigger == other.trigger;
     }
   };
 
-  // This step's entries; sorted into moving and still ones when asked.
-  void gather(bool sorting);
+  // This step's entries; when tracking, each compared with what it was at the last search and
+  // sorted into bodies of each size and colliders without a body.
+  void gather(bool tracking);
   void buildBodyTable();
+  // Drops the bodies and colliders of the objects it names, and their pairs.
+  template <class Gone>
+  void removeWhere(Gone gone);
   const RigidBody* bodyOf(const Collider& collider) const;
   const RigidBody* ownBody(const SceneObject* object) const;
   static bool participates(const Component& component);
   static bool meets(const Entry& a, const Entry& b);
+  // Tests two entries and keeps the pair, in the order its sides hear of it.
   void testPair(std::size_t i, std::size_t j);
+  // Pairs where nothing moved since the last search, as that search found them.
+  void carryOver();
+  // Against the colliders without a body within reach.
+  void againstStatics(std::size_t i);
   void classify(std::size_t entry, bool& changed);
   void rebuildStaticGrid(std::vector<StaticItem>& statics);
   // This step's overlaps into found_, sorted by pair key.
   void findOverlaps();
-  void sortFound();
+  // Sorts the pairs found from `from` on and merges them into the carried ones before them.
+  void sortFound(std::size_t from = 0);
   std::vector<Pair> pairsFound() const;
   void deliver(Collider& self, Collider& other, bool enter);
 
   World* world_ = nullptr;
   std::vector<RigidBody*> bodies_;
   std::vector<Record> colliders_;
+  std::vector<Track> tracks_;         // one per record
+  std::vector<std::uint8_t> status_;  // one per record: this search's Status
+  std::vector<std::uint32_t> remap_;
   std::vector<Entry> entries_;
   std::vector<Overlap> found_;
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
+  // The pairs the last two searches found (by the parity of the search), carried over from the
+  // one before last where both sides are as they were then.
+  std::vector<Overlap> foundAt_[2];
+  // Searches so far; from 2, so no search is two after a shape never seen (step 0).
+  std::uint32_t step_ = 2;
+  std::vector<std::size_t> changed_;      // this step's entries that changed
+  std::vector<std::size_t> stillLarger_;  // the large and medium bodies that did not
   // Object -> its first rigid body, for the bodies of this step (open addressing).
   std::vector<std::pair<const SceneObject*, const RigidBody*>> bodyTable_;
   bool bodiesChanged_ = true;  // the body table is rebuilt only when the bodies changed
-  std::vector<std::size_t> moving_, mediumMoving_, largeMoving_, largeStatic_;
+  // Bodies by size (moved or still), and the large colliders without a body.
+  std::vector<std::size_t> smallBodies_, mediumBodies_, largeBodies_, largeStatic_;
   std::vector<float> extents_;
   // The grid's colliders without a body (their shapes, and their entries in this step).
   std::vector<StaticItem> gridStatics_, changedStatics_;
   std::vector<std::uint32_t> staticEntries_;
   bool staticsChanged_ = true;
-  CentreGrid movingGrid_, staticGrid_;
+  std::uint32_t staticsBuilt_ = 0;  // the search that last rebuilt their grid
+  // The small bodies, in cells fit for them and in coarse cells for the larger bodies' queries.
+  CentreGrid bodyGrid_, coarseGrid_, staticGrid_;
   std::vector<glm::vec4> spheres_;
   std::vector<std::int32_t> ids_;
 };

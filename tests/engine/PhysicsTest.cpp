@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "TestWorld.h"
 
 namespace {
@@ -108,6 +114,141 @@ TEST(Physics, WorldRadiusUsesTheLargestScaleComponent) {
     c->radius = 2;
   });
   EXPECT_FLOAT_EQ(c->worldRadius(), 6.0f);
+}
+
+// Every trigger event in the order heard: "Hearer<-Other +" for an entry, "-" for an exit.
+class Journal : public Behaviour {
+ public:
+  std::vector<std::string>* lines = nullptr;
+  void onTriggerEnter(Collider& other) override { note(other, " +"); }
+  void onTriggerExit(Collider& other) override { note(other, " -"); }
+
+ private:
+  void note(Collider& other, const char* what) {
+    lines->push_back(object().name() + "<-" + other.object().name() + what);
+  }
+};
+
+// One physics step a frame, so each frame sees exactly one search.
+constexpr float kStepFrame = Physics::kFixedStep;
+
+SceneObject& journalled(World& w, std::vector<std::string>& lines, const std::string& name, glm::vec3 at,
+                        float radius, bool trigger, bool body) {
+  auto& o = w.createObject(name);
+  o.transform().localPosition = at;
+  if (body) o.addComponent<RigidBody>().isKinematic = true;
+  auto& c = o.addComponent<SphereCollider>();
+  c.radius = radius;
+  c.isTrigger = trigger;
+  o.addComponent<Journal>().lines = &lines;
+  return o;
+}
+
+TEST(Physics, EachContactIsHeardInPairOrderAndTheSameOrderAfterStandingStill) {
+  TestWorld t;
+  std::vector<std::string> lines;
+  SceneObject* pickUp = nullptr;
+  t.build([&](World& w) {
+    journalled(w, lines, "Zone", {0, 0, 0}, 2.0f, true, false);
+    pickUp = &journalled(w, lines, "PickUp", {1, 0, 0}, 0.5f, true, true);
+    journalled(w, lines, "Plane", {0, 0, 0}, 10.0f, false, true);  // a large body
+    journalled(w, lines, "Missile", {0.5f, 0, 0}, 0.3f, false, true);
+  });
+  // A collider without a body hears before a body, a large body before anything, else the
+  // collider made first; pairs go in the order their colliders were made.
+  const std::vector<std::string> entries = {
+      "Zone<-PickUp +",  "PickUp<-Zone +",  "Plane<-Zone +",   "Zone<-Plane +",     "Zone<-Missile +",
+      "Missile<-Zone +", "Plane<-PickUp +", "PickUp<-Plane +", "PickUp<-Missile +", "Missile<-PickUp +"};
+  t.frame(kStepFrame);
+  EXPECT_EQ(lines, entries);
+  lines.clear();
+  t.frames(10, kStepFrame);
+  EXPECT_TRUE(lines.empty());
+  pickUp->transform().localPosition = {30, 0, 0};
+  t.frame(kStepFrame);
+  const std::vector<std::string> exits = {"Zone<-PickUp -",  "PickUp<-Zone -",    "Plane<-PickUp -",
+                                          "PickUp<-Plane -", "PickUp<-Missile -", "Missile<-PickUp -"};
+  EXPECT_EQ(lines, exits);
+  lines.clear();
+  t.frames(10, kStepFrame);
+  pickUp->transform().localPosition = {1, 0, 0};
+  t.frame(kStepFrame);
+  const std::vector<std::string> again = {"Zone<-PickUp +",  "PickUp<-Zone +",    "Plane<-PickUp +",
+                                          "PickUp<-Plane +", "PickUp<-Missile +", "Missile<-PickUp +"};
+  EXPECT_EQ(lines, again);
+}
+
+// A body and a zone that stand still for a while, then something changes.
+TEST(Physics, PairsOfCollidersThatStoodStillFollowWhatHappensNext) {
+  struct Case {
+    const char* what;
+    glm::vec3 start;
+    // Called before each of the frames that follow the still ones.
+    std::function<void(SceneObject& zone, SceneObject& body, int frame)> act;
+    int enters, exits;  // heard by the body, over the whole run
+  };
+  const float inside = 0.5f, roundingAway = std::nextafter(inside, 1.0f);
+  auto at = [](SceneObject& o, float x) { o.transform().localPosition = {x, 0, 0}; };
+  const std::vector<Case> cases = {
+      {"a still body moves in", {5, 0, 0}, [&](SceneObject&, SceneObject& b, int) { at(b, inside); }, 1, 0},
+      {"it moves away", {inside, 0, 0}, [&](SceneObject&, SceneObject& b, int) { at(b, 5); }, 1, 1},
+      {"the zone moves away", {inside, 0, 0}, [&](SceneObject& z, SceneObject&, int) { at(z, -5); }, 1, 1},
+      {"the zone shrinks away from it",
+       {1.2f, 0, 0},
+       [&](SceneObject& z, SceneObject&, int) { z.getComponent<SphereCollider>()->radius = 0.5f; },
+       1,
+       1},
+      {"it is destroyed",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int f) {
+         if (f == 0) b.world().destroy(b);
+       },
+       1,
+       0},
+      {"the zone is destroyed",
+       {inside, 0, 0},
+       [&](SceneObject& z, SceneObject&, int f) {
+         if (f == 0) z.world().destroy(z);
+       },
+       1,
+       0},
+      {"it is switched off",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int) { b.setActive(false); },
+       1,
+       0},
+      {"it steps between two points a rounding apart",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int f) { at(b, f % 2 ? inside : roundingAway); },
+       1,
+       0},
+      {"it steps in and out",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int f) { at(b, f % 2 ? inside : 5.0f); },
+       6,
+       5},
+  };
+  for (const Case& c : cases) {
+    TestWorld t;
+    std::vector<std::string> lines;
+    SceneObject *zone = nullptr, *body = nullptr;
+    t.build([&](World& w) {
+      zone = &journalled(w, lines, "Zone", {0, 0, 0}, 1.0f, true, false);
+      body = &journalled(w, lines, "Body", c.start, 0.5f, false, true);
+    });
+    t.frames(10, kStepFrame);
+    for (int f = 0; f < 10; ++f) {
+      c.act(*zone, *body, f);
+      t.frame(kStepFrame);
+    }
+    auto heard = [&](const char* what) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind("Body<-Zone", 0) == 0 && l.back() == *what;
+      });
+    };
+    EXPECT_EQ(heard("+"), c.enters) << c.what;
+    EXPECT_EQ(heard("-"), c.exits) << c.what;
+  }
 }
 
 TEST(Physics, TheBroadphaseFindsTheSamePairsAsAllPairs) {
