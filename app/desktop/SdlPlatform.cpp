@@ -8,7 +8,7 @@
 #include "app/frontend/AudioMixer.h"
 
 SdlPlatform::~SdlPlatform() {
-  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  closeAudio();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -137,6 +137,11 @@ bool SdlPlatform::openAudio(AudioMixer& mixer) {
   }
   SDL_PauseAudioDevice(audioDevice_, 0);
   return true;
+}
+
+void SdlPlatform::closeAudio() {
+  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  audioDevice_ = 0;
 }
 
 void SdlPlatform::audioCallback(void* mixer, Uint8* stream, int bytes) {

@@ -34,6 +34,7 @@ class SdlPlatform : public Platform {
   void present() override;
   bool openAudio(AudioMixer& mixer) override;
   bool audioOpen() const override { return audioDevice_ != 0; }
+  void closeAudio() override;
   void vibrate() override { input_.rumble(); }
   void toggleFullscreen() override;
   // Where the window is now: as a window its size and position (kept while it is fullscreen).

@@ -12,7 +12,8 @@ static_assert(FrameProfile::kParts == std::tuple_size_v<decltype(CanvasPainter::
 
 Frontend::Frontend(Platform& platform) : platform_(platform) {}
 
-Frontend::~Frontend() = default;
+// The mixer goes with the front end: the sound device must stop asking it for samples first.
+Frontend::~Frontend() { platform_.closeAudio(); }
 
 bool Frontend::init(const FrontendConfig& config, std::string& error) {
   renderer_ = std::make_unique<Renderer>();

@@ -27,6 +27,8 @@ class Platform {
   // Starts the sound device pulling from the mixer; false (silent) when there is none.
   virtual bool openAudio(AudioMixer& mixer) = 0;
   virtual bool audioOpen() const = 0;
+  // Stops the sound device: the mixer is not asked for samples once this returns.
+  virtual void closeAudio() {}
   // Once a frame after the world's: platforms that are fed sound rather than asked for it.
   virtual void feedAudio(AudioMixer&) {}
   // One of the game's vibrations: gamepad rumble, or the phone's vibration.
