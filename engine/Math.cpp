@@ -34,9 +34,30 @@ glm::vec3 lerp(glm::vec3 a, glm::vec3 b, float t) {
   return a + (b - a) * t;
 }
 
+namespace {
+// glm::slerp(x, y, 1), step for step, with one sine where it takes three: the sine of 0 times the
+// angle is 0 and the sine of 1 times the angle is the divisor. The planet rights its bodies this
+// way every physics step.
+glm::quat slerpWhole(glm::quat x, glm::quat y) {
+  glm::quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.0f) {
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>())
+    return glm::quat(glm::mix(x.w, z.w, 1.0f), glm::mix(x.x, z.x, 1.0f), glm::mix(x.y, z.y, 1.0f),
+                     glm::mix(x.z, z.z, 1.0f));
+  float angle = glm::acos(cosTheta);
+  float sine = glm::sin(angle);
+  return (glm::sin(0.0f) * x + sine * z) / sine;
+}
+}  // namespace
+
 glm::quat slerp(glm::quat a, glm::quat b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   if (glm::dot(a, b) < 0.0f) b = -b;
+  if (t == 1.0f) return glm::normalize(slerpWhole(a, b));
   return glm::normalize(glm::slerp(a, b, t));
 }
 
@@ -91,7 +112,8 @@ glm::vec3 eulerAngles(glm::quat q) {
 }
 
 glm::quat angleAxis(float degrees, glm::vec3 axis) {
-  glm::vec3 n = normalizeSafe(axis);
+  // A unit axis (the object's own x, y or z) comes out of normalizeSafe as it went in.
+  glm::vec3 n = glm::dot(axis, axis) == 1.0f ? axis : normalizeSafe(axis);
   if (n == glm::vec3(0.0f)) return kIdentity;
   return glm::angleAxis(glm::radians(degrees), n);
 }

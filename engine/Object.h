@@ -86,9 +86,10 @@ class Behaviour : public Component {
  public:
   virtual void onCreate() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onLateFrame() {}
-  virtual void onPhysicsStep() {}
+  // A class without its own frame, late frame or physics step is not asked again for it.
+  virtual void onFrame() { idleHooks_ |= kIdleFrame; }
+  virtual void onLateFrame() { idleHooks_ |= kIdleLateFrame; }
+  virtual void onPhysicsStep() { idleHooks_ |= kIdlePhysics; }
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
 
@@ -103,8 +104,10 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  enum : unsigned { kIdleFrame = 1u << 0, kIdleLateFrame = 1u << 1, kIdlePhysics = 1u << 2 };
   bool created_ = false;
   bool started_ = false;
+  unsigned idleHooks_ = 0;
   unsigned reportedPhases_ = 0;
 };
 
@@ -171,7 +174,8 @@ class SceneObject {
   }
   template <class T>
   Ref<T> getComponentInParent() const {
-    for (const SceneObject* at = this; at; at = at->transform_.parent() ? &at->transform_.parent()->object() : nullptr)
+    for (const SceneObject* at = this; at;
+         at = at->transform_.parent() ? &at->transform_.parent()->object() : nullptr)
       if (auto found = at->getComponent<T>()) return found;
     return Ref<T>();
   }

@@ -138,6 +138,7 @@ void World::unloadScene() {
     if (running.handle) running.handle.destroy();
   startedThisPass_.clear();
   behaviours_.clear();
+  for (auto* pass : {&framePass_, &lateFramePass_, &physicsPass_}) pass->clear();
   pendingCreate_.clear();
   pendingStart_.clear();
   pendingAudio_.clear();
@@ -161,7 +162,8 @@ SceneObject& World::createObject(const std::string& name, Transform* parent) {
   return object;
 }
 
-SceneObject& World::instantiate(const Template& source, glm::vec3 position, glm::quat rotation, Transform* parent) {
+SceneObject& World::instantiate(const Template& source, glm::vec3 position, glm::quat rotation,
+                                Transform* parent) {
   if (!source.build) throw MissingReference("empty template");
   SceneObject& root = createObject(source.name);
   source.build(root);
@@ -228,7 +230,8 @@ std::vector<Camera*> World::cameras() const {
   for (auto& object : objects_) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     for (auto& component : object->components())
-      if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->enabled) all.push_back(camera);
+      if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->enabled)
+        all.push_back(camera);
   }
   std::stable_sort(all.begin(), all.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return all;
@@ -237,6 +240,7 @@ std::vector<Camera*> World::cameras() const {
 void World::registerComponent(Component& component) {
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
     behaviours_.push_back(behaviour);
+    for (auto* pass : {&framePass_, &lateFramePass_, &physicsPass_}) pass->push_back(behaviour);
     pendingCreate_.push_back(behaviour);
   } else if (auto* body = dynamic_cast<RigidBody*>(&component)) {
     physics_.addBody(*body);
@@ -369,17 +373,22 @@ void World::runStarts() {
 }
 
 template <class Hook>
-void World::runPhase(const char* name, unsigned, Hook hook) {
-  std::size_t count = behaviours_.size();  // behaviours made during the pass wait for the next
+void World::runPhase(const char* name, std::vector<Behaviour*>& pass, unsigned idle, Hook hook) {
+  std::size_t count = pass.size();  // behaviours made during the pass wait for the next
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* behaviour = behaviours_[i];
-    if (!behaviour->started_ || !runnable(*behaviour)) continue;
-    try {
-      hook(*behaviour);
-    } catch (const MissingReference&) {
-      reportMissing(behaviour, name, behaviour->object().name());
+    Behaviour* behaviour = pass[i];
+    if (behaviour->started_ && runnable(*behaviour)) {
+      try {
+        hook(*behaviour);
+      } catch (const MissingReference&) {
+        reportMissing(behaviour, name, behaviour->object().name());
+      }
     }
+    if (!(behaviour->idleHooks_ & idle)) pass[kept++] = behaviour;
   }
+  pass.erase(pass.begin() + static_cast<std::ptrdiff_t>(kept),
+             pass.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void World::frame(float realDelta) {
@@ -409,7 +418,8 @@ void World::frame(float realDelta) {
       physicsAccumulator_ -= step;
       runStarts();
       clock_.inPhysics_ = true;
-      runPhase("onPhysicsStep", kPhysics, [](Behaviour& b) { b.onPhysicsStep(); });
+      runPhase("onPhysicsStep", physicsPass_, Behaviour::kIdlePhysics,
+               [](Behaviour& b) { b.onPhysicsStep(); });
       physics_.simulate(clock_.fixedDeltaTime);
       clock_.inPhysics_ = false;
     }
@@ -418,7 +428,7 @@ void World::frame(float realDelta) {
   {
     PhaseTimer timer{measurePhases, phaseTimes_.frame};
     runStarts();
-    runPhase("onFrame", kFrame, [](Behaviour& b) { b.onFrame(); });
+    runPhase("onFrame", framePass_, Behaviour::kIdleFrame, [](Behaviour& b) { b.onFrame(); });
   }
   {
     PhaseTimer timer{measurePhases, phaseTimes_.sequences};
@@ -426,7 +436,7 @@ void World::frame(float realDelta) {
   }
   {
     PhaseTimer timer{measurePhases, phaseTimes_.lateFrame};
-    runPhase("onLateFrame", kLateFrame, [](Behaviour& b) { b.onLateFrame(); });
+    runPhase("onLateFrame", lateFramePass_, Behaviour::kIdleLateFrame, [](Behaviour& b) { b.onLateFrame(); });
   }
   {
     PhaseTimer timer{measurePhases, phaseTimes_.endOfFrame};
@@ -499,10 +509,14 @@ void World::endOfFrame() {
   if (anyDestroyed_) {
     anyDestroyed_ = false;
     auto gone = [](const auto* component) { return component->object().destroyed(); };
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
-    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone), pendingCreate_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
-    pendingAudio_.erase(std::remove_if(pendingAudio_.begin(), pendingAudio_.end(), gone), pendingAudio_.end());
+    for (auto* list : {&behaviours_, &framePass_, &lateFramePass_, &physicsPass_})
+      list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+    pendingCreate_.erase(std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), gone),
+                         pendingCreate_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone),
+                        pendingStart_.end());
+    pendingAudio_.erase(std::remove_if(pendingAudio_.begin(), pendingAudio_.end(), gone),
+                        pendingAudio_.end());
     for (RunningSequence& running : sequences_)
       if (running.owner->object().destroyed()) {
         running.handle.destroy();

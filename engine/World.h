@@ -142,8 +142,10 @@ class World {
   };
   void flushCreates();
   void runStarts();
+  // Calls the hook of every started, runnable behaviour of the pass in creation order, and drops
+  // those whose class turned out to have nothing for it.
   template <class Hook>
-  void runPhase(const char* name, unsigned bit, Hook hook);
+  void runPhase(const char* name, std::vector<Behaviour*>& pass, unsigned idle, Hook hook);
   void resumeSequences();
   // Resumes once; false when the sequence has finished (or failed).
   bool step(RunningSequence& running);
@@ -170,7 +172,9 @@ class World {
   bool buildingScene_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
-  std::vector<Behaviour*> behaviours_;     // creation order
+  std::vector<Behaviour*> behaviours_;  // creation order
+  // The behaviours still asked for each repeating phase, in creation order.
+  std::vector<Behaviour*> framePass_, lateFramePass_, physicsPass_;
   std::vector<Behaviour*> pendingCreate_;  // waiting for their object to be active
   std::vector<Behaviour*> pendingStart_;
   std::vector<AudioSource*> pendingAudio_;

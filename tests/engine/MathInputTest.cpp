@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestWorld.h"
 
 namespace {
@@ -46,6 +48,21 @@ TEST(Math, SlerpTakesTheShortestPathAndClamps) {
   EXPECT_FLOAT_EQ(math::lerp(0.0f, 10.0f, 2.0f), 10.0f);
   EXPECT_FLOAT_EQ(math::moveTowards(0.0f, 10.0f, 3.0f), 3.0f);
   expectNear(math::moveTowards({0, 0, 0}, {0, 0, 1}, 5.0f), {0, 0, 1});
+}
+
+// Bodies are righted with the whole way of a slerp every step: it must be GLM's to the last bit,
+// near the start, far from it and across the long way round.
+TEST(Math, TheWholeWayOfASlerpIsGlmsToTheBit) {
+  Random random(3);
+  auto bits = [](glm::quat q) { return std::array<float, 4>{q.w, q.x, q.y, q.z}; };
+  for (int i = 0; i < 20000; ++i) {
+    glm::quat a = math::angleAxis(random.rangeFloat(-180, 180), random.onUnitSphere());
+    float apart = i % 3 == 0 ? random.rangeFloat(-0.01f, 0.01f) : random.rangeFloat(-360, 360);
+    glm::quat b = math::angleAxis(apart, random.onUnitSphere()) * a;
+    if (i % 2) b = -b;
+    glm::quat shortest = glm::dot(a, b) < 0.0f ? -b : b;
+    ASSERT_EQ(bits(math::slerp(a, b, 1.0f)), bits(glm::normalize(glm::slerp(a, shortest, 1.0f)))) << i;
+  }
 }
 
 TEST(Math, LookAtTurnsForwardOntoThePointAndKeepsRotationWhenUndefined) {
