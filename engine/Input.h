@@ -7,19 +7,7 @@
 #include <optional>
 #include <string>
 
-enum class Key {
-  None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  Space, Escape, Return, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl,
-  LeftAlt, RightAlt, Up, Down, Left, Right,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Comma, BackQuote, Period, Slash,
-  Count
-};
-
-const char* keyName(Key key);
-std::optional<Key> keyFromName(const std::string& name);
+#include "engine/Controls.h"
 
 class Input {
  public:
@@ -29,6 +17,10 @@ class Input {
   // Analog value of a named axis (gamepad stick or script), held until changed.
   void setAnalogAxis(const std::string& name, float value);
   void releaseAll();
+
+  // Which key and pad button the player chose for each action (the front end applies them).
+  ControlBindings& controls() { return controls_; }
+  const ControlBindings& controls() const { return controls_; }
 
   // Called by the frame: takes this frame's events and moves the smoothed axes.
   void update(float unscaledDelta);
@@ -50,9 +42,9 @@ class Input {
 
  private:
   struct KeyState {
-    bool pendingDown = false;   // went down since the last update
+    bool pendingDown = false;  // went down since the last update
     bool pendingUp = false;
-    bool physical = false;      // current physical state from events
+    bool physical = false;  // current physical state from events
     bool held = false;
     bool downThisFrame = false;
     bool upThisFrame = false;
@@ -65,4 +57,5 @@ class Input {
   bool anyKeyDown_ = false;
   std::map<std::string, float> analog_;
   std::map<std::string, float> smoothed_;
+  ControlBindings controls_;
 };

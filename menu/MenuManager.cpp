@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "menu/ControlsPage.h"
 #include "menu/StoredSettings.h"
 #include "names/GameNames.h"
 
@@ -169,7 +170,10 @@ void MenuManager::onStart() {
 
   hints = false;
   extrasNow = false;
+  controlsNow = false;
   setShownIfThere(extrasPage, false);
+  setShownIfThere(controlsPage, false);
+  setShownIfThere(controlsButton, false);
   resetNavigation();
 
   hide(explosionVibrateButton);
@@ -211,6 +215,12 @@ void MenuManager::returnButtonFunction() {
     hints = false;
     return;
   }
+  // Out of the controls page: back to the settings page without moving.
+  if (controlsNow) {
+    closeControlsPage();
+    showSettingsControls(true);
+    return;
+  }
   hide(sfxStatusButton);
   hide(leaderboard);
   startSequence(transition(menu, true, false, false, 0));
@@ -218,8 +228,30 @@ void MenuManager::returnButtonFunction() {
   hide(explosionVibrateButton);
   hide(musicStatusButton);
   hide(hintsButton);
+  setShownIfThere(controlsButton, false);
   extrasNow = false;
   setShownIfThere(extrasPage, false);
+}
+
+void MenuManager::controlsButtonFunction() {
+  showSettingsControls(false);
+  controlsNow = true;
+  setShownIfThere(controlsPage, true);
+}
+
+void MenuManager::closeControlsPage() {
+  controlsNow = false;
+  if (!controlsPage) return;
+  if (Ref<ControlsPage> page = controlsPage->getComponent<ControlsPage>()) page->close();
+  hide(controlsPage);
+}
+
+void MenuManager::showSettingsControls(bool shown) {
+  // Vibration only means something where the touch combat scene exists.
+  explosionVibrateButton->setActive(shown && world().canLoadScene(scene_names::MainAndroid));
+  musicStatusButton->setActive(shown);
+  sfxStatusButton->setActive(shown);
+  setShownIfThere(controlsButton, shown);
 }
 
 void MenuManager::extrasButtonFunction() {
@@ -250,16 +282,7 @@ void MenuManager::hideForFlight() {
 
 void MenuManager::endPages() {
   if (extrasNow) setShownIfThere(extrasPage, true);
-  if (settingsNow) {
-    // Vibration only means something where the touch combat scene exists.
-    if (world().canLoadScene(scene_names::MainAndroid)) show(explosionVibrateButton);
-    show(musicStatusButton);
-    show(sfxStatusButton);
-  } else {
-    hide(explosionVibrateButton);
-    hide(musicStatusButton);
-    hide(sfxStatusButton);
-  }
+  showSettingsControls(settingsNow);
 }
 
 void MenuManager::showTitleMenu() {

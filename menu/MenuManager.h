@@ -78,6 +78,11 @@ class MenuManager : public StationMenu {
   Ref<SceneObject> extrasButton;
   Ref<SceneObject> extrasPage;
   bool extrasNow = false;
+  // The settings page's button to the controls page, which takes the page's place without a
+  // camera flight (as the hints picture does); the return button leads back to the settings.
+  Ref<SceneObject> controlsButton;
+  Ref<SceneObject> controlsPage;
+  bool controlsNow = false;
 
   void onStart() override;
 
@@ -89,6 +94,7 @@ class MenuManager : public StationMenu {
   void splitScreenSelect();
   void garageSelect();
   void prototypeSelect();
+  void controlsButtonFunction();
 
   // The settings page.
   void ChangeExplosionVibrate();
@@ -104,6 +110,9 @@ class MenuManager : public StationMenu {
 
  private:
   void logVolumes();
+  // The settings page's own controls (the vibration switch only where it means something).
+  void showSettingsControls(bool shown);
+  void closeControlsPage();
   void launchExtra(int scene);
 
   glm::vec3 extras{-18.0f, 56.0f, -40.0f};

@@ -8,6 +8,7 @@
 #include "flight/PlayerController.h"
 #include "flight/ShipTilt.h"
 #include "gravity/FauxGravity.h"
+#include "menu/ControlsPage.h"
 #include "menu/Garage.h"
 #include "menu/MenuManager.h"
 #include "menu/PauseManager.h"
@@ -202,6 +203,65 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.explosionVibrateButton = Ref<SceneObject>(vibrate);
 }
 
+// The controls page: player one's actions in the left column with their keys and pad buttons,
+// split screen's second player's in the right (that player's pad is the second pad, working as
+// the first does), and the reset under them.
+constexpr glm::vec2 kControlsButtonPlace{640.0f, -270.0f};
+constexpr glm::vec2 kControlsPagePlace{0.0f, 80.0f};
+constexpr glm::vec2 kControlsPageSize{1840.0f, 840.0f};
+constexpr float kControlsFirstRow = -190.0f;  // from the page's top
+constexpr float kControlsRowStep = -80.0f;
+constexpr glm::vec2 kControlsChoiceSize{250.0f, 72.0f};
+constexpr float kPlayerOneColumn = -440.0f;
+constexpr float kPlayerTwoColumn = 420.0f;
+
+void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
+  menu.controlsButton =
+      Ref<SceneObject>(button(world, ui, "controlsButton", anchor::middle, kControlsButtonPlace,
+                              {360.0f, 150.0f}, "Controls", call(menu, &MenuManager::controlsButtonFunction))
+                           .object());
+  menu.controlsButton->setActive(false);
+
+  SceneObject& page = panel(world, ui, "controlsPage", kControlsPagePlace, kControlsPageSize);
+  auto& choices = page.addComponent<ControlsPage>();
+  label(world, page, "controlsTitle", anchor::top, {0.0f, -55.0f}, {800.0f, 80.0f}, "CONTROLS", 60.0f,
+        TextAlign::Centre, palette::gold);
+  label(world, page, "playerOneCaption", anchor::top, {kPlayerOneColumn, -120.0f}, {850.0f, 50.0f},
+        "Player one: key, pad button", 34.0f);
+  label(world, page, "playerTwoCaption", anchor::top, {kPlayerTwoColumn + 140.0f, -120.0f}, {700.0f, 50.0f},
+        "Split screen, player two: key", 34.0f);
+  int rowOf[2] = {0, 0};
+  for (int i = 0; i < kControlCount; ++i) {
+    const Control control = static_cast<Control>(i);
+    const ControlInfo& info = controlInfo(control);
+    const float column = info.player == 0 ? kPlayerOneColumn : kPlayerTwoColumn;
+    const float y = kControlsFirstRow + kControlsRowStep * static_cast<float>(rowOf[info.player]++);
+    const std::string name = std::string("bind") + info.storeName;
+    label(world, page, name + "Caption", anchor::top, {column - 260.0f, y}, {260.0f, 72.0f}, info.caption,
+          34.0f, TextAlign::Left);
+    ControlsPage::Row row;
+    row.control = control;
+    Button& key = button(world, page, name + "Key", anchor::top, {column + 20.0f, y}, kControlsChoiceSize, "",
+                         [page = Ref<ControlsPage>(choices), control] { page->chooseKey(control); });
+    row.keyText = Ref<TextLabel>(*key.object().getComponentInChildren<TextLabel>());
+    if (info.pad) {
+      Button& pad = button(world, page, name + "Pad", anchor::top, {column + 290.0f, y}, kControlsChoiceSize,
+                           "", [page = Ref<ControlsPage>(choices), control] { page->choosePad(control); });
+      row.padText = Ref<TextLabel>(*pad.object().getComponentInChildren<TextLabel>());
+    } else if (info.player == 0) {
+      // The stick steers and speeds up.
+      row.padText = Ref<TextLabel>(label(world, page, name + "Pad", anchor::top, {column + 290.0f, y},
+                                         kControlsChoiceSize, "", 32.0f));
+    }
+    choices.rows.push_back(row);
+  }
+  button(world, page, "resetControlsButton", anchor::bottom, {kPlayerTwoColumn + 140.0f, 110.0f},
+         {520.0f, 120.0f}, "Reset to defaults", call(choices, &ControlsPage::resetButtonFunction),
+         palette::backGrey);
+  menu.controlsPage = Ref<SceneObject>(page);
+  page.setActive(false);
+}
+
 // The extras: a title-menu button, and the page of its station with the side scenes.
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
@@ -242,6 +302,7 @@ void buildHome(World& world) {
   stationControls(world, ui, menu);
   fullMenuControls(world, ui, menu);
   extrasControls(world, ui, menu);
+  controlsPage(world, ui, menu);
 }
 
 // ---------------------------------------------------------------- SplitScreen

@@ -67,6 +67,16 @@ std::optional<Key> keyFromSdl(const SDL_Keysym& key) {
   return labelled;
 }
 
+std::optional<Key> placedKeyFromSdl(const SDL_Keysym& key) {
+  const SDL_Scancode code = key.scancode;
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDL_SCANCODE_1));
+  if (code == SDL_SCANCODE_0) return Key::Num0;
+  return keyFromSdl(key.sym);
+}
+
 float stickValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 std::optional<PadButton> padButtonFromSdl(Uint8 button) {
@@ -81,6 +91,8 @@ std::optional<PadButton> padButtonFromSdl(Uint8 button) {
       return PadButton::Y;
     case SDL_CONTROLLER_BUTTON_START:
       return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
       return PadButton::Up;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
@@ -125,7 +137,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
     case SDL_KEYUP:
       if (event.key.repeat) return {};
       if (auto key = keyFromSdl(event.key.keysym))
-        return {InputEvent::keyEvent(*key, event.type == SDL_KEYDOWN)};
+        return {InputEvent::keyEvent(*key, event.type == SDL_KEYDOWN,
+                                     placedKeyFromSdl(event.key.keysym).value_or(*key))};
       return {};
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -14,6 +14,8 @@ std::optional<Key> keyFromSdl(SDL_Keycode key);
 // A key press as the game reads it: the movement keys W, A, S, D by where they sit (their scan
 // code), so they keep their place on any layout; the other keys by what they are labelled.
 std::optional<Key> keyFromSdl(const SDL_Keysym& key);
+// The key by where it sits alone, named as on a US layout (what the movement choices match).
+std::optional<Key> placedKeyFromSdl(const SDL_Keysym& key);
 // A stick's raw reading in [-1, 1].
 float stickValue(Sint16 raw);
 std::optional<PadButton> padButtonFromSdl(Uint8 button);

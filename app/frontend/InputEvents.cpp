@@ -5,10 +5,11 @@
 #include "app/render/CanvasPainter.h"
 #include "engine/World.h"
 
-InputEvent InputEvent::keyEvent(Key key, bool down) {
+InputEvent InputEvent::keyEvent(Key key, bool down, Key placed) {
   InputEvent e;
   e.type = Type::Key;
   e.key = key;
+  e.placed = placed;
   e.down = down;
   return e;
 }
@@ -160,10 +161,12 @@ void pressPadButton(World& world, PadButton button, bool down, int player) {
       return pressControl(world, UiAction::MiniGun, keys.miniGun, down, kGamepadPointer + player);
     case PadButton::Start:
       return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer + player);
+    case PadButton::Back:
     case PadButton::Up:
     case PadButton::Down:
     case PadButton::Left:
     case PadButton::Right:
+    case PadButton::Count:
       return;
   }
 }
@@ -232,6 +235,10 @@ bool InputFeed::menuKey(World& world, Key key, bool down) {
     if (!down) world.input().setKey(key, false);
     return true;
   }
+  if (key == Key::Escape) {
+    pressControl(world, UiAction::Pause, Key::Escape, down, kKeyboardPointer);
+    return true;
+  }
   return false;
 }
 
@@ -255,13 +262,18 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
   EventSystem& ui = world.ui();
   const glm::vec2 point = mapping.toCanvas(event.point);
   switch (event.type) {
-    case InputEvent::Type::Key:
+    case InputEvent::Type::Key: {
+      ControlBindings& controls = world.input().controls();
+      const Key placed = event.placed == Key::None ? event.key : event.placed;
+      if (event.down && controls.offerKey(event.key, placed)) return;
       if (MenuFocus::menusActive(world) && menuKey(world, event.key, event.down)) return;
-      if (auto control = controlOfKey(event.key))
-        pressControl(world, *control, event.key, event.down, kKeyboardPointer);
+      const Key key = controls.gameKey(event.key, placed);
+      if (auto control = controlOfKey(key))
+        pressControl(world, *control, key, event.down, kKeyboardPointer);
       else
-        world.input().setKey(event.key, event.down);
+        world.input().setKey(key, event.down);
       return;
+    }
     case InputEvent::Type::MouseButton:
       world.input().setMouseButton(event.button, event.down);
       if (event.button != 0) return;
@@ -285,10 +297,14 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
         ui.pointerUp(*id, point);
       }
       return;
-    case InputEvent::Type::PadButton:
+    case InputEvent::Type::PadButton: {
+      ControlBindings& controls = world.input().controls();
+      if (event.down && controls.offerPad(event.pad)) return;
       if (MenuFocus::menusActive(world) && menuPadButton(world, event.pad, event.down)) return;
-      pressPadButton(world, event.pad, event.down, event.player);
+      if (std::optional<PadButton> button = controls.gamePad(event.pad))
+        pressPadButton(world, *button, event.down, event.player);
       return;
+    }
     case InputEvent::Type::PadStick:
       padStick(world, event.player, event.stick);
       return;

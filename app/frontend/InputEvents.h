@@ -15,11 +15,11 @@
 class World;
 struct CanvasMapping;
 
-// Keys and the first gamepad's face buttons press the on-screen controls where the scene shows
+// Keys and the pads' buttons go first through the player's choices (engine/Controls.h); then
+// keys and the first gamepad's face buttons press the on-screen controls where the scene shows
 // them (the same press a finger makes, found by their marks), else they are the keys the
 // keyboard build reads. Keys: Space fire (held), Left Shift boost, F flip, M mini-gun, Escape
 // pause or resume; the pad: A fire (held), B boost, X flip, Y mini-gun, Start pause or resume.
-enum class PadButton { A, B, X, Y, Start, Up, Down, Left, Right };
 inline constexpr int kGamepadPointer = 40;   // far above the finger ids
 inline constexpr int kKeyboardPointer = 45;  // above the pads' (one each from kGamepadPointer)
 // The control a key presses, if any.
@@ -34,7 +34,7 @@ inline constexpr int kPadPlayers = 2;
 
 struct InputEvent {
   enum class Type {
-    Key,          // key, down
+    Key,          // key (by its label), placed (by where it sits), down
     MouseButton,  // button (0 left, 1 right, 2 other), down, point
     MouseMove,    // point
     Touch,        // finger, phase, point
@@ -47,6 +47,7 @@ struct InputEvent {
   enum class Phase { Down, Move, Up };
   Type type = Type::Key;
   Key key = Key::Space;
+  Key placed = Key::None;  // none: where `key` sits on a US layout
   bool down = false;
   int button = 0;
   glm::vec2 point{0.0f};
@@ -56,7 +57,7 @@ struct InputEvent {
   glm::vec2 stick{0.0f};
   int player = 0;  // which pad: 0 the first, 1 the second
 
-  static InputEvent keyEvent(Key key, bool down);
+  static InputEvent keyEvent(Key key, bool down, Key placed = Key::None);
   static InputEvent mouseButton(int button, bool down, glm::vec2 point);
   static InputEvent mouseMove(glm::vec2 point);
   static InputEvent touch(std::int64_t finger, Phase phase, glm::vec2 point);
@@ -92,8 +93,8 @@ class InputFeed {
   MenuFocus focus_;
   void padStick(World& world, int player, glm::vec2 stick);
 
-  // While menus are active: arrows or the D-pad move the focus, Return, Space or A press it, B
-  // goes back. False for what the menus leave alone.
+  // While menus are active: arrows or the D-pad move the focus, Return, Space or A press it,
+  // Escape or B goes back, whatever keys the player chose for flying. False for what the menus leave alone.
   bool menuKey(World& world, Key key, bool down);
   bool menuPadButton(World& world, PadButton button, bool down);
 };

@@ -24,6 +24,8 @@ WindowRun::WindowRun(Session& session, Platform& platform, FrontendConfig config
 
 bool WindowRun::init(std::string& error) {
   if (!frontend_.init(config_, error)) return false;
+  World& world = session_.world();
+  world.input().controls().load(world.settings());
   profiler_.readEnvironment();
   frontend_.showProfile(&profiler_.profile());
   frontend_.setRendererTiming(profiler_.waitsForGpu());

@@ -1,0 +1,35 @@
+#pragma once
+// The controls page of the settings: every action with its key and its pad button. Pressing one
+// waits for the new key or button (Escape gives up); each choice is stored at once, so it lasts
+// into the next run. "Reset to defaults" brings the game's own keys back.
+
+#include <vector>
+
+#include "engine/World.h"
+
+class ControlsPage : public Behaviour {
+ public:
+  // One action's row: the labels of its key and pad buttons (no pad label where the stick does it).
+  struct Row {
+    Control control = Control::Fire;
+    Ref<TextLabel> keyText;
+    Ref<TextLabel> padText;
+  };
+  std::vector<Row> rows;
+
+  void onStart() override;
+  void onFrame() override;
+
+  void chooseKey(Control control);
+  void choosePad(Control control);
+  void resetButtonFunction();
+  // Leaving the page gives up a choice still waiting.
+  void close();
+
+  // "Left Shift" for LeftShift: the key as the page shows it.
+  static std::string keyCaption(Key key);
+
+ private:
+  void showChoices();
+  unsigned seen_ = 0;
+};
