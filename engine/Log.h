@@ -17,13 +17,11 @@ class Log {
   void clear() { lines_.clear(); }
   std::size_t count(const std::string& line) const;
   bool contains(const std::string& line) const { return count(line) > 0; }
-  // Lines that start with this text, counted since the start.
+  // Lines written since the start.
   std::size_t total() const { return total_; }
-  std::size_t missingReferenceLines() const { return missingReferenceLines_; }
 
  private:
   bool capture_ = false;
   std::vector<std::string> lines_;
   std::size_t total_ = 0;
-  std::size_t missingReferenceLines_ = 0;
 };

@@ -2,43 +2,50 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "engine/World.h"
 
 // ---------------------------------------------------------------- registry
 
-std::vector<std::uint32_t>& ObjectRegistry::generations() {
-  static std::vector<std::uint32_t> table;
-  return table;
+ObjectRegistry& ObjectRegistry::open() {
+  static std::vector<std::unique_ptr<ObjectRegistry>> kept;
+  for (auto& registry : kept)
+    if (!registry->inUse_) {
+      registry->inUse_ = true;
+      return *registry;
+    }
+  kept.push_back(std::make_unique<ObjectRegistry>());
+  kept.back()->inUse_ = true;
+  return *kept.back();
 }
 
-std::vector<std::uint32_t>& ObjectRegistry::freeSlots() {
-  static std::vector<std::uint32_t> slots;
-  return slots;
+void ObjectRegistry::close() {
+  // Live slots (none once a world has removed its objects) end too.
+  for (std::uint32_t slot = 0; slot < generations_.size(); ++slot)
+    if (generations_[slot] % 2 == 1) release(slot);
+  inUse_ = false;
 }
 
 std::uint32_t ObjectRegistry::acquire(std::uint32_t& generation) {
-  auto& table = generations();
-  auto& free = freeSlots();
   std::uint32_t slot;
-  if (!free.empty()) {
-    slot = free.back();
-    free.pop_back();
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
   } else {
-    slot = static_cast<std::uint32_t>(table.size());
-    table.push_back(0);
+    slot = static_cast<std::uint32_t>(generations_.size());
+    generations_.push_back(0);
   }
   // Odd generations are live; releasing makes them even, so stale handles never match.
-  table[slot] += 1;
-  generation = table[slot];
+  generations_[slot] += 1;
+  generation = generations_[slot];
   return slot;
 }
 
 void ObjectRegistry::release(std::uint32_t slot) {
-  auto& table = generations();
-  if (slot >= table.size()) return;
-  table[slot] += 1;
-  freeSlots().push_back(slot);
+  if (slot >= generations_.size()) return;
+  generations_[slot] += 1;
+  freeSlots_.push_back(slot);
 }
 
 // ---------------------------------------------------------------- transform
@@ -151,10 +158,12 @@ std::uint64_t nextObjectId = 1;
 
 SceneObject::SceneObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), id_(nextObjectId++), transform_(*this) {
-  handle_.slot = ObjectRegistry::acquire(handle_.generation);
+  ObjectRegistry& registry = world.registry();
+  handle_.registry = &registry;
+  handle_.slot = registry.acquire(handle_.generation);
 }
 
-SceneObject::~SceneObject() { ObjectRegistry::release(handle_.slot); }
+SceneObject::~SceneObject() { world_->registry().release(handle_.slot); }
 
 void SceneObject::setName(std::string name) {
   std::string old = std::move(name_);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/World.h"
-
 namespace {
 std::uint32_t nextColliderId = 1;
 
@@ -69,7 +67,7 @@ Physics::Record Physics::recordOf(Collider& collider) {
   return {&collider, &collider.object(), dynamic_cast<const SphereCollider*>(&collider)};
 }
 
-bool Physics::participates(const Component& component) {
+bool Physics::inPlay(const Component& component) {
   const SceneObject& object = component.object();
   if (!component.enabled || object.destroyed()) return false;
   for (const Transform* at = &object.transform(); at; at = at->parent())
@@ -205,7 +203,7 @@ void Physics::gather(bool tracking) {
       centre = rootCentre(t, record.sphere->center);
       radius = scaledRadius(record.sphere->radius, t.localScale);
     } else {
-      if (!participates(*collider)) continue;
+      if (!inPlay(*collider)) continue;
       body = bodyOf(*collider);
       centre = collider->worldCentre();
       radius = collider->worldRadius();
@@ -613,9 +611,9 @@ std::vector<Physics::Pair> Physics::findPairsBruteForce() {
   return pairsFound();
 }
 
-void Physics::simulate(float dt) {
+const std::vector<Physics::Contact>& Physics::simulate(float dt) {
   for (RigidBody* body : bodies_) {
-    if (!participates(*body)) continue;
+    if (!inPlay(*body)) continue;
     if (!body->isKinematic) {
       float mass = body->mass > 0.0f ? body->mass : 1.0f;
       body->velocity += body->accumulatedForce_ / mass * dt;
@@ -628,46 +626,15 @@ void Physics::simulate(float dt) {
 
   findOverlaps();
   const std::vector<Overlap>& current = found_;
-  // Colliders that left physics take their pairs with them, without exit events.
-  auto stillThere = [](const Overlap& o) { return participates(*o.a) && participates(*o.b); };
-  std::vector<Overlap> exits, entries;
+  ended_.clear();
+  began_.clear();
   std::set_difference(previous_.begin(), previous_.end(), current.begin(), current.end(),
-                      std::back_inserter(exits));
+                      std::back_inserter(ended_));
   std::set_difference(current.begin(), current.end(), previous_.begin(), previous_.end(),
-                      std::back_inserter(entries));
+                      std::back_inserter(began_));
   previous_.swap(found_);
-  for (const Overlap& o : exits) {
-    if (!stillThere(o)) continue;
-    deliver(*o.a, *o.b, false);
-    if (!o.b->object().destroyed()) deliver(*o.b, *o.a, false);
-  }
-  for (const Overlap& o : entries) {
-    if (!stillThere(o)) continue;
-    // Both sides hear of one contact, even when the first side's handler destroys the other:
-    // two missiles that meet each leave their own explosion. Later pairs of a destroyed
-    // object are skipped above.
-    deliver(*o.a, *o.b, true);
-    deliver(*o.b, *o.a, true);
-  }
-}
-
-void Physics::deliver(Collider& self, Collider& other, bool enter) {
-  SceneObject& object = self.object();
-  std::vector<Behaviour*> receivers;
-  for (auto& component : object.components())
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->created())
-      receivers.push_back(behaviour);
-  for (Behaviour* behaviour : receivers) {
-    if (enter) {
-      if (world_)
-        world_->guarded(behaviour, "onTriggerEnter", [&] { behaviour->onTriggerEnter(other); });
-      else
-        behaviour->onTriggerEnter(other);
-    } else {
-      if (world_)
-        world_->guarded(behaviour, "onTriggerExit", [&] { behaviour->onTriggerExit(other); });
-      else
-        behaviour->onTriggerExit(other);
-    }
-  }
+  contacts_.clear();
+  for (const Overlap& o : ended_) contacts_.push_back({o.a, o.b, false});
+  for (const Overlap& o : began_) contacts_.push_back({o.a, o.b, true});
+  return contacts_;
 }

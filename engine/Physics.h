@@ -7,8 +7,6 @@
 
 #include "engine/Object.h"
 
-class World;
-
 class RigidBody : public Component {
  public:
   float mass = 1.0f;
@@ -58,8 +56,6 @@ class Physics {
  public:
   static constexpr float kFixedStep = 0.02f;
 
-  // The world whose behaviours receive trigger events (missing references caught there).
-  void setWorld(World* world) { world_ = world; }
   void addBody(RigidBody& body) {
     bodies_.push_back(&body);
     bodiesChanged_ = true;
@@ -73,8 +69,18 @@ class Physics {
   void purgeDestroyed();
   void clear();
 
-  // One fixed step: integrate the bodies, then report exits and entries.
-  void simulate(float dt);
+  // A pair that began or stopped overlapping in a step: a hears of b first, then b of a.
+  struct Contact {
+    Collider* a;
+    Collider* b;
+    bool enter;
+  };
+  // One fixed step: integrate the bodies and find the pairs; returns this step's exits, then its
+  // entries, each kind in the order of its pairs. Whoever delivers them checks each side with
+  // inPlay() as it goes: a handler may destroy or switch off what a later contact names.
+  const std::vector<Contact>& simulate(float dt);
+  // Enabled, not destroyed, and its object and every ancestor active.
+  static bool inPlay(const Component& component);
 
   struct Pair {
     Collider* a;
@@ -187,7 +193,6 @@ class Physics {
   void removeWhere(Gone gone);
   const RigidBody* bodyOf(const Collider& collider) const;
   const RigidBody* ownBody(const SceneObject* object) const;
-  static bool participates(const Component& component);
   static bool meets(const Entry& a, const Entry& b);
   // Tests two entries and keeps the pair, in the order its sides hear of it.
   void testPair(std::size_t i, std::size_t j);
@@ -202,9 +207,9 @@ class Physics {
   // Sorts the pairs found from `from` on and merges them into the carried ones before them.
   void sortFound(std::size_t from = 0);
   std::vector<Pair> pairsFound() const;
-  void deliver(Collider& self, Collider& other, bool enter);
 
-  World* world_ = nullptr;
+  std::vector<Contact> contacts_;
+  std::vector<Overlap> ended_, began_;
   std::vector<RigidBody*> bodies_;
   std::vector<Record> colliders_;
   std::vector<Track> tracks_;         // one per record

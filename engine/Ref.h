@@ -13,27 +13,34 @@ class MissingReference : public std::runtime_error {
   explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Slot table shared by every world: one generation per live scene object.
+// A world's table of live scene objects: one generation per slot. Each world takes a registry
+// when it is made and gives it back when it ends; a registry is kept for the program's life and
+// goes on counting generations, so a handle that outlives its world reads as empty.
 class ObjectRegistry {
  public:
-  static std::uint32_t acquire(std::uint32_t& generation);
-  static void release(std::uint32_t slot);
-  static bool alive(std::uint32_t slot, std::uint32_t generation) {
-    return slot < generations().size() && generations()[slot] == generation;
+  static ObjectRegistry& open();
+  // Every slot released; the registry waits for the next world.
+  void close();
+  std::uint32_t acquire(std::uint32_t& generation);
+  void release(std::uint32_t slot);
+  bool alive(std::uint32_t slot, std::uint32_t generation) const {
+    return slot < generations_.size() && generations_[slot] == generation;
   }
 
  private:
-  static std::vector<std::uint32_t>& generations();
-  static std::vector<std::uint32_t>& freeSlots();
+  std::vector<std::uint32_t> generations_;
+  std::vector<std::uint32_t> freeSlots_;
+  bool inUse_ = false;
 };
 
 class SceneObject;
 
-// Where a component or object lives: its object's registry slot.
+// Where a component or object lives: its object's slot in its world's registry.
 struct Handle {
+  const ObjectRegistry* registry = nullptr;
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;  // 0 never names a live object
-  bool alive() const { return generation != 0 && ObjectRegistry::alive(slot, generation); }
+  bool alive() const { return registry && registry->alive(slot, generation); }
 };
 
 Handle handleOf(const SceneObject& object);

@@ -9,7 +9,6 @@
 
 void Log::write(const std::string& line) {
   ++total_;
-  if (line.rfind("missing reference in ", 0) == 0) ++missingReferenceLines_;
   if (capture_) lines_.push_back(line);
   if (sink) sink(line);
 }

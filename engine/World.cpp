@@ -65,11 +65,13 @@ struct PhaseTimer {
 
 }  // namespace
 
-World::World(SettingsStore& settings, std::uint64_t seed) : settings_(settings), ui_(*this), random_(seed) {
-  physics_.setWorld(this);
-}
+World::World(SettingsStore& settings, std::uint64_t seed)
+    : settings_(settings), registry_(&ObjectRegistry::open()), ui_(*this), random_(seed) {}
 
-World::~World() { unloadScene(); }
+World::~World() {
+  unloadScene();
+  registry_->close();
+}
 
 // ---------------------------------------------------------------- scenes
 
@@ -124,6 +126,7 @@ void World::buildScene(const SceneEntry& entry) {
   try {
     if (entry.build) entry.build(*this);
   } catch (const MissingReference& error) {
+    ++missingReferences_;
     log_.write("missing reference while building scene '" + entry.name + "': " + error.what());
   }
   buildingScene_ = false;
@@ -308,9 +311,8 @@ void World::guardedCall(SceneObject& object, const char* what, const std::functi
   try {
     call();
   } catch (const MissingReference&) {
-    static std::set<std::pair<std::uint64_t, std::string>> reported;
     ++missingReferences_;
-    if (reported.insert({object.id(), what}).second)
+    if (reportedCallbacks_.insert({object.id(), what}).second)
       log_.write(std::string("missing reference in ") + what + " on '" + object.name() + "'");
   }
 }
@@ -420,7 +422,7 @@ void World::frame(float realDelta) {
       clock_.inPhysics_ = true;
       runPhase("onPhysicsStep", physicsPass_, Behaviour::kIdlePhysics,
                [](Behaviour& b) { b.onPhysicsStep(); });
-      physics_.simulate(clock_.fixedDeltaTime);
+      deliverContacts(physics_.simulate(clock_.fixedDeltaTime));
       clock_.inPhysics_ = false;
     }
     if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
@@ -441,6 +443,31 @@ void World::frame(float realDelta) {
   {
     PhaseTimer timer{measurePhases, phaseTimes_.endOfFrame};
     endOfFrame();
+  }
+}
+
+void World::deliverContacts(const std::vector<Physics::Contact>& contacts) {
+  for (const Physics::Contact& contact : contacts) {
+    // Colliders that left physics take their pairs with them, without events.
+    if (!Physics::inPlay(*contact.a) || !Physics::inPlay(*contact.b)) continue;
+    deliver(*contact.a, *contact.b, contact.enter);
+    // Both sides hear of one entry, even when the first side's handler destroys the other: two
+    // missiles that meet each leave their own explosion. An exit is not heard by a side the
+    // first one destroyed.
+    if (contact.enter || !contact.b->object().destroyed()) deliver(*contact.b, *contact.a, contact.enter);
+  }
+}
+
+void World::deliver(Collider& self, Collider& other, bool enter) {
+  std::vector<Behaviour*> receivers;
+  for (auto& component : self.object().components())
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && behaviour->created())
+      receivers.push_back(behaviour);
+  for (Behaviour* behaviour : receivers) {
+    if (enter)
+      guarded(behaviour, "onTriggerEnter", [&] { behaviour->onTriggerEnter(other); });
+    else
+      guarded(behaviour, "onTriggerExit", [&] { behaviour->onTriggerExit(other); });
   }
 }
 

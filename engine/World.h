@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -130,7 +131,11 @@ class World {
   // Runs a callback from outside the phases (UI, triggers) with missing references caught.
   void guarded(Behaviour* behaviour, const char* phase, const std::function<void()>& call);
   void guardedCall(SceneObject& object, const char* what, const std::function<void()>& call);
+  // Every missing reference met, each counted where it is caught (one log line per behaviour and
+  // phase, or per object and callback, the rest only counted).
   std::size_t missingReferences() const { return missingReferences_; }
+  // The table of live objects that this world's handles are checked against.
+  ObjectRegistry& registry() { return *registry_; }
 
  private:
   struct RunningSequence {
@@ -153,9 +158,13 @@ class World {
   void unloadScene();
   void buildScene(const SceneEntry& entry);
   void reportMissing(Behaviour* behaviour, const char* phase, const std::string& objectName);
+  // Trigger entries and exits of a physics step to the behaviours of both sides, guarded.
+  void deliverContacts(const std::vector<Physics::Contact>& contacts);
+  void deliver(Collider& self, Collider& other, bool enter);
   bool runnable(const Behaviour& behaviour) const;
 
   SettingsStore& settings_;
+  ObjectRegistry* registry_;
   Clock clock_;
   Input input_;
   Physics physics_;
@@ -186,5 +195,6 @@ class World {
   std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
   double physicsAccumulator_ = 0.0;
   std::size_t missingReferences_ = 0;
+  std::set<std::pair<std::uint64_t, std::string>> reportedCallbacks_;  // object id, callback
   PhaseTimes phaseTimes_;
 };

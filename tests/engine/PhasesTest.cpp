@@ -59,7 +59,8 @@ TEST(Phases, CreationStepsOfTheWholeSceneRunBeforeStartsAndStartsBeforeFrames) {
   EXPECT_EQ(journal.entries, (std::vector<std::string>{"a.create", "b.create"}));
   t.frame();
   std::vector<std::string> firstFrame(journal.entries.begin(), journal.entries.begin() + 6);
-  EXPECT_EQ(firstFrame, (std::vector<std::string>{"a.create", "b.create", "a.start", "b.start", "a.frame", "b.frame"}));
+  EXPECT_EQ(firstFrame,
+            (std::vector<std::string>{"a.create", "b.create", "a.start", "b.start", "a.frame", "b.frame"}));
   EXPECT_EQ(journal.count("a.late"), 1u);
 }
 
@@ -141,6 +142,27 @@ TEST(Phases, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_FALSE(recorder);
   EXPECT_THROW(recorder->value = 1, MissingReference);
   EXPECT_EQ(t.world().objectCount(), 0u);
+}
+
+// Each world checks handles against its own table; a handle kept past its world (a static, say)
+// reads as empty in the next one, even where the next world's objects take the same slots.
+TEST(Phases, AHandleKeptPastItsWorldReadsAsEmpty) {
+  Ref<SceneObject> kept;
+  {
+    TestWorld first;
+    first.build([&](World& w) { kept = Ref<SceneObject>(w.createObject("Planet")); });
+    ASSERT_TRUE(kept);
+    TestWorld beside;
+    beside.build([&](World& w) { w.createObject("Other"); });
+    EXPECT_TRUE(kept) << "a second world leaves the first one's handles alone";
+  }
+  EXPECT_FALSE(kept);
+  TestWorld next;
+  next.build([&](World& w) {
+    for (int i = 0; i < 8; ++i) w.createObject("Planet");
+  });
+  EXPECT_FALSE(kept);
+  EXPECT_THROW(kept->name(), MissingReference);
 }
 
 TEST(Phases, InactiveObjectsAreCreatedWhenFirstActivated) {

@@ -53,7 +53,7 @@ TEST_P(BadDeltas, TheGameKeepsRunningAndTheClockTakesOnlyWhatTheCapAllows) {
   game.play(5.0);
   EXPECT_GT(glm::distance(craft->transform().position(), from), 1.0f);
   EXPECT_TRUE(everyObjectIsSomewhere(world));
-  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << game.firstMissingReference();
+  EXPECT_EQ(world.missingReferences(), 0u) << game.firstMissingReference();
   EXPECT_EQ(world.activeSceneName(), GetParam().name);
 }
 
@@ -73,7 +73,7 @@ TEST_P(BadDeltas, AMinuteOfOneSecondFramesTakesAThirdOfASecondEach) {
   EXPECT_GT(expected, 50 * Clock::kMaxDelta);
   EXPECT_NEAR(world.clock().time() - before, expected, 1e-3);
   EXPECT_TRUE(everyObjectIsSomewhere(world));
-  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << game.firstMissingReference();
+  EXPECT_EQ(world.missingReferences(), 0u) << game.firstMissingReference();
 }
 
 INSTANTIATE_TEST_SUITE_P(CombatScenes, BadDeltas,

@@ -104,7 +104,7 @@ inline void run(BuildKind build, const char* scene, double minutes, double refer
   }
   Figures end = figures(game);
 
-  EXPECT_EQ(game.world().log().missingReferenceLines(), 0u) << game.firstMissingReference();
+  EXPECT_EQ(game.world().missingReferences(), 0u) << game.firstMissingReference();
   EXPECT_EQ(game.world().activeSceneName(), scene);
 
   // Objects: nothing but enemies and disasters grows past what the first minutes held.

@@ -27,7 +27,7 @@ TEST(MenuButton, LeadsBackToTheTitleMenuFromEverySceneWithoutAPauseScreen) {
       while (session.unscaledTime() < 1.5) session.frame(1.0f / 60.0f);
       EXPECT_EQ(world.activeSceneName(), "Home");
       EXPECT_TRUE(world.find("playButton"));
-      EXPECT_EQ(world.log().missingReferenceLines(), 0u);
+      EXPECT_EQ(world.missingReferences(), 0u);
     }
 }
 

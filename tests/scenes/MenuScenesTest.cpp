@@ -105,7 +105,7 @@ TEST_P(MenuSceneSoak, RunsFiveMinutesWithoutMissingReferencesOrGrowth) {
   }
 
   EXPECT_EQ(world.activeSceneName(), c.scene);
-  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << joined(watch.missing);
+  EXPECT_EQ(world.missingReferences(), 0u) << joined(watch.missing);
   EXPECT_GT(countAtOneMinute, 0u);
   EXPECT_LE(world.objectCount(), countAtOneMinute + 40) << "objects keep piling up";
   EXPECT_EQ(world.clock().timeScale, 1.0f);
@@ -268,7 +268,7 @@ TEST_P(MenuWalk, ClicksFromHomeIntoBothModesAndBack) {
                                                     {0, "Home"}};
   EXPECT_TRUE(sawLevelSelect);
   EXPECT_EQ(visited, expected);
-  EXPECT_EQ(world.log().missingReferenceLines(), 0u) << joined(watch.missing);
+  EXPECT_EQ(world.missingReferences(), 0u) << joined(watch.missing);
   // Back on the title menu, running.
   EXPECT_TRUE(active(world, "playButton"));
   EXPECT_EQ(world.clock().timeScale, 1.0f);
@@ -307,7 +307,7 @@ TEST_P(MenuWalk, ExtrasReachTheSideScenesAndBack) {
   ASSERT_TRUE(runUntil([&] { return active(world, "playButton"); }));
   EXPECT_FALSE(active(world, "extrasPage"));
   EXPECT_TRUE(active(world, "extrasButton"));
-  EXPECT_EQ(world.log().missingReferenceLines(), 0u);
+  EXPECT_EQ(world.missingReferences(), 0u);
 }
 
 // The help page's board shows the race high score a past run stored.

@@ -86,7 +86,7 @@ TEST_P(PlaySceneSoak, RunsFiveMinutesCleanly) {
   run.play(kFiveMinutes);
 
   EXPECT_EQ(run.world().activeSceneName(), c.scene) << "nothing in play leaves the scene by itself";
-  EXPECT_EQ(run.world().log().missingReferenceLines(), 0u)
+  EXPECT_EQ(run.world().missingReferences(), 0u)
       << (run.missing.empty() ? std::string() : run.missing.front());
   EXPECT_LT(run.mostObjects, kObjectCap);
   EXPECT_LT(run.world().physics().colliderCount(), kObjectCap);
@@ -124,7 +124,7 @@ TEST(PlayScenes, PilotScoresInCombatUntilShotDown) {
     EXPECT_EQ(run.text("CenterText"), "Game Over\nScore " + s + "\nHigh Score " + s + "\nRestart");
     EXPECT_EQ(run.world().settings().getInt("combatHighScore", -1), score);
     EXPECT_TRUE(run.world().find("restartButton"));
-    EXPECT_EQ(run.world().log().missingReferenceLines(), 0u);
+    EXPECT_EQ(run.world().missingReferences(), 0u);
   }
 }
 
@@ -286,7 +286,7 @@ TEST(PlayScenes, EnemyNeverHitsItselfAtLaunch) {
   }
   EXPECT_GE(missilesSeen, 4);
   EXPECT_TRUE(t->findWithTag("Enemy")) << "the plane is still flying";
-  EXPECT_EQ(t.log().missingReferenceLines(), 0u);
+  EXPECT_EQ(t.world().missingReferences(), 0u);
 }
 
 // The pilot races: it flies through targets for a while, then a far target beats the clock. The
