@@ -1,15 +1,17 @@
 // Physics steps on a shell of colliders round the planet: most of them still triggers (zones,
 // targets, disasters), a tenth moving bodies (missiles, bullets, planes), one big trigger for the
 // planet. The engine's broadphase runs against two peers on the same scene: the all-pairs loop
-// and Bullet's dynamic AABB tree (btDbvtBroadphase) finding the same overlapping pairs.
+// and Bullet's dynamic AABB tree (btDbvtBroadphase, as it comes and deferred) finding the same
+// overlapping pairs.
 //
-// Before any timing, the three are checked to find the same pairs on seeded scenes; a mismatch
-// ends the program with exit code 1.
+// Before any timing, the four (Bullet in both its set-ups) are checked to find the same pairs on seeded
+// scenes; a mismatch ends the program with exit code 1.
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -46,12 +48,14 @@ class ShellScene {
     glm::quat turn;  // one fixed step of its orbit
   };
 
-  ShellScene(int count, std::uint64_t seed) : world_(settings_, seed) {
+  // The shell's radius; by default the planet's whatever the count (denser with more colliders).
+  ShellScene(int count, std::uint64_t seed, float shell = kShell) : world_(settings_, seed) {
     world_.loadSceneNow("Shell", 1, [&](World& w) {
       Random random(seed);
       for (int i = 0; i < count; ++i) {
         SceneObject& object = w.createObject("Collider");
-        object.transform().localPosition = random.onUnitSphere() * random.rangeFloat(kShell - 5.0f, kShell + 5.0f);
+        object.transform().localPosition =
+            random.onUnitSphere() * random.rangeFloat(shell - 5.0f, shell + 5.0f);
         auto& collider = object.addComponent<SphereCollider>();
         colliders_.push_back(&collider);
         if (i % 10 == 0) {
@@ -59,8 +63,9 @@ class ShellScene {
           collider.radius = random.rangeFloat(0.2f, 1.0f);
           collider.isTrigger = random.rangeInt(0, 2) == 0;
           float speed = random.rangeFloat(10.0f, 40.0f);
-          glm::vec3 axis = glm::normalize(glm::cross(object.transform().localPosition, random.onUnitSphere()));
-          movers_.push_back({&object.transform(), glm::angleAxis(speed * Physics::kFixedStep / kShell, axis)});
+          glm::vec3 axis =
+              glm::normalize(glm::cross(object.transform().localPosition, random.onUnitSphere()));
+          movers_.push_back({&object.transform(), glm::angleAxis(speed * Physics::kFixedStep / shell, axis)});
         } else {
           collider.radius = random.rangeFloat(0.5f, 1.5f);
           collider.isTrigger = random.rangeInt(0, 5) != 0;  // a fifth are solid (buildings)
@@ -68,7 +73,7 @@ class ShellScene {
       }
       SceneObject& planet = w.createObject("Planet");
       auto& gravity = planet.addComponent<SphereCollider>();
-      gravity.radius = kShell;
+      gravity.radius = shell;
       gravity.isTrigger = true;
       colliders_.push_back(&gravity);
     });
@@ -95,12 +100,19 @@ class ShellScene {
 // and rules (a trigger and a body in every pair) on the pairs whose boxes overlap.
 class BulletPeer {
  public:
-  explicit BulletPeer(const ShellScene& scene) : dispatcher_(&configuration_) {
+  // Deferred: the tree's own faster set-up (m_deferedcollide), which pairs the moved proxies in
+  // one pass over the tree instead of as each moves.
+  BulletPeer(const ShellScene& scene, bool deferred) : dispatcher_(&configuration_) {
+    broadphase_.m_deferedcollide = deferred;
     const auto& colliders = scene.colliders();
     items_.reserve(colliders.size());
     for (SphereCollider* collider : colliders) {
-      Item item{collider, collider->object().getComponent<RigidBody>().get() != nullptr, collider->isTrigger,
-                collider->worldCentre(), collider->worldRadius(), nullptr};
+      Item item{collider,
+                collider->object().getComponent<RigidBody>().get() != nullptr,
+                collider->isTrigger,
+                collider->worldCentre(),
+                collider->worldRadius(),
+                nullptr};
       short group = item.moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
       short mask = item.moving ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::DefaultFilter;
       auto [low, high] = box(item);
@@ -160,18 +172,22 @@ class BulletPeer {
   std::vector<std::uint64_t> found_;
 };
 
-// One scene (and its Bullet twin) per collider count, shared by the benchmarks.
+// A shell whose area grows with the count, so colliders meet as many others at every count.
+float steadyShell(int count) { return kShell * std::sqrt(static_cast<float>(count) / 1000.0f); }
+
+// One scene (and its Bullet twins) per collider count, shared by the benchmarks.
 struct Fixture {
   std::unique_ptr<ShellScene> scene;
-  std::unique_ptr<BulletPeer> bullet;
+  std::unique_ptr<BulletPeer> bullet, deferred;
 };
 
-Fixture& fixture(int count) {
-  static std::map<int, Fixture> fixtures;
-  Fixture& f = fixtures[count];
+Fixture& fixture(int count, bool steady = false) {
+  static std::map<std::pair<int, bool>, Fixture> fixtures;
+  Fixture& f = fixtures[{count, steady}];
   if (!f.scene) {
-    f.scene = std::make_unique<ShellScene>(count, 7);
-    f.bullet = std::make_unique<BulletPeer>(*f.scene);
+    f.scene = std::make_unique<ShellScene>(count, 7, steady ? steadyShell(count) : kShell);
+    f.bullet = std::make_unique<BulletPeer>(*f.scene, false);
+    f.deferred = std::make_unique<BulletPeer>(*f.scene, true);
   }
   return f;
 }
@@ -183,6 +199,16 @@ void EngineStep(benchmark::State& state) {
     scene.physics().simulate(Physics::kFixedStep);
   }
   state.counters["colliders"] = static_cast<double>(scene.physics().colliderCount());
+  state.counters["pairs"] = static_cast<double>(scene.physics().findPairs().size());
+}
+
+// The same, on a shell that grows with the count (pairs per collider steady).
+void EngineStepSteadyDensity(benchmark::State& state) {
+  ShellScene& scene = *fixture(static_cast<int>(state.range(0)), true).scene;
+  for (auto _ : state) {
+    scene.move();
+    scene.physics().simulate(Physics::kFixedStep);
+  }
   state.counters["pairs"] = static_cast<double>(scene.physics().findPairs().size());
 }
 
@@ -210,9 +236,19 @@ void BulletBroadphase(benchmark::State& state) {
   }
 }
 
+void BulletBroadphaseDeferred(benchmark::State& state) {
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    f.scene->move();
+    benchmark::DoNotOptimize(f.deferred->step().size());
+  }
+}
+
 BENCHMARK(EngineStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineStepSteadyDensity)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineFindPairs)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BulletBroadphase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BulletBroadphaseDeferred)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The three agree on seeded scenes, over several steps of motion.
@@ -222,17 +258,19 @@ bool samePairsEverywhere() {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
       if (count == 100000 && seed > 1) continue;
       ShellScene scene(count, seed);
-      BulletPeer bullet(scene);
+      BulletPeer bullet(scene, false), deferred(scene, true);
       std::size_t total = 0;
       for (int step = 0; step < 25; ++step) {
         scene.move();
         std::vector<std::uint64_t> engine = keysOf(scene.physics().findPairs());
         const std::vector<std::uint64_t>& tree = bullet.step();
-        bool agree = engine == tree;
-        if (count <= 10000 && step % 8 == 0) agree = agree && engine == keysOf(scene.physics().findPairsBruteForce());
+        const std::vector<std::uint64_t>& lazyTree = deferred.step();
+        bool agree = engine == tree && engine == lazyTree;
+        if (count <= 10000 && step % 8 == 0)
+          agree = agree && engine == keysOf(scene.physics().findPairsBruteForce());
         if (!agree) {
-          std::fprintf(stderr, "pair mismatch: %d colliders, seed %llu, step %d (engine %zu, bullet %zu)\n", count,
-                       static_cast<unsigned long long>(seed), step, engine.size(), tree.size());
+          std::fprintf(stderr, "pair mismatch: %d colliders, seed %llu, step %d (engine %zu, bullet %zu)\n",
+                       count, static_cast<unsigned long long>(seed), step, engine.size(), tree.size());
           same = false;
           break;
         }
