@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kTau = 6.283185307179586;
+constexpr double kBlipSeconds = 0.09;
 
 // Small deterministic noise source for the synthesised clips.
 class Noise {
@@ -177,7 +178,7 @@ std::vector<float> pickup(int rate) {
 }
 
 std::vector<float> blip(int rate) {
-  std::vector<float> out = silence(0.09, rate);
+  std::vector<float> out = silence(kBlipSeconds, rate);
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
     double envelope = std::min(1.0, t * 500.0) * (1.0 - t / 0.09);
@@ -186,14 +187,20 @@ std::vector<float> blip(int rate) {
   return out;
 }
 
-const std::map<std::string, std::function<std::vector<float>(int)>>& synths() {
-  static const std::map<std::string, std::function<std::vector<float>(int)>> table = {
-      {"music", music},
-      {"missile", missile},
-      {"explosion", [](int rate) { return blast(rate, 1.3, 1.0f, 0.4f, 17); }},
-      {"boom", [](int rate) { return blast(rate, 0.7, 0.6f, 1.2f, 19); }},
-      {"firework", firework},
-      {"pickup", pickup},
+// Each clip's length in seconds (as its maker sizes it) and its maker.
+struct Synth {
+  double seconds;
+  std::function<std::vector<float>(int)> make;
+};
+
+const std::map<std::string, Synth>& synths() {
+  static const std::map<std::string, Synth> table = {
+      {"music", {16.0, music}},
+      {"missile", {0.7, missile}},
+      {"explosion", {1.3, [](int rate) { return blast(rate, 1.3, 1.0f, 0.4f, 17); }}},
+      {"boom", {0.7, [](int rate) { return blast(rate, 0.7, 0.6f, 1.2f, 19); }}},
+      {"firework", {1.8, firework}},
+      {"pickup", {0.45, pickup}},
   };
   return table;
 }
@@ -216,16 +223,58 @@ AudioClip synthesiseClip(const std::string& name, int sampleRate) {
   AudioClip clip;
   clip.name = name;
   auto found = synths().find(name);
-  clip.samples = found == synths().end() ? blip(sampleRate) : found->second(sampleRate);
+  clip.samples = found == synths().end() ? blip(sampleRate) : found->second.make(sampleRate);
   normalise(clip.samples, name == "music" ? 0.6f : 0.8f);
   return clip;
 }
 
+std::size_t clipFrames(const std::string& name, int sampleRate) {
+  auto found = synths().find(name);
+  double seconds = found == synths().end() ? kBlipSeconds : found->second.seconds;
+  return static_cast<std::size_t>(seconds * sampleRate);
+}
+
+ClipBank::~ClipBank() {
+  if (maker_.joinable()) maker_.join();
+}
+
+std::shared_ptr<const AudioClip> ClipBank::make(const std::string& name) const {
+  if (!silent_) return std::make_shared<const AudioClip>(synthesiseClip(name, sampleRate_));
+  AudioClip quiet{name, std::vector<float>(clipFrames(name, sampleRate_), 0.0f)};
+  return std::make_shared<const AudioClip>(std::move(quiet));
+}
+
 std::shared_ptr<const AudioClip> ClipBank::get(const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto found = clips_.find(name); found != clips_.end()) return found->second;
+    if (pending_.count(name)) return nullptr;
+  }
+  // Made outside the lock, so the maker and the mixer never wait on each other's synthesis.
+  std::shared_ptr<const AudioClip> clip = make(name);
   std::lock_guard lock(mutex_);
-  auto& slot = clips_[name];
-  if (!slot) slot = std::make_shared<const AudioClip>(synthesiseClip(name, sampleRate_));
-  return slot;
+  return clips_.emplace(name, std::move(clip)).first->second;
+}
+
+void ClipBank::makeInBackground(const std::vector<std::string>& names) {
+  if (maker_.joinable()) maker_.join();
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::string& name : names)
+      if (!clips_.count(name)) pending_.insert(name);
+  }
+  maker_ = std::thread([this, names] {
+    for (const std::string& name : names) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!pending_.count(name)) continue;
+      }
+      std::shared_ptr<const AudioClip> clip = make(name);
+      std::lock_guard lock(mutex_);
+      clips_.emplace(name, std::move(clip));
+      pending_.erase(name);
+    }
+  });
 }
 
 void ClipBank::add(AudioClip clip) {
@@ -251,8 +300,10 @@ void AudioMixer::update(const std::vector<SourceState>& sources) {
     auto found = voices_.find(source.key);
     Voice voice;
     if (found != voices_.end() && found->second.playCount == source.playCount &&
-        found->second.clip->name == source.clip) {
+        (!found->second.clip || found->second.clip->name == source.clip)) {
       voice = found->second;
+      // A clip still being made when the source began is heard from its start once it is ready.
+      if (!voice.clip) voice.clip = clips[i];
       if (voice.ended && source.loop) voice.ended = false, voice.position = 0;
     } else {
       voice.clip = clips[i];

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 class World;
@@ -22,19 +24,34 @@ struct AudioClip {
 AudioClip synthesiseClip(const std::string& name, int sampleRate);
 bool isKnownClip(const std::string& name);
 
+// Samples a clip of this name has (its length, known without making it).
+std::size_t clipFrames(const std::string& name, int sampleRate);
+
 class ClipBank {
  public:
   explicit ClipBank(int sampleRate) : sampleRate_(sampleRate) {}
-  // Made on first use and kept; thread-safe.
+  // Waits for the background maker.
+  ~ClipBank();
+  // Made on first use and kept; thread-safe. A clip the background maker has not finished yet is
+  // not waited for: null, so the caller tries again later.
   std::shared_ptr<const AudioClip> get(const std::string& name);
+  // Makes these clips on a thread of their own, so the first frames do not wait for them.
+  void makeInBackground(const std::vector<std::string>& names);
+  // Without a sound device: every clip is silence of its length (the mixer still times it).
+  void setSilent(bool silent) { silent_ = silent; }
   // Puts a ready clip under its name (tests, or clips made elsewhere).
   void add(AudioClip clip);
   int sampleRate() const { return sampleRate_; }
 
  private:
+  std::shared_ptr<const AudioClip> make(const std::string& name) const;
+
   int sampleRate_;
+  bool silent_ = false;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+  std::set<std::string> pending_;  // left to the maker
+  std::thread maker_;
 };
 
 // What one audio source says this frame.

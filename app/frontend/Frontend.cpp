@@ -24,9 +24,10 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
     std::cerr << "skyshell: no UI font (" << painter_->fontWarning()
               << "; install fonts-dejavu-core); the on-screen texts are left out" << std::endl;
   if (config.audio && platform_.openAudio(mixer_)) {
-    // The clips the game is sure to use are made now, not on their first play.
-    for (const char* clip : {"music", "missile", "explosion", "boom", "firework", "pickup"})
-      mixer_.clips().get(clip);
+    // The clips the game is sure to use are made beside the first frames, not on their first play.
+    mixer_.clips().makeInBackground({"music", "missile", "explosion", "boom", "firework", "pickup"});
+  } else {
+    mixer_.clips().setSilent(true);
   }
   const char* overlay = std::getenv("SKYSHELL_OVERLAY");
   overlay_ = overlay && *overlay && std::strcmp(overlay, "0") != 0;

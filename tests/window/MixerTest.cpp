@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app/frontend/AudioMixer.h"
 #include "support/TestWorld.h"
@@ -115,11 +118,47 @@ TEST(Clips, SynthesisedClipsStayInRangeAndUnknownNamesBlip) {
     }
     EXPECT_LE(peak, 0.81f) << name;
     EXPECT_GT(peak, 0.05f) << name << " is silent";
+    // Known without making it; a bank without a sound device makes silence of that length.
+    EXPECT_EQ(clipFrames(name, 22050), clip.samples.size()) << name;
+    ClipBank silent(22050);
+    silent.setSilent(true);
+    auto quiet = silent.get(name);
+    ASSERT_TRUE(quiet) << name;
+    EXPECT_EQ(quiet->samples.size(), clip.samples.size()) << name;
+    EXPECT_TRUE(std::all_of(quiet->samples.begin(), quiet->samples.end(), [](float s) { return s == 0.0f; }))
+        << name;
   }
   EXPECT_LT(synthesiseClip("no such clip", 22050).seconds(22050), 0.2);
   EXPECT_FALSE(isKnownClip("no such clip"));
   // The music is a loop of whole bars.
   EXPECT_NEAR(synthesiseClip("music", 22050).seconds(22050), 16.0, 0.01);
+}
+
+// A source that starts while its clip is still being made is silent until the clip is ready, then
+// heard from the clip's start; the frame that started it did not wait.
+TEST(Clips, AClipMadeInTheBackgroundIsHeardFromItsStartOnceReady) {
+  AudioMixer mixer(22050);
+  mixer.clips().makeInBackground({"pickup"});
+  SourceState source;
+  source.key = 1;
+  source.clip = "pickup";
+  source.playing = true;
+  source.playCount = 1;
+  std::vector<float> out(2 * 64);
+  std::shared_ptr<const AudioClip> ready;
+  for (int tries = 0; !ready && tries < 2000; ++tries) {
+    mixer.update({source});
+    ready = mixer.clips().get("pickup");
+    if (!ready) {
+      mixer.mix(out.data(), 64);
+      EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_TRUE(ready);
+  mixer.update({source});
+  mixer.mix(out.data(), 64);
+  for (int i = 0; i < 64; ++i) EXPECT_FLOAT_EQ(out[2 * i], std::clamp(ready->samples[i], -1.0f, 1.0f)) << i;
 }
 
 TEST(Clips, FinishedSourcesStopAndTheRestKeepPlaying) {
