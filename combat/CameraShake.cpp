@@ -1,5 +1,7 @@
 #include "combat/CameraShake.h"
 
+#include "menu/StoredSettings.h"
+
 namespace {
 bool clockStopped(const World& world) { return world.clock().timeScale == 0.0f; }
 }  // namespace
@@ -8,7 +10,9 @@ void CameraShake::onFrame() {
   // With the clock stopped (paused, game over) a request is dropped: the camera stays at rest.
   if (shake && clockStopped(world())) shake = false;
   // The shake clears the request in its first step, so one request starts one shake.
-  if (shake) startSequence(Shake(kDuration, kMagnitude));
+  if (!shake) return;
+  const bool reduced = option_keys::isOn(world().settings(), option_keys::reducedShake);
+  startSequence(Shake(kDuration, reduced ? kMagnitude * kReducedShare : kMagnitude));
 }
 
 Sequence CameraShake::Shake(float duration, float magnitude) {

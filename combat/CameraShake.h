@@ -7,10 +7,14 @@ class CameraShake : public Behaviour {
  public:
   static constexpr float kDuration = 0.15f;
   static constexpr float kMagnitude = 0.4f;
+  // The share of the magnitude a player who chose a reduced shake gets.
+  static constexpr float kReducedShare = 0.25f;
 
   // A request to shake; the shake clears it as it begins.
   bool shake = false;
 
+  // A request starts a shake of kDuration at kMagnitude, or at its reduced share when the
+  // player chose so on the settings page (read at each shake).
   void onFrame() override;
   // Moves the camera to a random point of the square [-magnitude, magnitude] in its parent's x
   // and y every frame until `duration` seconds of game time have passed, then puts it back at

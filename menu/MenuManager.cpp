@@ -174,6 +174,7 @@ void MenuManager::onStart() {
   setShownIfThere(extrasPage, false);
   setShownIfThere(controlsPage, false);
   setShownIfThere(controlsButton, false);
+  setShownIfThere(displayOptions, false);
   resetNavigation();
 
   hide(explosionVibrateButton);
@@ -229,6 +230,7 @@ void MenuManager::returnButtonFunction() {
   hide(musicStatusButton);
   hide(hintsButton);
   setShownIfThere(controlsButton, false);
+  setShownIfThere(displayOptions, false);
   extrasNow = false;
   setShownIfThere(extrasPage, false);
 }
@@ -252,6 +254,7 @@ void MenuManager::showSettingsControls(bool shown) {
   musicStatusButton->setActive(shown);
   sfxStatusButton->setActive(shown);
   setShownIfThere(controlsButton, shown);
+  setShownIfThere(displayOptions, shown);
 }
 
 void MenuManager::extrasButtonFunction() {

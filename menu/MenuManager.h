@@ -83,6 +83,8 @@ class MenuManager : public StationMenu {
   Ref<SceneObject> controlsButton;
   Ref<SceneObject> controlsPage;
   bool controlsNow = false;
+  // The display and comfort choices, shown with the settings page's other controls.
+  Ref<SceneObject> displayOptions;
 
   void onStart() override;
 

@@ -10,8 +10,20 @@ SettingsRules storedSettingsRules() {
   };
   auto volume = [](const FloatKey& key) { return SettingsRule{key.name, Type::Float, 0.0, 1.0, true}; };
   auto whole = [](const IntKey& key) { return SettingsRule{key.name, Type::Int, INT32_MIN, INT32_MAX}; };
-  return {best(combatHighScore), best(raceHighScore),     volume(musicVolume), volume(sfxVolume),
-          whole(MusicStatus),    whole(ExplosionVibrate), whole(setup)};
+  auto onOff = [](const IntKey& key) { return SettingsRule{key.name, Type::Int, 0.0, 1.0}; };
+  return {best(combatHighScore),
+          best(raceHighScore),
+          volume(musicVolume),
+          volume(sfxVolume),
+          whole(MusicStatus),
+          whole(ExplosionVibrate),
+          whole(setup),
+          onOff(option_keys::windowFullscreen),
+          onOff(option_keys::vsync),
+          onOff(option_keys::frameTimes),
+          onOff(option_keys::reducedShake),
+          onOff(option_keys::muteInactive),
+          volume(option_keys::masterVolume)};
 }
 
 bool recordHighScore(SettingsStore& store, const IntKey& highScoreKey, int score) {

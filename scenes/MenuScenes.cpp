@@ -9,6 +9,7 @@
 #include "flight/ShipTilt.h"
 #include "gravity/FauxGravity.h"
 #include "menu/ControlsPage.h"
+#include "menu/DisplayOptions.h"
 #include "menu/Garage.h"
 #include "menu/MenuManager.h"
 #include "menu/PauseManager.h"
@@ -65,11 +66,20 @@ constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
 constexpr glm::vec2 kTitlePlace{0.0f, -100.0f};
 constexpr glm::vec2 kTitleSize{1000.0f, 160.0f};
 constexpr float kTitleFontSize = 110.0f;
-constexpr glm::vec2 kSettingsVolumeSize{900.0f, 170.0f};
-constexpr glm::vec2 kVolumeSliderSize{480.0f, 150.0f};
-constexpr float kMusicRow = 140.0f;
-constexpr float kEffectsRow = -50.0f;
-constexpr float kVibrateRow = -270.0f;
+// The settings page in two columns: the volumes and the vibration switch on the left, the
+// display and comfort switches and the way to the controls page on the right.
+constexpr float kVolumeColumn = -440.0f;
+constexpr glm::vec2 kSettingsVolumeSize{800.0f, 150.0f};
+constexpr glm::vec2 kVolumeSliderSize{380.0f, 150.0f};
+constexpr float kMasterRow = 350.0f;
+constexpr float kMusicRow = 190.0f;
+constexpr float kEffectsRow = 30.0f;
+constexpr float kVibrateRow = -200.0f;
+constexpr float kSettingsTitleRow = 475.0f;
+constexpr float kOptionColumn = 470.0f;
+constexpr float kFirstOptionRow = kMasterRow;
+constexpr float kOptionRowStep = -155.0f;
+constexpr glm::vec2 kOptionButtonSize{320.0f, 150.0f};
 
 glm::vec2 titleMenuPlace(int index) {
   return {0.0f, kMenuColumnTop + kMenuRowStep * static_cast<float>(index)};
@@ -155,15 +165,15 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
 // finger) and the volume in percent.
 SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, const char* caption, float y,
                        Ref<Slider>& slider, const std::string& sliderName, std::function<void()> onChange) {
-  SceneObject& row = panel(world, ui, name, {0.0f, y}, kSettingsVolumeSize);
-  label(world, row, name + "Caption", anchor::left, {130.0f, 0.0f}, {220.0f, 80.0f}, caption, 46.0f);
-  Slider& control = scenes::slider(world, row, sliderName, anchor::middle, {60.0f, 0.0f}, kVolumeSliderSize,
+  SceneObject& row = panel(world, ui, name, {kVolumeColumn, y}, kSettingsVolumeSize);
+  label(world, row, name + "Caption", anchor::left, {120.0f, 0.0f}, {220.0f, 80.0f}, caption, 46.0f);
+  Slider& control = scenes::slider(world, row, sliderName, anchor::middle, {40.0f, 0.0f}, kVolumeSliderSize,
                                    std::move(onChange));
   slider = Ref<Slider>(control);
   auto& readout = row.addComponent<SliderReadout>();
   readout.slider = slider;
-  readout.label = Ref<TextLabel>(label(world, row, sliderName + "Percent", anchor::right, {-80.0f, 0.0f},
-                                       {140.0f, 80.0f}, "", 44.0f, TextAlign::Right, palette::gold));
+  readout.label = Ref<TextLabel>(label(world, row, sliderName + "Percent", anchor::right, {-75.0f, 0.0f},
+                                       {130.0f, 80.0f}, "", 44.0f, TextAlign::Right, palette::gold));
   return row;
 }
 
@@ -188,76 +198,128 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   // The settings page: a row for each volume with its slider, and the vibration switch.
   SceneObject& music = volumeRow(world, ui, "musicStatusButton", "Music", kMusicRow, menu.musicVolumeSlider,
                                  "musicVolumeSlider", call(menu, &MenuManager::setMusicVolume));
-  label(world, music, "settingsTitle", anchor::top, {0.0f, 80.0f}, {900.0f, 90.0f}, "SETTINGS", 64.0f,
-        TextAlign::Centre, palette::gold);
+  label(world, music, "settingsTitle", anchor::top,
+        {0.0f, kSettingsTitleRow - kMusicRow - kSettingsVolumeSize.y / 2.0f}, {800.0f, 90.0f}, "SETTINGS",
+        64.0f, TextAlign::Centre, palette::gold);
   SceneObject& effects = volumeRow(world, ui, "sfxStatusButton", "Effects", kEffectsRow, menu.sfxVolumeSlider,
                                    "sfxVolumeSlider", call(menu, &MenuManager::setSfxVolume));
   // The button's caption child is the label the vibration switch writes "Enabled" or "Disabled" to.
-  SceneObject& vibrate = button(world, ui, "explosionVibrateButton", anchor::middle, {0.0f, kVibrateRow},
-                                {600.0f, 150.0f}, "Enabled", call(menu, &MenuManager::ChangeExplosionVibrate))
-                             .object();
-  label(world, vibrate, "explosionVibrateCaption", anchor::top, {0.0f, 35.0f}, {600.0f, 50.0f},
+  SceneObject& vibrate =
+      button(world, ui, "explosionVibrateButton", anchor::middle, {kVolumeColumn, kVibrateRow},
+             {560.0f, 150.0f}, "Enabled", call(menu, &MenuManager::ChangeExplosionVibrate))
+          .object();
+  label(world, vibrate, "explosionVibrateCaption", anchor::top, {0.0f, 35.0f}, {560.0f, 50.0f},
         "Vibrate on explosions", 34.0f);
   menu.musicStatusButton = Ref<SceneObject>(music);
   menu.sfxStatusButton = Ref<SceneObject>(effects);
   menu.explosionVibrateButton = Ref<SceneObject>(vibrate);
 }
 
-// The controls page: player one's actions in the left column with their keys and pad buttons,
-// split screen's second player's in the right (that player's pad is the second pad, working as
-// the first does), and the reset under them.
-constexpr glm::vec2 kControlsButtonPlace{640.0f, -270.0f};
-constexpr glm::vec2 kControlsPagePlace{0.0f, 80.0f};
-constexpr glm::vec2 kControlsPageSize{1840.0f, 840.0f};
-constexpr float kControlsFirstRow = -190.0f;  // from the page's top
-constexpr float kControlsRowStep = -80.0f;
-constexpr glm::vec2 kControlsChoiceSize{250.0f, 72.0f};
-constexpr float kPlayerOneColumn = -440.0f;
-constexpr float kPlayerTwoColumn = 420.0f;
+// The display and comfort choices: the master volume over the other two, and a switch a row in
+// the right column. Held by a point at the canvas's middle, so its parts place as the page's others.
+void displayOptions(World& world, SceneObject& ui, MenuManager& menu) {
+  SceneObject& holder = widget(world, ui, "displayOptions", anchor::middle, {0.0f, 0.0f}, {0.0f, 0.0f});
+  auto& options = holder.addComponent<DisplayOptions>();
+  volumeRow(world, holder, "masterVolumeRow", "Master", kMasterRow, options.masterVolumeSlider,
+            "masterVolumeSlider", call(options, &DisplayOptions::setMasterVolume));
+  struct Switch {
+    const char* name;
+    const char* caption;
+    Ref<TextLabel> DisplayOptions::*text;
+    void (DisplayOptions::*operation)();
+  };
+  const Switch switches[] = {
+      {"fullscreenButton", "Display", &DisplayOptions::fullscreenText,
+       &DisplayOptions::fullscreenButtonFunction},
+      {"vsyncButton", "V-sync", &DisplayOptions::vsyncText, &DisplayOptions::vsyncButtonFunction},
+      {"frameTimesButton", "Frame times", &DisplayOptions::frameTimesText,
+       &DisplayOptions::frameTimesButtonFunction},
+      {"shakeButton", "Camera shake", &DisplayOptions::shakeText, &DisplayOptions::shakeButtonFunction},
+      {"muteInactiveButton", "Mute when inactive", &DisplayOptions::muteInactiveText,
+       &DisplayOptions::muteInactiveButtonFunction},
+  };
+  // The switches on a panel of their own, a caption and a button a row.
+  const glm::vec2 middle{kOptionColumn, kFirstOptionRow + kOptionRowStep * 2.0f};
+  SceneObject& board = panel(world, holder, "displayOptionsPanel", middle, {880.0f, 780.0f});
+  float y = kFirstOptionRow - middle.y;
+  for (const Switch& option : switches) {
+    label(world, board, std::string(option.name) + "Caption", anchor::middle, {-170.0f, y}, {460.0f, 100.0f},
+          option.caption, 40.0f, TextAlign::Left);
+    Button& flip = button(world, board, option.name, anchor::middle, {240.0f, y}, kOptionButtonSize, "",
+                          call(options, option.operation));
+    options.*option.text = Ref<TextLabel>(*flip.object().getComponentInChildren<TextLabel>());
+    y += kOptionRowStep;
+  }
+  menu.displayOptions = Ref<SceneObject>(holder);
+  holder.setActive(false);
+}
+
+// The controls page, beside the corner's back button: player one's actions in two rows of four,
+// each with its key and its pad button under its caption; split screen's second player's keys in
+// a row of six (that player's pad is the second pad, working as the first does); the reset in the
+// top corner.
+constexpr glm::vec2 kControlsButtonPlace{kOptionColumn, -425.0f};
+constexpr glm::vec2 kControlsPagePlace{170.0f, 0.0f};
+constexpr glm::vec2 kControlsPageSize{1540.0f, 1020.0f};
+constexpr glm::vec2 kControlsChoiceSize{170.0f, 150.0f};
+constexpr float kChoiceFontSize = 36.0f;
+// Rows from the page's top: player one's two, player two's one; captions stand over the buttons.
+constexpr float kPlayerOneRows[] = {-320.0f, -535.0f};
+constexpr float kPlayerTwoRow = -815.0f;
+constexpr float kCaptionOverButtons = 110.0f;
+constexpr float kPlayerOneStep = 380.0f;
+constexpr float kPlayerTwoStep = 250.0f;
 
 void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   menu.controlsButton =
       Ref<SceneObject>(button(world, ui, "controlsButton", anchor::middle, kControlsButtonPlace,
-                              {360.0f, 150.0f}, "Controls", call(menu, &MenuManager::controlsButtonFunction))
+                              {420.0f, 150.0f}, "Controls", call(menu, &MenuManager::controlsButtonFunction))
                            .object());
   menu.controlsButton->setActive(false);
 
   SceneObject& page = panel(world, ui, "controlsPage", kControlsPagePlace, kControlsPageSize);
   auto& choices = page.addComponent<ControlsPage>();
-  label(world, page, "controlsTitle", anchor::top, {0.0f, -55.0f}, {800.0f, 80.0f}, "CONTROLS", 60.0f,
+  label(world, page, "controlsTitle", anchor::top, {-200.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
         TextAlign::Centre, palette::gold);
-  label(world, page, "playerOneCaption", anchor::top, {kPlayerOneColumn, -120.0f}, {850.0f, 50.0f},
-        "Player one: key, pad button", 34.0f);
-  label(world, page, "playerTwoCaption", anchor::top, {kPlayerTwoColumn + 140.0f, -120.0f}, {700.0f, 50.0f},
-        "Split screen, player two: key", 34.0f);
-  int rowOf[2] = {0, 0};
+  button(world, page, "resetControlsButton", anchor::topRight, {-190.0f, -95.0f}, {340.0f, 150.0f},
+         "Reset to defaults", call(choices, &ControlsPage::resetButtonFunction), palette::backGrey);
+  label(world, page, "playerOneCaption", anchor::topLeft, {370.0f, -140.0f}, {700.0f, 50.0f},
+        "Player one: key and pad button", 34.0f, TextAlign::Left);
+  label(world, page, "playerTwoCaption", anchor::topLeft, {370.0f, kPlayerTwoRow + 165.0f}, {700.0f, 50.0f},
+        "Split screen, player two: key", 34.0f, TextAlign::Left);
+
+  auto choice = [&](const std::string& name, glm::vec2 at, void (ControlsPage::*choose)(Control),
+                    Control control) {
+    Button& pressed =
+        button(world, page, name, anchor::top, at, kControlsChoiceSize, "",
+               [target = Ref<ControlsPage>(choices), choose, control] { ((*target).*choose)(control); });
+    TextLabel& text = *pressed.object().getComponentInChildren<TextLabel>();
+    text.fontSize = kChoiceFontSize;
+    return Ref<TextLabel>(text);
+  };
+  int placed[2] = {0, 0};
   for (int i = 0; i < kControlCount; ++i) {
     const Control control = static_cast<Control>(i);
     const ControlInfo& info = controlInfo(control);
-    const float column = info.player == 0 ? kPlayerOneColumn : kPlayerTwoColumn;
-    const float y = kControlsFirstRow + kControlsRowStep * static_cast<float>(rowOf[info.player]++);
+    const int n = placed[info.player]++;
     const std::string name = std::string("bind") + info.storeName;
-    label(world, page, name + "Caption", anchor::top, {column - 260.0f, y}, {260.0f, 72.0f}, info.caption,
-          34.0f, TextAlign::Left);
+    // Player one's cells hold two buttons, player two's one.
+    const float x = info.player == 0 ? kPlayerOneStep * (static_cast<float>(n % 4) - 1.5f)
+                                     : kPlayerTwoStep * (static_cast<float>(n) - 2.5f);
+    const float y = info.player == 0 ? kPlayerOneRows[n / 4] : kPlayerTwoRow;
+    const float keyX = info.player == 0 ? x - 95.0f : x;
+    label(world, page, name + "Caption", anchor::top, {x, y + kCaptionOverButtons},
+          {info.player == 0 ? 360.0f : 240.0f, 50.0f}, info.caption, 34.0f);
     ControlsPage::Row row;
     row.control = control;
-    Button& key = button(world, page, name + "Key", anchor::top, {column + 20.0f, y}, kControlsChoiceSize, "",
-                         [page = Ref<ControlsPage>(choices), control] { page->chooseKey(control); });
-    row.keyText = Ref<TextLabel>(*key.object().getComponentInChildren<TextLabel>());
-    if (info.pad) {
-      Button& pad = button(world, page, name + "Pad", anchor::top, {column + 290.0f, y}, kControlsChoiceSize,
-                           "", [page = Ref<ControlsPage>(choices), control] { page->choosePad(control); });
-      row.padText = Ref<TextLabel>(*pad.object().getComponentInChildren<TextLabel>());
-    } else if (info.player == 0) {
-      // The stick steers and speeds up.
-      row.padText = Ref<TextLabel>(label(world, page, name + "Pad", anchor::top, {column + 290.0f, y},
-                                         kControlsChoiceSize, "", 32.0f));
-    }
+    row.keyText = choice(name + "Key", {keyX, y}, &ControlsPage::chooseKey, control);
+    if (info.pad)
+      row.padText = choice(name + "Pad", {x + 95.0f, y}, &ControlsPage::choosePad, control);
+    else if (info.player == 0)  // the stick steers and speeds up
+      row.padText = Ref<TextLabel>(label(world, page, name + "Pad", anchor::top, {x + 95.0f, y},
+                                         kControlsChoiceSize, "", kChoiceFontSize));
     choices.rows.push_back(row);
   }
-  button(world, page, "resetControlsButton", anchor::bottom, {kPlayerTwoColumn + 140.0f, 110.0f},
-         {520.0f, 120.0f}, "Reset to defaults", call(choices, &ControlsPage::resetButtonFunction),
-         palette::backGrey);
   menu.controlsPage = Ref<SceneObject>(page);
   page.setActive(false);
 }
@@ -302,6 +364,7 @@ void buildHome(World& world) {
   stationControls(world, ui, menu);
   fullMenuControls(world, ui, menu);
   extrasControls(world, ui, menu);
+  displayOptions(world, ui, menu);
   controlsPage(world, ui, menu);
 }
 

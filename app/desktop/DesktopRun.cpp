@@ -6,6 +6,7 @@
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/UserFolders.h"
 #include "app/frontend/WindowRun.h"
+#include "menu/StoredSettings.h"
 
 int runWindow(Session& session) {
   SdlPlatform platform;
@@ -18,6 +19,7 @@ int runWindow(Session& session) {
   const bool asLeft = options.screenshotPath.empty() && options.windowWidth == 0;
   WindowConfig config;
   if (asLeft) config.place = WindowPlace::read(session.settings());
+  config.vsync = option_keys::isOn(session.settings(), option_keys::vsync);
   if (options.windowWidth > 0) {
     config.place.width = options.windowWidth;
     config.place.height = options.windowHeight;

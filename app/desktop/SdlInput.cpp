@@ -191,6 +191,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
       return {InputEvent::ofType(InputEvent::Type::Close)};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return {InputEvent::ofType(InputEvent::Type::Close)};
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        return {InputEvent::ofType(InputEvent::Type::FocusGained)};
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);

@@ -101,6 +101,14 @@ void SdlPlatform::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void SdlPlatform::setFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlPlatform::setVsync(bool on) {
+  if (context_) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
 void SdlPlatform::noteWindowed() {
   if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) return;
   SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);

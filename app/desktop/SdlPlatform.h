@@ -37,6 +37,8 @@ class SdlPlatform : public Platform {
   void closeAudio() override;
   void vibrate() override { input_.rumble(); }
   void toggleFullscreen() override;
+  void setFullscreen(bool on) override;
+  void setVsync(bool on) override;
   // Where the window is now: as a window its size and position (kept while it is fullscreen).
   WindowPlace place() const;
 

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/Settings.h"
+#include "menu/StoredSettings.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ const char* const kWidth = "windowWidth";
 const char* const kHeight = "windowHeight";
 const char* const kX = "windowX";
 const char* const kY = "windowY";
-const char* const kFullscreen = "windowFullscreen";
+// Also the settings page's display switch.
+const char* const kFullscreen = option_keys::windowFullscreen.name;
 // A position no window has, standing for "not stored".
 constexpr int kUnset = INT_MIN;
 

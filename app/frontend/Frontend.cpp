@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "engine/World.h"
+#include "menu/StoredSettings.h"
 
 static_assert(FrameProfile::kParts == std::tuple_size_v<decltype(CanvasPainter::Overlay::parts)>,
               "the overlay shows every part of the frame");
@@ -46,23 +47,49 @@ float Frontend::pixelScale() const {
 }
 
 void Frontend::event(World& world, const InputEvent& event) {
-  // The front end's own keys.
+  // The front end's own keys, applied with the next frame as the settings page's switches are.
   if (event.type == InputEvent::Type::Key && (event.key == Key::F3 || event.key == Key::F11)) {
-    if (event.down && event.key == Key::F3) overlay_ = !overlay_;
-    if (event.down && event.key == Key::F11) platform_.toggleFullscreen();
+    if (event.down && event.key == Key::F3) {
+      overlay_ = !overlay_;
+      option_keys::frameTimes.write(world.settings(), overlay_ ? 1 : 0);
+      if (applied_) applied_->frameTimes = overlay_ ? 1 : 0;
+    }
+    if (event.down && event.key == Key::F11)
+      option_keys::flip(world.settings(), option_keys::windowFullscreen);
     return;
   }
+  if (event.type == InputEvent::Type::FocusLost) focused_ = false;
+  if (event.type == InputEvent::Type::FocusGained) focused_ = true;
   input_.handle(event, world, mapping());
 }
 
+void Frontend::applyOptions(const SettingsStore& settings) {
+  using namespace option_keys;
+  const Applied now{windowFullscreen.read(settings), vsync.read(settings), frameTimes.read(settings)};
+  if (!applied_) {
+    overlay_ = overlay_ || now.frameTimes != 0;
+  } else {
+    if (now.fullscreen != applied_->fullscreen) platform_.setFullscreen(now.fullscreen != 0);
+    if (now.vsync != applied_->vsync) platform_.setVsync(now.vsync != 0);
+    if (now.frameTimes != applied_->frameTimes) overlay_ = now.frameTimes != 0;
+  }
+  applied_ = now;
+}
+
 void Frontend::beforeWorld(World& world) {
+  applyOptions(world.settings());
   world.ui().setScreenAspect(mapping().aspect());
   if (world.device().takeNewVibrations() > 0) platform_.vibrate();
 }
 
 void Frontend::afterWorld(World& world, float realDelta) {
   stopFinishedSources(world, mixer_.takeFinished());
-  mixer_.update(collectSources(world));
+  std::vector<SourceState> sources = collectSources(world);
+  const SettingsStore& settings = world.settings();
+  const bool muted = !focused_ && option_keys::isOn(settings, option_keys::muteInactive);
+  const float master = muted ? 0.0f : option_keys::masterVolume.read(settings);
+  for (SourceState& source : sources) source.volume *= master;
+  mixer_.update(sources);
   if (platform_.audioOpen()) {
     platform_.feedAudio(mixer_);
     return;

@@ -4,6 +4,7 @@
 // WindowRun drives it around the session's frames; tests drive it with a world of their own.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,12 @@ class Frontend {
   // device. False with a message when GL is not usable; no sound only makes the game silent.
   bool init(const FrontendConfig& config, std::string& error);
 
-  // One input event: F3 shows the developer overlay, F11 toggles fullscreen, the rest goes to
-  // the world.
+  // One input event: F3 shows the frame-time overlay, F11 toggles fullscreen (both stored as
+  // the settings page's choices), the rest goes to the world.
   void event(World& world, const InputEvent& event);
-  // Before World::frame: the canvas aspect and new vibrations. After it: the sounds.
+  // Before World::frame: the canvas aspect, new vibrations and the settings page's display
+  // choices. After it: the sounds, at the master volume (none while the window is not in use,
+  // if the player chose so).
   void beforeWorld(World& world);
   void afterWorld(World& world, float realDelta);
   // Drawing a frame: what the world holds, the scene through its cameras, then the canvas.
@@ -47,6 +50,7 @@ class Frontend {
   // The overlay's figures come from this profile (none: zeros).
   void showProfile(const FrameProfile* profile) { profile_ = profile; }
   bool overlayShown() const { return overlay_; }
+  bool focused() const { return focused_; }
   void setOverlay(bool shown) { overlay_ = shown; }
   CanvasMapping mapping() const;
   float pixelScale() const;
@@ -64,6 +68,14 @@ class Frontend {
   InputFeed input_;
   AudioMixer mixer_{48000};
   bool overlay_ = false;
+  bool focused_ = true;
+  // The display choices as last applied; none before the first frame (the window opened as the
+  // run asked, whatever is stored).
+  struct Applied {
+    int fullscreen, vsync, frameTimes;
+  };
+  std::optional<Applied> applied_;
+  void applyOptions(const SettingsStore& settings);
   const FrameProfile* profile_ = nullptr;
   std::vector<float> silentBuffer_;
 };

@@ -324,6 +324,7 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
         mouseHeld_ = false;
       }
       return;
+    case InputEvent::Type::FocusGained:
     case InputEvent::Type::Close:
       return;
   }

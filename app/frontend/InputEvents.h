@@ -42,6 +42,7 @@ struct InputEvent {
     PadStick,     // stick (x right, y up, each in [-1, 1]), player
     PadGone,      // player's gamepad was unplugged
     FocusLost,    // point: where the mouse is
+    FocusGained,  // the window is the one in use again
     Close,        // the window or page is being closed
   };
   enum class Phase { Down, Move, Up };

@@ -34,4 +34,7 @@ class Platform {
   // One of the game's vibrations: gamepad rumble, or the phone's vibration.
   virtual void vibrate() = 0;
   virtual void toggleFullscreen() = 0;
+  // The settings page's choices, for the platforms that can make them.
+  virtual void setFullscreen(bool) {}
+  virtual void setVsync(bool) {}
 };

@@ -94,3 +94,23 @@ TEST(CameraShake, AStoppedClockEndsTheShakeAtRestAndStartsNone) {
 }
 
 }  // namespace
+
+// A player who chose a reduced shake gets a quarter of the jitter, for as long.
+TEST(CameraShake, AReducedShakeStaysInASmallerSquare) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced" : "full");
+    Rig r;
+    r.t.settings().setInt("reducedShake", reduced ? 1 : 0);
+    float widest = 0.0f;
+    int frames = 0;
+    r.shaker->shake = true;
+    for (r.t.frame(); r.shaker->shaking(); r.t.frame(), ++frames)
+      widest = std::max({widest, std::abs(r.at().x), std::abs(r.at().y)});
+    const float square =
+        reduced ? CameraShake::kMagnitude * CameraShake::kReducedShare : CameraShake::kMagnitude;
+    EXPECT_LE(widest, square);
+    EXPECT_GT(widest, square * 0.5f) << "it still shakes";
+    EXPECT_EQ(frames, 9) << "as long either way";
+    EXPECT_EQ(r.at(), kRest);
+  }
+}

@@ -217,6 +217,11 @@ std::vector<Screen> homeScreens(BuildKind build) {
       {"level select", [](ScreenRun& r) { r.play(0.5f), r.click("playButton"); }},
       {"high scores", [](ScreenRun& r) { r.play(0.5f), r.click("creditsButton"); }},
       {"settings", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"); }},
+      {"controls", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"), r.click("controlsButton"); }},
+      {"controls, choosing a key",
+       [](ScreenRun& r) {
+         r.play(0.5f), r.click("settingsButton"), r.click("controlsButton"), r.click("bindBoostKey");
+       }},
   };
   if (build == BuildKind::Desktop)
     screens.push_back(

@@ -68,6 +68,8 @@ TEST(MenuFocus, TheTitleMenuWalksByKeysAloneAndByPadAlone) {
     ASSERT_TRUE(world.find("musicVolumeSlider")) << "the settings page is open";
 
     step(Step::Down);
+    ASSERT_EQ(focusedName(), "masterVolumeSlider") << "the page's top row";
+    step(Step::Down);
     ASSERT_EQ(focusedName(), "musicVolumeSlider");
     Ref<Slider> music = world.find("musicVolumeSlider")->getComponent<Slider>();
     const float before = music->value();
