@@ -21,7 +21,22 @@ void Joystick::onStart() {
   handlers.onRelease = [self](const PointerEvent& event) { self->OnPointerUp(event); };
 }
 
-void Joystick::OnPointerDown(const PointerEvent& event) { OnDrag(event); }
+void Joystick::OnPointerDown(const PointerEvent& event) {
+  held_ = true;
+  OnDrag(event);
+}
+
+void Joystick::onFrame() {
+  if (held_ || !backgroundImg || !joystickImg) return;
+  glm::vec2 axes{world().input().getAxis("Horizontal"), world().input().getAxis("Vertical")};
+  if (glm::length(axes) > 1.0f) axes = glm::normalize(axes);
+  placeKnob(axes);
+}
+
+void Joystick::placeKnob(glm::vec2 deflection) {
+  glm::vec2 size = backgroundImg->object().getComponent<RectTransform>()->sizeDelta;
+  joystickImg->object().getComponent<RectTransform>()->anchoredPosition = deflection * size / kKnobTravel;
+}
 
 void Joystick::OnDrag(const PointerEvent& event) {
   RectTransform& background = *backgroundImg->object().getComponent<RectTransform>();
@@ -35,14 +50,13 @@ void Joystick::OnDrag(const PointerEvent& event) {
   inputVector = glm::vec3(2.0f * u - 1.0f, 0.0f, 2.0f * v - 1.0f);
   if (glm::length(inputVector) > 1.0f) inputVector = glm::normalize(inputVector);
 
-  RectTransform& knob = *joystickImg->object().getComponent<RectTransform>();
-  knob.anchoredPosition =
-      glm::vec2(inputVector.x * size.x / kKnobTravel, inputVector.z * size.y / kKnobTravel);
+  placeKnob({inputVector.x, inputVector.z});
 }
 
 void Joystick::OnPointerUp(const PointerEvent& /*event*/) {
+  held_ = false;
   inputVector = glm::vec3(0.0f);
-  joystickImg->object().getComponent<RectTransform>()->anchoredPosition = glm::vec2(0.0f);
+  placeKnob(glm::vec2(0.0f));
 }
 
 float Joystick::Horizontal() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The on-screen stick. Sits on the stick's background image, whose first child is the knob;
 // pointer presses, drags and releases on the background move the knob and set the stick's
-// deflection. At rest the stick falls back to the "Horizontal" and "Vertical" axes.
+// deflection. At rest the stick falls back to the "Horizontal" and "Vertical" axes, and the knob
+// shows them, so steering by keys or a pad moves it as a finger would.
 
 #include "engine/World.h"
 
@@ -9,6 +10,8 @@ class Joystick : public Behaviour {
  public:
   // Binds the pointer handlers of the background and finds the two images.
   void onStart() override;
+  // While no finger holds it, the knob stands where the axes point.
+  void onFrame() override;
 
   // Pointer handlers; a press does what a drag does.
   void OnPointerDown(const PointerEvent& event);
@@ -25,4 +28,6 @@ class Joystick : public Behaviour {
   Ref<Image> joystickImg;
   // x right, z up; at most length 1.
   glm::vec3 inputVector{0.0f};
+  bool held_ = false;
+  void placeKnob(glm::vec2 deflection);
 };

@@ -74,7 +74,9 @@ TEST(Joystick, AtRestFallsBackToTheSmoothedAxes) {
   EXPECT_NEAR(s.stick.joystick->Horizontal(), 0.6f, 1e-5f);
   EXPECT_NEAR(s.stick.joystick->Vertical(), -0.3f, 1e-5f);
 
-  // Pushed, then released: back to the axes, knob home.
+  EXPECT_EQ(s.stick.knobRect().anchoredPosition, glm::vec2(0.0f)) << "the finger holds the knob";
+
+  // Pushed, then released: back to the axes, the knob showing them as a finger would.
   s.t.pointerMove(0, stickPoint(0.5f, 0.5f));
   s.t.frame();
   EXPECT_NEAR(s.stick.joystick->Horizontal(), 1.0f, 1e-5f);
@@ -82,6 +84,13 @@ TEST(Joystick, AtRestFallsBackToTheSmoothedAxes) {
   s.t.frame();
   EXPECT_NEAR(s.stick.joystick->Horizontal(), 0.6f, 1e-5f);
   EXPECT_NEAR(s.stick.joystick->Vertical(), -0.3f, 1e-5f);
+  EXPECT_NEAR(s.stick.knobRect().anchoredPosition.x, 0.6f * 400.0f / 3.0f, 1e-3f);
+  EXPECT_NEAR(s.stick.knobRect().anchoredPosition.y, -0.3f * 400.0f / 3.0f, 1e-3f);
+
+  // Keys let go: the knob comes home with the axes.
+  s.t.axis("Horizontal", 0.0f);
+  s.t.axis("Vertical", 0.0f);
+  s.t.runFor(1.0);
   EXPECT_EQ(s.stick.knobRect().anchoredPosition, glm::vec2(0.0f));
 }
 
