@@ -559,23 +559,33 @@ void World::endOfFrame() {
     for (auto& object : objects_) (object->destroyed() ? removed : kept).push_back(std::move(object));
     objects_ = std::move(kept);
     physics_.purgeDestroyed();
+    // Each name and tag of the removed objects is swept once: many removed at once often share
+    // one (a stream of bullets, the parts of planes).
+    std::vector<const std::string*> names, tags;
     for (auto& object : removed) {
-      auto [from, to] = byName_.equal_range(object->name());
-      for (auto it = from; it != to; ++it)
-        if (it->second == object.get()) {
-          byName_.erase(it);
-          break;
-        }
-      if (!object->tag().empty())
-        if (auto list = byTag_.find(object->tag()); list != byTag_.end())
-          list->second.erase(std::remove(list->second.begin(), list->second.end(), object.get()),
-                             list->second.end());
+      names.push_back(&object->name());
+      if (!object->tag().empty()) tags.push_back(&object->tag());
       Transform* parent = object->transform().parent();
       if (parent && !parent->object().destroyed()) {
         auto& siblings = parent->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object->transform()), siblings.end());
       }
     }
+    auto distinct = [](std::vector<const std::string*>& list) {
+      auto byText = [](const std::string* a, const std::string* b) { return *a < *b; };
+      auto same = [](const std::string* a, const std::string* b) { return *a == *b; };
+      std::sort(list.begin(), list.end(), byText);
+      list.erase(std::unique(list.begin(), list.end(), same), list.end());
+    };
+    distinct(names);
+    distinct(tags);
+    for (const std::string* name : names) {
+      auto [from, to] = byName_.equal_range(*name);
+      for (auto it = from; it != to;) it = it->second->destroyed() ? byName_.erase(it) : std::next(it);
+    }
+    for (const std::string* tag : tags)
+      if (auto list = byTag_.find(*tag); list != byTag_.end())
+        std::erase_if(list->second, [](const SceneObject* o) { return o->destroyed(); });
     removed.clear();
   }
   if (pendingLoad_) {
