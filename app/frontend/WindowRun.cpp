@@ -1,5 +1,6 @@
 #include "app/frontend/WindowRun.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,11 @@ bool WindowRun::init(std::string& error) {
   frontend_.showProfile(&profiler_.profile());
   frontend_.setRendererTiming(profiler_.waitsForGpu());
   lastMilliseconds_ = platform_.nowMilliseconds();
+  // SKYSHELL_DRAW_LAST=1: a screenshot check draws only the frame it saves (the gallery); the
+  // world and the scene's effects still run every frame.
+  const char* drawLast = std::getenv("SKYSHELL_DRAW_LAST");
+  const Options& options = session_.options();
+  drawLastOnly_ = drawLast && std::string(drawLast) == "1" && options.frames && !options.screenshotPath.empty();
   return true;
 }
 
@@ -84,11 +90,16 @@ void WindowRun::stepWorld() {
 
 void WindowRun::gatherScene() { frontend_.gatherScene(session_.world()); }
 
-void WindowRun::drawScene() { frontend_.drawScene(session_.world()); }
+void WindowRun::drawScene() {
+  if (!drawLastOnly_ || lastFrame()) frontend_.drawScene(session_.world());
+}
 
-void WindowRun::drawCanvas() { frontend_.drawCanvas(session_.world()); }
+void WindowRun::drawCanvas() {
+  if (!drawLastOnly_ || lastFrame()) frontend_.drawCanvas(session_.world());
+}
 
 void WindowRun::present() {
+  if (drawLastOnly_ && !lastFrame()) return;
   if (lastFrame() && !session_.options().screenshotPath.empty()) saveScreenshot();
   if (screenshotAsked_) savePlayerScreenshot();
   platform_.present();

@@ -54,5 +54,6 @@ class WindowRun : public InputSink {
   FrameProfiler profiler_;
   double lastMilliseconds_ = -1.0;
   bool closed_ = false, over_ = false, screenshotTaken_ = false, screenshotAsked_ = false;
+  bool drawLastOnly_ = false;  // SKYSHELL_DRAW_LAST=1 with --frames and --screenshot
   int exitCode_ = 0;
 };
