@@ -34,7 +34,8 @@ class Platform {
   // One of the game's vibrations: gamepad rumble, or the phone's vibration.
   virtual void vibrate() = 0;
   virtual void toggleFullscreen() = 0;
-  // The settings page's choices, for the platforms that can make them.
-  virtual void setFullscreen(bool) {}
+  // The settings page's choices, asked for only when the stored choice changes (so a platform
+  // that can only toggle may toggle); a platform without vsync control ignores it.
+  virtual void setFullscreen(bool) { toggleFullscreen(); }
   virtual void setVsync(bool) {}
 };
