@@ -35,7 +35,8 @@ bool WindowRun::init(std::string& error) {
   // world and the scene's effects still run every frame.
   const char* drawLast = std::getenv("SKYSHELL_DRAW_LAST");
   const Options& options = session_.options();
-  drawLastOnly_ = drawLast && std::string(drawLast) == "1" && options.frames && !options.screenshotPath.empty();
+  drawLastOnly_ =
+      drawLast && std::string(drawLast) == "1" && options.frames && !options.screenshotPath.empty();
   return true;
 }
 

@@ -309,7 +309,8 @@ void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping
                                   bool openList) {
   const Dropdown& dropdown = *object.getComponent<Dropdown>();
   const RectTransform& rect = *object.getComponent<RectTransform>();
-  float size = rect.canvasRect().height * 0.5f * mapping.scale();
+  // Half the box high, up to the size of a button caption (a thumb-sized box has room to spare).
+  float size = std::min(rect.canvasRect().height * 0.5f, 44.0f) * mapping.scale();
   auto optionText = [&](int index) {
     return index >= 0 && static_cast<std::size_t>(index) < dropdown.options.size()
                ? dropdown.options[static_cast<std::size_t>(index)]
