@@ -302,7 +302,7 @@ std::optional<Place> placeOf(const std::string& path, std::string& error) {
     for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
     name = name.substr(0, kNameMax - kSuffixRoom - 17) + "~" + hex(hash, 16);
   }
-  place.stem = (folder.empty() ? fs::path(name) : folder / name).string();
+  place.stem = (fs::path(place.folder) / name).string();
   return place;
 }
 

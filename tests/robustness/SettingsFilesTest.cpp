@@ -200,20 +200,27 @@ TEST(SettingsFiles, DamagedFilesAreMovedAsideAndTheBackupIsRead) {
 }
 
 TEST(SettingsFiles, EachDamagedFileKeepsItsOwnNameAndTheOldestGo) {
-  TempDir dir;
-  std::string path = dir.path("settings.toml");
-  const int damaged = SettingsStore::kDamagedCopiesKept + 2;
-  for (int n = 1; n <= damaged; ++n) {
-    std::ofstream(path) << "[damage]\nround = " << n << "\n";
-    load(path);
-  }
-  for (int n = 1; n <= damaged; ++n) {
-    std::string copy = path + ".corrupt-" + std::to_string(n);
-    bool kept = n > damaged - SettingsStore::kDamagedCopiesKept;
-    ASSERT_EQ(fs::exists(copy), kept) << copy;
-    if (kept) {
-      EXPECT_EQ(slurp(copy), "[damage]\nround = " + std::to_string(n) + "\n");
+  // Named with its folder, and as a bare name in the current folder.
+  for (bool bare : {false, true}) {
+    SCOPED_TRACE(bare ? "bare name" : "with its folder");
+    TempDir dir;
+    const fs::path before = fs::current_path();
+    if (bare) fs::current_path(dir.dir());
+    const std::string path = bare ? "settings.toml" : dir.path("settings.toml");
+    const int damaged = SettingsStore::kDamagedCopiesKept + 2;
+    for (int n = 1; n <= damaged; ++n) {
+      std::ofstream(path) << "[damage]\nround = " << n << "\n";
+      load(path);
     }
+    for (int n = 1; n <= damaged; ++n) {
+      std::string copy = path + ".corrupt-" + std::to_string(n);
+      bool kept = n > damaged - SettingsStore::kDamagedCopiesKept;
+      EXPECT_EQ(fs::exists(copy), kept) << copy;
+      if (kept) {
+        EXPECT_EQ(slurp(copy), "[damage]\nround = " + std::to_string(n) + "\n");
+      }
+    }
+    fs::current_path(before);
   }
 }
 
