@@ -1,12 +1,17 @@
 #include "app/core/StopSignals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <initializer_list>
 
 namespace {
 
 volatile sig_atomic_t requested = 0;
+
+// A normal exit takes well under a second; one held up longer than this (a stuck device, a lock
+// another copy never lets go of) is ended by the alarm's default action.
+constexpr unsigned kGraceSeconds = 10;
 
 void onStopSignal(int signal) {
   if (requested) {
@@ -16,6 +21,7 @@ void onStopSignal(int signal) {
     return;
   }
   requested = signal;
+  ::alarm(kGraceSeconds);
 }
 
 }  // namespace
