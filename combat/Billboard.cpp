@@ -1,5 +1,6 @@
 #include "combat/Billboard.h"
 
+#include "engine/Fields.h"
 #include "names/GameNames.h"
 
 namespace {
@@ -20,3 +21,5 @@ void targetBillboard::onFrame() {
   point.z = target->transform().position().z;
   transform().lookAt(point, math::kUp);
 }
+
+void SplitBillboard::sceneFields(FieldTable& fields) const { fields.required("targetCamera", targetCamera); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "combat/CameraShake.h"
+#include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "modes/GameManager.h"
@@ -124,4 +125,16 @@ void LookAtPlayer::onStart() { target = world().findWithTag(tags::Player); }
 
 void LookAtPlayer::onFrame() {
   if (target && !target->destroyed()) transform().lookAt(target->transform().position(), math::kUp);
+}
+
+void EnemyMovement::sceneFields(FieldTable& fields) const {
+  fields.required("shootObject", shootObject)
+      .required("launchLoc", launchLoc)
+      .required("nightLight", nightLight)
+      .required("explosionEffect", explosionEffect)
+      .required("boostItem", boostItem)
+      .required("healthItem", healthItem)
+      .required("fieldOfViewObject", fieldOfViewObject)
+      .required("missleSound", missleSound)
+      .required("explosionSound", explosionSound);
 }

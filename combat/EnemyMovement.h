@@ -10,6 +10,7 @@ class FieldOfView;
 
 class EnemyMovement : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   float fireRate = 1.0f;
   Template shootObject;
   Ref<SceneObject> launchLoc;

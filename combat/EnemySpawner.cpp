@@ -1,5 +1,6 @@
 #include "combat/EnemySpawner.h"
 
+#include "engine/Fields.h"
 #include "modes/GameManager.h"
 #include "names/GameNames.h"
 
@@ -41,3 +42,5 @@ glm::quat EnemySpawnerAndroid::spawnRotation() const {
   if (!(length > 0.00001f)) return math::kIdentity;
   return withoutX / length;
 }
+
+void EnemySpawnerAndroid::sceneFields(FieldTable& fields) const { fields.required("enemy", enemy); }

@@ -7,6 +7,7 @@ class GameManagerAndroid;
 
 class EnemySpawnerAndroid : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   Template enemy;
   float spawnRate = 2.0f;
   int maxEnemiesPerSession = 3;

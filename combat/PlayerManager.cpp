@@ -4,6 +4,7 @@
 #include <string>
 
 #include "combat/CameraShake.h"
+#include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
@@ -113,4 +114,13 @@ void healthItem::onTriggerEnter(Collider& other) {
   else
     health += healAmount;
   world().destroy(object());
+}
+
+void PlayerManager::sceneFields(FieldTable& fields) const {
+  fields.required("gameManager", gameManager)
+      .required("pauseManager", pauseManager)
+      .required("playerHealthBar", playerHealthBar)
+      .required("smallPlayerExplosion", smallPlayerExplosion)
+      .required("largePlayerExplosion", largePlayerExplosion)
+      .required("planeBody", planeBody);
 }

@@ -11,6 +11,7 @@ class PlayerControllerAndroid;
 
 class PlayerManager : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   // The health bar and the health pick-up treat this as full.
   static constexpr float kFullHealth = 25.0f;
 

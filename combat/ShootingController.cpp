@@ -1,6 +1,7 @@
 #include "combat/ShootingController.h"
 
 #include "combat/Shot.h"
+#include "engine/Fields.h"
 
 // ---- shared
 
@@ -99,4 +100,15 @@ void MiniGunGrowth::onFrame() {
   // Per frame, not per second: the first frame pulls it past 70 and later ones leave it.
   float y = transform().localScale.y;
   if (y < 70.0f) transform().localScale = {5.0f, y + 100.0f, 7.0f};
+}
+
+void MissileWeapon::sceneFields(FieldTable& fields) const {
+  fields.required("shootObject", shootObject)
+      .required("launchLoc", launchLoc)
+      .required("missleSound", missleSound);
+}
+
+void ShootingControllerAndroid::sceneFields(FieldTable& fields) const {
+  MissileWeapon::sceneFields(fields);
+  fields.required("miniGunBullet", miniGunBullet);
 }

@@ -1,6 +1,7 @@
 #include "combat/Shot.h"
 
 #include "combat/CameraShake.h"
+#include "engine/Fields.h"
 #include "menu/StoredSettings.h"
 #include "names/GameNames.h"
 
@@ -74,4 +75,8 @@ void ShotManager::onFrame() {
   timeUntilDeath -= world().clock().deltaTime();
   // Strictly below zero: a frame that stands still never removes it.
   if (timeUntilDeath < 0.0f) world().destroy(object());
+}
+
+void Shot::sceneFields(FieldTable& fields) const {
+  fields.required("smallExplosionEffect", smallExplosionEffect).required("boomShotAudio", boomShotAudio);
 }

@@ -9,6 +9,7 @@ class CameraShake;
 // with another projectile it meets.
 class Shot : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   // A bullet object of this name has no lifetime of its own and keeps whatever velocity it has.
   static constexpr const char* kMiniGunColliderName = "MiniGunCollider";
 

@@ -1,8 +1,12 @@
 #include "engine/Object.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/World.h"
 
@@ -194,4 +198,17 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
   Component& added = *component;
   components_.push_back(std::move(component));
   world_->registerComponent(added);
+}
+
+std::string className(const Behaviour& behaviour) {
+  const char* mangled = typeid(behaviour).name();
+  int status = 0;
+  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && readable ? readable : mangled;
+  std::free(readable);
+  // The class's own name, without namespaces.
+  std::size_t template_start = name.find('<');
+  std::size_t last = name.rfind("::", template_start);
+  if (last != std::string::npos) name = name.substr(last + 2);
+  return name;
 }

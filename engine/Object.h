@@ -9,6 +9,8 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
+class FieldTable;
+
 class World;
 class SceneObject;
 class Collider;
@@ -92,6 +94,8 @@ class Behaviour : public Component {
   virtual void onPhysicsStep() { idleHooks_ |= kIdlePhysics; }
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
+  // The references the scene fills, each named once (see engine/Fields.h).
+  virtual void sceneFields(FieldTable& /*fields*/) const {}
 
   // Runs the sequence's first step now, up to its first wait.
   void startSequence(Sequence sequence);
@@ -110,6 +114,9 @@ class Behaviour : public Component {
   unsigned idleHooks_ = 0;
   unsigned reportedPhases_ = 0;
 };
+
+// The behaviour's class name without namespaces, as log lines give it.
+std::string className(const Behaviour& behaviour);
 
 class SceneObject {
  public:

@@ -36,19 +36,6 @@ unsigned bitOf(const char* phase) {
   return kCallback;
 }
 
-std::string className(const Behaviour& behaviour) {
-  const char* mangled = typeid(behaviour).name();
-  int status = 0;
-  char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && readable ? readable : mangled;
-  std::free(readable);
-  // The class's own name, without namespaces.
-  std::size_t template_start = name.find('<');
-  std::size_t last = name.rfind("::", template_start);
-  if (last != std::string::npos) name = name.substr(last + 2);
-  return name;
-}
-
 // Small allowance so a wait of whole seconds ends on the frame that reaches it.
 constexpr double kWaitTolerance = 1e-6;
 

@@ -1,5 +1,6 @@
 #include "flight/AmbientMotion.h"
 
+#include "engine/Fields.h"
 #include "gravity/FauxGravity.h"
 #include "names/GameNames.h"
 
@@ -31,3 +32,5 @@ void PlayerElevationScript::onTriggerEnter(Collider& other) {
   bool onPlanet = other.object().compareTag(tags::PlanetGeometry);
   planet->getComponent<FauxGravityAttractor>()->push = onPlanet;
 }
+
+void PlayerElevationScript::sceneFields(FieldTable& fields) const { fields.required("planet", planet); }

@@ -1,5 +1,6 @@
 #include "flight/PlayerControllerAndroid.h"
 
+#include "engine/Fields.h"
 #include "names/GameNames.h"
 
 namespace {
@@ -132,3 +133,15 @@ void PlayerControllerAndroid::onFrame() {
 void PlayerControllerAndroid::Boost() { boosting = !boosting; }
 
 void PlayerControllerAndroid::flip() { turning = true; }
+
+void SteeredCraft::sceneFields(FieldTable& fields) const { fields.required("nightLight", nightLight); }
+
+void CraftFlight::sceneFields(FieldTable& fields) const {
+  SteeredCraft::sceneFields(fields);
+  fields.optional("chaseCamera", chaseCamera);  // else the main camera
+}
+
+void PlayerControllerAndroid::sceneFields(FieldTable& fields) const {
+  CraftFlight::sceneFields(fields);
+  fields.required("androidJoystick", androidJoystick);
+}

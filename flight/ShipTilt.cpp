@@ -1,5 +1,6 @@
 #include "flight/ShipTilt.h"
 
+#include "engine/Fields.h"
 #include "flight/Joystick.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
@@ -45,3 +46,23 @@ float SplitShipTilt::steering() const {
 }
 
 const CraftFlight& SplitShipTilt::controller() const { return *splitPlayerController; }
+
+void CraftBanking::sceneFields(FieldTable& fields) const {
+  fields.required("pauseManager", pauseManager, !menu);
+}
+
+void ShipTiltAndroid::sceneFields(FieldTable& fields) const {
+  CraftBanking::sceneFields(fields);
+  fields.required("playerControllerAndroid", playerControllerAndroid, !menu)
+      .required("androidJoystick", androidJoystick);
+}
+
+void ShipTilt::sceneFields(FieldTable& fields) const {
+  CraftBanking::sceneFields(fields);
+  fields.required("playerController", playerController, !menu);
+}
+
+void SplitShipTilt::sceneFields(FieldTable& fields) const {
+  CraftBanking::sceneFields(fields);
+  fields.required("splitPlayerController", splitPlayerController);
+}

@@ -1,5 +1,6 @@
 #include "menu/Garage.h"
 
+#include "engine/Fields.h"
 #include "names/GameNames.h"
 
 void Garage::onStart() {
@@ -31,4 +32,8 @@ void Garage::showOnly(const std::vector<Ref<SceneObject>>& variants, int chosen)
     if (!variants[i]) continue;
     variants[i]->setActive(static_cast<int>(i) == chosen);
   }
+}
+
+void Garage::sceneFields(FieldTable& fields) const {
+  fields.required("slider", slider).required("mainWing", mainWing).required("TailWing", TailWing);
 }

@@ -8,6 +8,7 @@
 
 class Garage : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   Ref<Slider> slider;
   Ref<Dropdown> mainWing;
   Ref<Dropdown> TailWing;

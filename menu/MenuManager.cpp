@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/Fields.h"
 #include "menu/ControlsPage.h"
 #include "menu/StoredSettings.h"
 #include "names/GameNames.h"
@@ -367,3 +368,34 @@ Sequence LevelSelect::transition(int Scene) {
   // running rather than frozen.
   if (world().loadScene(Scene)) world().clock().timeScale = 0.0f;
 }
+
+void StationMenu::sceneFields(FieldTable& fields) const {
+  fields.required("playButton", playButton)
+      .required("creditsButton", creditsButton)
+      .required("settingsButton", settingsButton)
+      .required("returnButton", returnButton)
+      .required("settingsText", settingsText)
+      .required("combatButton", combatButton)
+      .required("raceButton", raceButton)
+      .required("helpImg", helpImg)
+      .required("mainCamera", mainCamera)
+      .required("leaderboard", leaderboard)
+      .required("combatHighScoreText", combatHighScoreText)
+      .required("raceHighScoreText", raceHighScoreText);
+}
+
+void MenuManager::sceneFields(FieldTable& fields) const {
+  StationMenu::sceneFields(fields);
+  fields.required("quitButton", quitButton)
+      .required("titleImage", titleImage)
+      .required("explosionVibrateButton", explosionVibrateButton)
+      .required("musicStatusButton", musicStatusButton)
+      .required("sfxStatusButton", sfxStatusButton)
+      .required("musicVolumeSlider", musicVolumeSlider)
+      .required("sfxVolumeSlider", sfxVolumeSlider)
+      .required("hintsButton", hintsButton)
+      .required("extrasButton", extrasButton)
+      .required("extrasPage", extrasPage);
+}
+
+void LevelSelect::sceneFields(FieldTable& fields) const { fields.required("mainCamera", mainCamera); }

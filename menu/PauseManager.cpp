@@ -1,5 +1,6 @@
 #include "menu/PauseManager.h"
 
+#include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "names/GameNames.h"
@@ -159,4 +160,19 @@ Sequence PauseManager::transition(int Scene) {
   } while (t < 1.0f);
   world().clock().timeScale = 0.0f;
   world().loadScene(Scene);
+}
+
+void PauseManager::sceneFields(FieldTable& fields) const {
+  fields.required("restartButton", restartButton)
+      .required("exitToMenuButton", exitToMenuButton)
+      .required("exitYesButton", exitYesButton)
+      .required("exitNoButton", exitNoButton)
+      .required("restartYesButton", restartYesButton)
+      .required("restartNoButton", restartNoButton)
+      .required("resumeButton", resumeButton)
+      .required("pauseButton", pauseButton)
+      .required("centerText", centerText)
+      .required("CenterText", CenterText)
+      .required("CanvasObject", CanvasObject)
+      .required("mainCamera", mainCamera);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
@@ -98,4 +99,27 @@ void GameManagerAndroid::onFrame() {
 void GameManagerAndroid::ZoneCompleted() {
   SpawnZone();
   world().log().write("spawning");
+}
+
+void GameManager::sceneFields(FieldTable& fields) const {
+  directorFields(fields);
+  fields.required("DayCounter", DayCounter);  // the desktop member's score label
+}
+
+void GameManager::directorFields(FieldTable& fields) const {
+  fields.required("boostAmountBar", boostAmountBar)
+      .required("player", player)
+      .required("captureProgress", captureProgress)
+      .required("captureProgressBar", captureProgressBar)
+      .required("centerText", centerText)
+      .required("CenterText", CenterText)
+      .required("pauseManager", pauseManager)
+      .required("subManager", subManager)
+      .required("music", music)
+      .optional("scoreKeeper", scoreKeeper);
+}
+
+void GameManagerAndroid::sceneFields(FieldTable& fields) const {
+  directorFields(fields);
+  fields.required("scoreText", scoreText);
 }

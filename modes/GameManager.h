@@ -16,6 +16,7 @@ class GameManagerAndroid;
 
 class GameManager : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   Ref<Image> boostAmountBar;
   Ref<SceneObject> player;
   Ref<SceneObject> captureProgress;
@@ -45,6 +46,8 @@ class GameManager : public Behaviour {
   GameManager& keeper();
 
  protected:
+  // The fields both members read.
+  void directorFields(FieldTable& fields) const;
   // The start step of both members after the touch member has cached its controller; only the
   // music volume's default differs.
   void openScene(float defaultMusicVolume);
@@ -61,6 +64,7 @@ class GameManager : public Behaviour {
 
 class GameManagerAndroid : public GameManager {
  public:
+  void sceneFields(FieldTable& fields) const override;
   Ref<TextLabel> scoreText;
 
   void onStart() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "flight/ShipTilt.h"
@@ -193,4 +194,28 @@ void PlayerScore::onTriggerEnter(Collider& other) {
     desktopRaceGameManager->scored();
   world().log().write("Score");
   world().destroy(target);
+}
+
+void RaceDirector::sceneFields(FieldTable& fields) const {
+  fields.required("boostAmountBar", boostAmountBar)
+      .required("Timer", Timer)
+      .required("pauseManager", pauseManager)
+      .required("centerText", centerText)
+      .required("spawnTargets", spawnTargets)
+      .required("scoreText", scoreText)
+      .required("boostText", boostText)
+      .required("player", player)
+      .required("body", body);
+}
+
+void RaceGameManager::sceneFields(FieldTable& fields) const {
+  RaceDirector::sceneFields(fields);
+  fields.required("playerController", playerController);
+}
+
+void PlayerScore::sceneFields(FieldTable& fields) const {
+  fields.required("raceGameManager", raceGameManager, !desktopRaceGameManager)
+      .optional("desktopRaceGameManager", desktopRaceGameManager)
+      .required("fireworkEffect", fireworkEffect)
+      .required("fireworkSound", fireworkSound);
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Fields.h"
+
 Sequence SpawnObjectivesOnSphere::spawnObjectives(Template objective) {
   // Measured from the origin, not the planet object: the planet's centre is the world origin.
   glm::vec3 place = world().random().onUnitSphere() * planetRadius;
@@ -79,4 +81,14 @@ void SpawnObjectivesOnSphere::updateWarnings() {
         "CONGRATS: No Diasasters Present! \n Disasters Imminent: \n\t T-: " + std::to_string(secondsLeft) +
         " Seconds. \n Be Alert! ";
   }
+}
+
+void SpawnObjectivesOnSphere::sceneFields(FieldTable& fields) const {
+  fields.required("objectiveHigh", objectiveHigh)
+      .required("objectiveMid", objectiveMid)
+      .required("objectiveLow", objectiveLow)
+      .required("parentObject", parentObject)
+      .required("planet", planet)
+      .required("warningIcons", warningIcons)
+      .required("Warnings", Warnings);
 }

@@ -7,6 +7,7 @@
 
 class SpawnObjectivesOnSphere : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   int maxObjectives = 0;
   int maxMaxObjectives = 0;
   int minObjectives = 0;

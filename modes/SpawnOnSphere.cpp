@@ -1,5 +1,6 @@
 #include "modes/SpawnOnSphere.h"
 
+#include "engine/Fields.h"
 void SpawnOnSphere::onStart() {
   // Each sequence places all of its buildings in its first step, so everything stands by now.
   startSequence(spawnObjects(numShortBuildingsMin, numShortBuildingsMax, shortBuildings));
@@ -20,4 +21,12 @@ Sequence SpawnOnSphere::spawnObjects(int min, int max, Template structures) {
     pose.setEulerAngles({angles.x, angles.y, world().random().rangeFloat(0.0f, 360.0f)});
   }
   co_await nextFrame();
+}
+
+void SpawnOnSphere::sceneFields(FieldTable& fields) const {
+  fields.required("planet", planet)
+      .required("parentObject", parentObject)
+      .required("tallBuildings", tallBuildings)
+      .required("midBuildings", midBuildings)
+      .required("shortBuildings", shortBuildings);
 }

@@ -5,6 +5,7 @@
 
 class SpawnOnSphere : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   Ref<Transform> planet;
   Ref<Transform> parentObject;
   Template tallBuildings;

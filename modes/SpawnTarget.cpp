@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Fields.h"
 #include "modes/GameManager.h"
 #include "names/GameNames.h"
 
@@ -91,4 +92,8 @@ void objectiveIndicatorFunction::onFrame() {
   glm::vec3 position = transform().position();
   position.y = originalY + static_cast<float>(std::sin(world().clock().time())) * floatStrength;
   transform().setPosition(position);
+}
+
+void SpawnTarget::sceneFields(FieldTable& fields) const {
+  fields.required("centerText", centerText).required("target", target).required("planet", planet);
 }

@@ -8,6 +8,7 @@ class GameManagerAndroid;
 
 class SpawnTarget : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   int wave = 0;
   bool inProgress = false;
   bool started = false;

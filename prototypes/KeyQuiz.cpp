@@ -1,5 +1,6 @@
 #include "prototypes/KeyQuiz.h"
 
+#include "engine/Fields.h"
 #include "names/GameNames.h"
 
 namespace {
@@ -117,4 +118,13 @@ const std::string& KeySequenceQuiz::pictureOf(const std::string& keyName) const 
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == keyName) return *pictures[i];
   return aKey;
+}
+
+void KeySequenceQuiz::sceneFields(FieldTable& fields) const {
+  fields.required("firstSlot", firstSlot)
+      .required("secondSlot", secondSlot)
+      .required("thirdSlot", thirdSlot)
+      .required("fourthSlot", fourthSlot)
+      .required("fifthSlot", fifthSlot)
+      .required("doneSign", doneSign);
 }

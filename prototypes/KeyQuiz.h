@@ -10,6 +10,7 @@
 
 class KeySequenceQuiz : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) const override;
   static constexpr int kSequenceLength = 5;
 
   Ref<Image> firstSlot;

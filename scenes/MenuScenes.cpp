@@ -387,7 +387,7 @@ struct SplitPlayer {
 };
 
 // One of the two crafts: its keys, its weapon, its banking body and its half of the screen.
-SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
+SplitPlayer splitCraft(World& world, bool playerOne, PauseState& pause) {
   CraftLook look;
   look.name = playerOne ? "PlayerOne" : "PlayerTwo";
   look.bodyName = playerOne ? "planeBody" : "planeBody2";
@@ -417,7 +417,7 @@ SplitPlayer splitCraft(World& world, bool playerOne, PauseManager& pause) {
   loadMissiles(weapon, craft);
 
   auto& tilt = craft.body->addComponent<SplitShipTilt>();
-  tilt.pauseManager = Ref<PauseManager>(pause);
+  tilt.pauseManager = Ref<PauseState>(pause);
   tilt.splitPlayerController = Ref<SplitPlayerController>(controller);
 
   craft.mainCamera().viewport = playerOne ? Rect{0.0f, 0.0f, 0.5f, 1.0f} : Rect{0.5f, 0.0f, 0.5f, 1.0f};
@@ -438,9 +438,9 @@ void buildSplitScreen(World& world) {
   scatterBuildings(world, planet);
 
   // Two-player free flight has no pause screen (the pause screen drives one "Player" craft's
-  // controller): the banking reads one that is never paused.
+  // controller): the banking reads a pause state that is never set.
   SceneObject& pauseHolder = world.createObject("PauseManager");
-  PauseManager& pause = pauseHolder.addComponent<PauseManager>();
+  PauseState& pause = pauseHolder.addComponent<PauseState>();
   pauseHolder.setActive(false);
 
   SplitPlayer one = splitCraft(world, true, pause);

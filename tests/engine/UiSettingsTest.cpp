@@ -227,4 +227,20 @@ TEST(Scenes, LoadsTakeEffectAtTheEndOfTheFrameAndKeepTheTimeScale) {
   EXPECT_FLOAT_EQ(t->clock().timeScale, 0.0f);
 }
 
+// A high score written in one scene is on disk once the next scene has loaded, before any save
+// of its own: a crash in the new scene loses nothing.
+TEST(Scenes, ASceneLoadSavesTheSettingsFirst) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  TestWorld t("Home", 0, path);
+  t.addScene(1, "MainAndroid", [](World& w) { w.createObject("Craft"); });
+  t.build([](World& w) { w.createObject("Menu"); });
+  t.settings().setInt("combatHighScore", 12);
+  t->loadScene(1);
+  EXPECT_EQ(SettingsStore(path).getInt("combatHighScore", 0), 0) << "nothing is saved before the load";
+  t.frame();
+  ASSERT_EQ(t->activeSceneName(), "MainAndroid");
+  EXPECT_EQ(SettingsStore(path).getInt("combatHighScore", 0), 12);
+}
+
 }  // namespace

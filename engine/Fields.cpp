@@ -1,0 +1,26 @@
+#include "engine/Fields.h"
+
+#include "engine/World.h"
+
+FieldTable& FieldTable::required(const char* name, const Template& field, bool when) {
+  return add(name, when, static_cast<bool>(field));
+}
+
+FieldTable& FieldTable::optional(const char* name, const Template& field) {
+  return add(name, false, static_cast<bool>(field));
+}
+
+std::vector<std::string> unfilledFields(const World& world) {
+  std::vector<std::string> unfilled;
+  for (SceneObject* object : world.objects()) {
+    if (object->destroyed()) continue;
+    for (const Ref<Behaviour>& behaviour : object->getComponents<Behaviour>()) {
+      FieldTable table;
+      behaviour->sceneFields(table);
+      for (const FieldTable::Field& field : table.fields())
+        if (field.required && !field.filled)
+          unfilled.push_back(className(*behaviour) + "." + field.name + " on '" + object->name() + "'");
+    }
+  }
+  return unfilled;
+}
