@@ -394,8 +394,12 @@ void MenuManager::sceneFields(FieldTable& fields) const {
       .required("musicVolumeSlider", musicVolumeSlider)
       .required("sfxVolumeSlider", sfxVolumeSlider)
       .required("hintsButton", hintsButton)
-      .required("extrasButton", extrasButton)
-      .required("extrasPage", extrasPage);
+      // Shown and hidden only where the scene has them.
+      .optional("extrasButton", extrasButton)
+      .optional("extrasPage", extrasPage)
+      .optional("controlsButton", controlsButton)
+      .optional("controlsPage", controlsPage)
+      .optional("displayOptions", displayOptions);
 }
 
 void LevelSelect::sceneFields(FieldTable& fields) const { fields.required("mainCamera", mainCamera); }
