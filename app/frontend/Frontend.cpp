@@ -83,6 +83,7 @@ void Frontend::beforeWorld(World& world) {
 }
 
 void Frontend::afterWorld(World& world, float realDelta) {
+  input_.afterWorld(world);
   stopFinishedSources(world, mixer_.takeFinished());
   std::vector<SourceState> sources = collectSources(world);
   const SettingsStore& settings = world.settings();

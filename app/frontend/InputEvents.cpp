@@ -258,6 +258,19 @@ bool InputFeed::menuPadButton(World& world, PadButton button, bool down) {
   return false;
 }
 
+bool pauseForBackground(World& world) {
+  world.input().releaseAll();
+  if (world.clock().timeScale == 0.0f) return false;
+  if (Ref<SceneObject> pause = world.ui().findBound(UiAction::Pause)) {
+    world.ui().click(*pause);
+    return false;
+  }
+  if (world.ui().findBound(UiAction::Resume)) return false;
+  // The keyboard build pauses on its Escape key.
+  world.input().setKey(Key::Escape, true);
+  return true;
+}
+
 void InputFeed::handle(const InputEvent& event, World& world, const CanvasMapping& mapping) {
   EventSystem& ui = world.ui();
   const glm::vec2 point = mapping.toCanvas(event.point);
@@ -324,8 +337,18 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
         mouseHeld_ = false;
       }
       return;
+    case InputEvent::Type::Background:
+      fingers_ = FingerIds();
+      mouseHeld_ = false;
+      tappedEscape_ = pauseForBackground(world);
+      return;
     case InputEvent::Type::FocusGained:
     case InputEvent::Type::Close:
       return;
   }
+}
+
+void InputFeed::afterWorld(World& world) {
+  if (tappedEscape_) world.input().setKey(Key::Escape, false);
+  tappedEscape_ = false;
 }

@@ -31,6 +31,9 @@ void pressControl(World& world, UiAction control, Key key, bool down, int pointe
 // player two (steering "Horizontal2", Up speed, Comma fire, Slash boost, Period flip).
 void pressPadButton(World& world, PadButton button, bool down, int player = 0);
 inline constexpr int kPadPlayers = 2;
+// Pauses a running game as its pause button or key would; a paused game is left alone. True
+// when it pressed the Escape key, to be let go after the next frame.
+bool pauseForBackground(World& world);
 
 struct InputEvent {
   enum class Type {
@@ -43,6 +46,7 @@ struct InputEvent {
     PadGone,      // player's gamepad was unplugged
     FocusLost,    // point: where the mouse is
     FocusGained,  // the window is the one in use again
+    Background,   // the page or app went out of sight: play pauses
     Close,        // the window or page is being closed
   };
   enum class Phase { Down, Move, Up };
@@ -85,8 +89,11 @@ class InputFeed {
  public:
   void handle(const InputEvent& event, World& world, const CanvasMapping& mapping);
   MenuFocus& focus() { return focus_; }
+  // After the world's frame: lets go of a key pressed for that frame alone.
+  void afterWorld(World& world);
 
  private:
+  bool tappedEscape_ = false;
   FingerIds fingers_;
   bool mouseHeld_ = false;
   glm::vec2 lastStick_[kPadPlayers]{};

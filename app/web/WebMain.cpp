@@ -1,0 +1,126 @@
+// skyshell in the browser: the page passes its query as the command line (?scene=Race_Game&seed=3
+// is --scene Race_Game --seed 3), the settings live in IndexedDB, and the window run's frame
+// contract is driven by the browser's animation frames.
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <variant>
+
+#include "app/core/CrashLog.h"
+#include "app/core/Dump.h"
+#include "app/core/Options.h"
+#include "app/core/Session.h"
+#include "app/frontend/WindowRun.h"
+#include "app/web/WebPlatform.h"
+
+namespace {
+
+// Where the page mounts the folder it keeps in IndexedDB.
+constexpr const char* kSettingsFile = "/persist/settings.toml";
+constexpr const char* kFontFile = "/fonts/DejaVuSans-Bold.ttf";
+
+// The game outlives main: the browser calls back into it for every frame.
+struct WebGame {
+  std::unique_ptr<Session> session;
+  WebPlatform platform;
+  std::unique_ptr<WindowRun> run;
+};
+WebGame* game = nullptr;
+
+void showEnd(const char* message) {
+  EM_ASM(
+      {
+        if (Module.showEnd) Module.showEnd(UTF8ToString($0));
+      },
+      message);
+}
+
+// A page has no normal exit to save at: the tab is closed or the phone drops it. So changed
+// settings are saved soon after they change (and when the page goes out of sight), and the
+// page copies the saved file to IndexedDB.
+void keepSettings(bool now) {
+  static double lastSave = 0.0;
+  SettingsStore& store = game->session->settings();
+  const double time = emscripten_get_now();
+  if (!store.dirty() || (!now && time - lastSave < 250.0)) return;
+  store.save();
+  lastSave = time;
+}
+
+void frame() {
+  const bool going = game->run->frame();
+  keepSettings(false);
+  if (going) return;
+  emscripten_cancel_main_loop();
+  game->run->shutdown();
+  game->platform.syncSettings(true);
+  showEnd("Thanks for playing. Reload to play again.");
+}
+
+}  // namespace
+
+// What the page may read of the game (its tests do): the scene, time scale and shown texts as
+// the dump has them, and where on the page each pressable widget is, in CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
+  static std::string text;
+  if (!game || !game->run) return "{}";
+  World& world = game->session->world();
+  nlohmann::json state = dumpWorld(world);
+  state.erase("objects");
+  const CanvasMapping mapping = game->run->frontend().mapping();
+  nlohmann::json widgets = nlohmann::json::object();
+  for (SceneObject* object : world.objects()) {
+    if (object->destroyed() || !object->activeInHierarchy()) continue;
+    auto rect = object->getComponent<RectTransform>();
+    if (!rect || !(object->getComponent<Button>() || object->getComponent<Slider>() ||
+                   object->getComponent<PointerHandlers>() || object->getComponent<Dropdown>()))
+      continue;
+    glm::vec2 topLeft, bottomRight;
+    mapping.rectToScreen(rect->canvasRect(), topLeft, bottomRight);
+    widgets[object->name()] = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+  }
+  state["widgets"] = std::move(widgets);
+  state["sound"] = game->platform.audioOpen();
+  state["frames"] = game->session->framesRun();
+  text = state.dump();
+  return text.c_str();
+}
+
+int main(int argc, char** argv) {
+  CrashLog::install(argc, argv);
+  // The browser's file system starts with no mask at all, and the store gives its files the
+  // mode the mask leaves: the usual one keeps them readable.
+  ::umask(022);
+  auto parsed = parseOptions(argc, argv);
+  if (auto* error = std::get_if<std::string>(&parsed)) {
+    std::cerr << "skyshell: " << *error << std::endl;
+    showEnd(("This address asks for something the game does not know: " + *error).c_str());
+    return 2;
+  }
+  Options options = std::get<Options>(parsed);
+  if (options.settingsPath.empty()) options.settingsPath = kSettingsFile;
+  game = new WebGame;
+  try {
+    game->session = std::make_unique<Session>(options);
+  } catch (const std::exception& error) {
+    std::cerr << "skyshell: " << error.what() << std::endl;
+    showEnd(error.what());
+    return 2;
+  }
+  std::string error;
+  game->run = std::make_unique<WindowRun>(*game->session, game->platform, FrontendConfig{kFontFile, true});
+  if (!game->platform.open(error) || !game->run->init(error)) {
+    std::cerr << "skyshell: " << error << std::endl;
+    showEnd(("The game cannot draw here: " + error).c_str());
+    return 1;
+  }
+  game->platform.persist(options.settingsPath, [] { keepSettings(true); });
+  EM_ASM({
+    if (Module.started) Module.started();
+  });
+  emscripten_set_main_loop(frame, 0, 1);
+  return 0;
+}

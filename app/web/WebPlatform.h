@@ -1,0 +1,75 @@
+#pragma once
+// The browser platform: a WebGL 2 context on the page's canvas, sized to the screen's device
+// pixels (capped for speed) inside the safe area; touch with several fingers, mouse, keyboard
+// and gamepad events from emscripten's html5 API; sound through OpenAL over Web Audio, opened
+// on the first touch as browsers ask; vibration; a pause when the page goes to the background;
+// and the settings folder kept in IndexedDB.
+
+#include <emscripten/html5.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/frontend/InputEvents.h"
+#include "app/frontend/Platform.h"
+
+class WebAudio;
+
+class WebPlatform : public Platform {
+ public:
+  WebPlatform();
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  // The WebGL 2 context on #canvas and the page's event callbacks. False with a message.
+  bool open(std::string& error);
+  // The settings file whose changes are copied to IndexedDB, and what saves it when the page
+  // goes out of sight.
+  void persist(const std::string& settingsFile, std::function<void()> save) {
+    settingsFile_ = settingsFile;
+    saveSettings_ = std::move(save);
+  }
+  // Copies the settings folder to IndexedDB now if the file changed (also on leaving the page).
+  void syncSettings(bool evenIfUnchanged);
+
+  glm::vec2 windowSize() const override { return cssSize_; }
+  glm::ivec2 framebufferSize() const override { return pixels_; }
+  double nowMilliseconds() const override;
+  void pumpEvents(InputSink& sink) override;
+  void present() override {}  // the browser shows the frame when the callback returns
+  bool openAudio(AudioMixer& mixer) override;
+  bool audioOpen() const override;
+  void feedAudio(AudioMixer& mixer) override;
+  void vibrate() override;
+  void toggleFullscreen() override;
+
+ private:
+  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
+  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+  static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
+  void resizeCanvas();
+  // A point of the page (client pixels) on the canvas.
+  glm::vec2 onCanvas(long clientX, long clientY) const;
+  void pollGamepad();
+  // A touch, click or key: the moment browsers let a page start its sound.
+  void userGesture();
+
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  glm::vec2 cssSize_{1.0f}, canvasCorner_{0.0f};
+  glm::ivec2 pixels_{1};
+  std::vector<InputEvent> queue_;
+  bool padConnected_ = false;
+  bool padButtons_[4] = {};
+  AudioMixer* mixer_ = nullptr;
+  WebAudio* audio_ = nullptr;
+  std::string settingsFile_;
+  std::function<void()> saveSettings_;
+  long long settingsStamp_ = -1;
+};
+
+// The engine's key for a DOM KeyboardEvent.code ("KeyA", "ArrowUp", "ShiftLeft", ...).
+std::optional<Key> keyFromDomCode(const std::string& code);

@@ -1,0 +1,257 @@
+// The web build in headless Chromium, played by touch on a phone's screen: the title, a combat
+// game steered and fired with two fingers at once, pause and exit, the race, settings and high
+// scores kept across a reload, and the game loading and playing with the network gone.
+// Run by `./run test` after `./run web`'s build; screenshots go to build/web-tests/.
+import puppeteer from "puppeteer-core";
+import { mkdir } from "node:fs/promises";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "../../web/serve.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, "..", "..");
+const site = process.env.SKYSHELL_WEB_DIR || join(root, "build", "web");
+const shots = process.env.SKYSHELL_WEB_SHOTS || join(root, "build", "web-tests");
+// A phone held sideways (a 6.1-inch screen's CSS size and pixel ratio).
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+class Game {
+  constructor(page, client) {
+    this.page = page;
+    this.client = client;
+  }
+  state() { return this.page.evaluate(() => window.skyshell.state()); }
+  async open(url) {
+    const started = Date.now();
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.skyshell && window.skyshell.startedAt, { timeout: 90000 });
+    // The first frame is drawn once the game has run one.
+    await this.waitFor((s) => s.frames >= 1, "a first frame", 30000);
+    return Date.now() - started;
+  }
+  // Polls the game's state until `test` holds; fails with `what` after `ms`.
+  async waitFor(test, what, ms = 30000) {
+    const until = Date.now() + ms;
+    let last = null;
+    while (Date.now() < until) {
+      last = await this.state();
+      if (test(last)) return last;
+      await sleep(100);
+    }
+    throw new Error(`waited ${ms / 1000} s for ${what}; the game shows ${JSON.stringify(last && last.texts)}` +
+                    ` in scene ${last && last.scene}`);
+  }
+  async centreOf(widget) {
+    const s = await this.state();
+    const rect = s.widgets[widget];
+    if (!rect) throw new Error(`no widget "${widget}" on screen in ${s.scene}: ${Object.keys(s.widgets)}`);
+    const canvas = await this.page.evaluate(() => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    return { x: canvas.x + rect[0] + rect[2] / 2, y: canvas.y + rect[1] + rect[3] / 2, width: rect[2] };
+  }
+  async tap(widget) {
+    const at = await this.centreOf(widget);
+    await this.page.touchscreen.tap(at.x, at.y);
+  }
+  // Several fingers at once, through the browser's own touch input.
+  touches(type, points) {
+    return this.client.send("Input.dispatchTouchEvent", {
+      type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  }
+  text(state, prefix) {
+    const found = state.texts.find((t) => t.text.startsWith(prefix));
+    return found ? found.text : null;
+  }
+  async shot(name) {
+    await this.page.screenshot({ path: join(shots, name + ".png") });
+  }
+}
+
+async function launch(userDataDir) {
+  const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                "--autoplay-policy=no-user-gesture-required", "--mute-audio"];
+  // Chromium's sandbox cannot start as root (CI containers); elsewhere it stays on.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args,
+                            userDataDir, protocolTimeout: 180000 });
+}
+
+async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: phone,
+                       userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
+                                  "Chrome/120.0 Mobile Safari/537.36" });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.errors = errors;
+  return new Game(page, await page.createCDPSession());
+}
+
+const tests = [];
+const test = (name, run) => tests.push({ name, run });
+
+let base = "";
+let measured = {};
+
+test("the title shows on a phone's screen, its canvas in device pixels", async (browser) => {
+  const game = await phonePage(browser);
+  measured.firstFrameMs = await game.open(base + "?seed=3");
+  const s = await game.waitFor((s) => s.scene === "Home" && game.text(s, "Play"), "the title's Play button");
+  const canvas = await game.page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return { width: c.width, height: c.height, css: c.clientWidth };
+  });
+  if (canvas.css !== phone.width) throw new Error(`the canvas is ${canvas.css} CSS pixels wide, not the screen's`);
+  // Three device pixels a CSS pixel on this phone, capped at two for speed.
+  if (canvas.width !== phone.width * 2) throw new Error(`canvas ${canvas.width} pixels wide`);
+  if (!s.texts.some((t) => t.text === "SKYSHELL")) throw new Error("no title text");
+  await game.shot("title");
+  if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
+  await game.page.close();
+});
+
+test("combat: two fingers steer and fire at once, the score moves; pause, resume, exit to the title", async (browser) => {
+  const game = await phonePage(browser);
+  await game.open(base + "?seed=3");
+  await game.tap("playButton");
+  await game.waitFor((s) => s.widgets.combatButton, "the mode buttons");
+  await game.tap("combatButton");
+  await game.waitFor((s) => s.scene === "MainAndroid" && s.widgets.fireButton && s.widgets.androidJoystick,
+                     "the combat scene's controls");
+  // The mini-gun streams while fire is held.
+  await game.tap("miniGunButton");
+  const stick = await game.centreOf("androidJoystick");
+  const fire = await game.centreOf("fireButton");
+  // Thumb on the stick and finger on fire together; the thumb circles while fire is held.
+  await game.touches("touchStart", [{ ...stick, id: 1 }, { ...fire, id: 2 }]);
+  let score = null, step = 0;
+  const until = Date.now() + 120000;
+  while (Date.now() < until) {
+    const angle = step++ * 0.05, reach = stick.width * 0.3;
+    await game.touches("touchMove", [{ x: stick.x + Math.cos(angle) * reach, y: stick.y + Math.sin(angle) * reach * 0.5, id: 1 },
+                                     { ...fire, id: 2 }]);
+    const s = await game.state();
+    score = game.text(s, "Score");
+    if (score && score !== "Score: 0") break;
+    if (step === 40) await game.shot("combat-two-fingers");
+    await sleep(150);
+  }
+  await game.touches("touchEnd", []);
+  if (!score || score === "Score: 0") throw new Error(`the score stayed at "${score}"`);
+  await game.shot("combat-scored");
+
+  await game.tap("pauseButton");
+  await game.waitFor((s) => s.timeScale === 0 && s.widgets.resumeButton, "the pause screen");
+  await game.shot("paused");
+  await game.tap("resumeButton");
+  await game.waitFor((s) => s.timeScale === 1 && !s.widgets.resumeButton, "play to resume");
+  await game.tap("pauseButton");
+  const paused = await game.waitFor((s) => s.timeScale === 0, "the pause screen again");
+  const exit = Object.keys(paused.widgets).find((name) => /exit|menu|quit/i.test(name) && name !== "pauseButton");
+  if (!exit) throw new Error(`no way out on the pause screen: ${Object.keys(paused.widgets)}`);
+  await game.tap(exit);
+  await game.waitFor((s) => s.widgets.exitYesButton, "the question whether to leave");
+  await game.tap("exitYesButton");
+  await game.waitFor((s) => s.scene === "Home", "the title after leaving the game");
+  if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
+  await game.page.close();
+});
+
+test("the race plays to its end and keeps its high score; a settings slider and it survive a reload", async (browser) => {
+  const game = await phonePage(browser);
+  // The pilot flies the race, as a player would, until the clock runs out.
+  await game.open(base + "?scene=Race_Game_Android&autopilot&seed=3");
+  await game.waitFor((s) => /^Score: [1-9]/.test(game.text(s, "Score") || ""), "a target passed", 90000);
+  await game.shot("race");
+  const over = await game.waitFor((s) => game.text(s, "Game Over"), "the race's end", 150000);
+  const best = Number(/Score (\d+)/.exec(game.text(over, "Game Over"))[1]);
+  await game.shot("race-over");
+  await game.tap(Object.keys(over.widgets).find((name) => /exit/i.test(name)));
+  await game.waitFor((s) => s.widgets.exitYesButton, "the question whether to leave");
+  await game.tap("exitYesButton");
+  await game.waitFor((s) => s.scene === "Home", "the title after the race");
+
+  // The music volume slider, dragged to about a quarter.
+  await game.tap("settingsButton");
+  await game.waitFor((s) => s.widgets.musicVolumeSlider, "the settings page");
+  const slider = await game.centreOf("musicVolumeSlider");
+  const before = (await game.state()).texts.find((t) => t.object === "musicVolumeSliderPercent");
+  const persisted = await game.page.evaluate(() => window.skyshell.persisted);
+  await game.touches("touchStart", [{ x: slider.x, y: slider.y, id: 5 }]);
+  await game.touches("touchMove", [{ x: slider.x - slider.width * 0.3, y: slider.y, id: 5 }]);
+  await sleep(300);
+  await game.touches("touchEnd", []);
+  const moved = await game.waitFor((s) => {
+    const p = s.texts.find((t) => t.object === "musicVolumeSliderPercent");
+    return p && (!before || p.text !== before.text);
+  }, "the slider's percentage to change");
+  const percent = moved.texts.find((t) => t.object === "musicVolumeSliderPercent").text;
+  await game.shot("settings-moved");
+  await game.tap("returnButton");
+  // Kept in IndexedDB once a copy made after the change has finished.
+  await sleep(500);
+  await game.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting, { timeout: 30000 },
+                                  persisted);
+
+  // The title again, as a player coming back would open it.
+  await game.open(base + "?seed=3");
+  await game.waitFor((s) => s.widgets.settingsButton, "the title after the reload");
+  await game.tap("settingsButton");
+  const kept = await game.waitFor((s) => s.texts.some((t) => t.object === "musicVolumeSliderPercent"), "the settings page");
+  const keptPercent = kept.texts.find((t) => t.object === "musicVolumeSliderPercent").text;
+  if (keptPercent !== percent) throw new Error(`the slider came back at ${keptPercent}, not ${percent}`);
+  await game.tap("returnButton");
+  await game.waitFor((s) => s.widgets.creditsButton, "the title");
+  await game.tap("creditsButton");
+  const scores = await game.waitFor((s) => s.texts.some((t) => t.text.includes(String(best))), `the high score ${best}`);
+  await game.shot("high-scores");
+  if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
+  await game.page.close();
+});
+
+test("after one visit the game loads and plays with the network gone", async (browser, server) => {
+  const game = await phonePage(browser);
+  await game.open(base + "?seed=3");
+  await game.page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return registration.active && navigator.serviceWorker.controller;
+  }, { timeout: 60000 });
+  await new Promise((done) => server.close(done));
+  server.closeAllConnections?.();
+  await game.page.reload();
+  await game.page.waitForFunction(() => window.skyshell && window.skyshell.startedAt, { timeout: 90000 });
+  await game.waitFor((s) => s.scene === "Home" && s.widgets.playButton, "the title offline");
+  await game.tap("playButton");
+  await game.waitFor((s) => s.widgets.combatButton, "the mode buttons offline");
+  await game.tap("combatButton");
+  await game.waitFor((s) => s.scene === "MainAndroid" && s.time > 2, "combat running offline");
+  await game.shot("offline-combat");
+  await game.page.close();
+});
+
+await mkdir(shots, { recursive: true });
+const userDataDir = join(shots, "profile");
+const browser = await launch(userDataDir);
+let failed = 0;
+for (const t of tests) {
+  const server = await serve(site, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const started = Date.now();
+  try {
+    await t.run(browser, server);
+    console.log(`ok    ${t.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    failed += 1;
+    console.log(`FAIL  ${t.name}: ${error.message}`);
+  }
+  if (server.listening) await new Promise((done) => { server.closeAllConnections?.(); server.close(done); });
+}
+await browser.close();
+console.log(`${tests.length - failed} of ${tests.length} browser tests passed; first frame after ` +
+            `${measured.firstFrameMs} ms; screenshots in ${shots}`);
+process.exit(failed ? 1 : 0);

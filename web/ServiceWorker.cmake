@@ -1,0 +1,11 @@
+# Writes OUT/sw.js from TEMPLATE with the cache named after VERSION and the files' contents.
+set(files index.html manifest.webmanifest skyshell.js skyshell.wasm icon-192.png icon-512.png)
+set(all "")
+foreach(file ${files})
+  file(SHA256 ${OUT}/${file} hash)
+  string(APPEND all ${hash})
+endforeach()
+string(SHA256 build "${all}")
+string(SUBSTRING ${build} 0 12 build)
+set(CACHE_NAME "skyshell-${VERSION}-${build}")
+configure_file(${TEMPLATE} ${OUT}/sw.js @ONLY)
