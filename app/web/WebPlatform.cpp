@@ -127,7 +127,7 @@ std::optional<Key> keyFromDomCode(const std::string& code) {
 WebPlatform::WebPlatform() = default;
 
 WebPlatform::~WebPlatform() {
-  delete audio_;
+  closeAudio();
   if (context_) emscripten_webgl_destroy_context(context_);
 }
 
@@ -301,6 +301,12 @@ bool WebPlatform::openAudio(AudioMixer& mixer) {
 }
 
 bool WebPlatform::audioOpen() const { return audio_ && mixer_; }
+
+void WebPlatform::closeAudio() {
+  delete audio_;
+  audio_ = nullptr;
+  mixer_ = nullptr;
+}
 
 void WebPlatform::feedAudio(AudioMixer& mixer) {
   if (audioOpen()) audio_->feed(mixer);

@@ -41,6 +41,7 @@ class WebPlatform : public Platform {
   void present() override {}  // the browser shows the frame when the callback returns
   bool openAudio(AudioMixer& mixer) override;
   bool audioOpen() const override;
+  void closeAudio() override;
   void feedAudio(AudioMixer& mixer) override;
   void vibrate() override;
   void toggleFullscreen() override;
