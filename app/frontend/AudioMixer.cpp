@@ -257,6 +257,10 @@ std::shared_ptr<const AudioClip> ClipBank::get(const std::string& name) {
 }
 
 void ClipBank::makeInBackground(const std::vector<std::string>& names) {
+#ifdef __EMSCRIPTEN__
+  // The browser build runs on one thread: the clips are made now.
+  for (const std::string& name : names) get(name);
+#else
   if (maker_.joinable()) maker_.join();
   {
     std::lock_guard lock(mutex_);
@@ -275,6 +279,7 @@ void ClipBank::makeInBackground(const std::vector<std::string>& names) {
       pending_.erase(name);
     }
   });
+#endif
 }
 
 void ClipBank::add(AudioClip clip) {

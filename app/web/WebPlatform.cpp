@@ -295,9 +295,10 @@ void WebPlatform::userGesture() {
 }
 
 bool WebPlatform::openAudio(AudioMixer& mixer) {
-  // Browsers start a page's sound only from a touch, click or key: the device opens then.
+  // Browsers start a page's sound only from a touch, click or key: the device opens then, and
+  // until it does the mixer runs silent.
   mixer_ = &mixer;
-  return false;
+  return true;
 }
 
 bool WebPlatform::audioOpen() const { return audio_ && mixer_; }

@@ -202,7 +202,8 @@ test("the race plays to its end and keeps its high score; a settings slider and 
   await game.open(base + "?seed=3");
   await game.waitFor((s) => s.widgets.settingsButton, "the title after the reload");
   await game.tap("settingsButton");
-  const kept = await game.waitFor((s) => s.texts.some((t) => t.object === "musicVolumeSliderPercent"), "the settings page");
+  const kept = await game.waitFor((s) => s.texts.some((t) => t.object === "musicVolumeSliderPercent" && t.text),
+                                  "the settings page's percentages");
   const keptPercent = kept.texts.find((t) => t.object === "musicVolumeSliderPercent").text;
   if (keptPercent !== percent) throw new Error(`the slider came back at ${keptPercent}, not ${percent}`);
   await game.tap("returnButton");
