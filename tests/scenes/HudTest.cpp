@@ -79,10 +79,18 @@ TEST(EdgeIndicators, PointAtPlanesOutOfViewFromTheEdgeTheyLiePastAndRingThoseInV
     Rect r = pointer->getComponent<RectTransform>()->canvasRect();
     const glm::vec2 at = r.centre() - size * 0.5f;
     // Well out from the middle toward that edge.
-    if (c.edge == "right") EXPECT_GT(at.x, size.x * 0.25f);
-    if (c.edge == "left") EXPECT_LT(at.x, -size.x * 0.25f);
-    if (c.edge == "top") EXPECT_GT(at.y, size.y * 0.2f);
-    if (c.edge == "bottom") EXPECT_LT(at.y, -size.y * 0.2f);
+    if (c.edge == "right") {
+      EXPECT_GT(at.x, size.x * 0.25f);
+    }
+    if (c.edge == "left") {
+      EXPECT_LT(at.x, -size.x * 0.25f);
+    }
+    if (c.edge == "top") {
+      EXPECT_GT(at.y, size.y * 0.2f);
+    }
+    if (c.edge == "bottom") {
+      EXPECT_LT(at.y, -size.y * 0.2f);
+    }
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.x && r.y + r.height <= size.y) << "on screen";
     EXPECT_EQ(pointer->getComponentInChildren<TextLabel>()->text,
               std::to_string(static_cast<int>(glm::length(c.plane))) + "m");
