@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "menu/PauseManager.h"
+#include "names/GameNames.h"
 
 namespace scenes {
 
@@ -107,7 +108,7 @@ void EdgeIndicators::onLateFrame() {
 // ---------------------------------------------------------------- count
 
 void PlanesAliveCount::onLateFrame() {
-  label->text = "Enemy planes: " + std::to_string(world().findAllWithTag("Enemy").size());
+  label->text = "Enemy planes: " + std::to_string(world().findAllWithTag(tags::Enemy).size());
 }
 
 // ---------------------------------------------------------------- hit feedback
@@ -141,13 +142,13 @@ void HitFeedback::place(SceneObject& widget, glm::vec3 at, float rise) {
 void HitFeedback::onLateFrame() {
   // Unscaled, so what was shown at game over fades out under the result.
   const float dt = world().clock().unscaledDeltaTime();
-  Ref<SceneObject> craft = world().findWithTag("Player");
+  Ref<SceneObject> craft = world().findWithTag(tags::Player);
   const glm::vec3 craftAt = craft ? craft->transform().position() : glm::vec3(0.0f);
 
   const int now = score ? score() : 0;
   if (now > lastScore_ && !popUps.empty()) {
     glm::vec3 at = downedPlane(craftAt).value_or(craftAt);
-    popUps[nextPopUp_]->text = "+" + std::to_string(now - lastScore_);
+    popUps[nextPopUp_]->text = std::string("+").append(std::to_string(now - lastScore_));
     shownPopUps_[nextPopUp_] = {at, 0.0f};
     nextPopUp_ = (nextPopUp_ + 1) % popUps.size();
     if (downedPlane(craftAt)) shownFlash_ = {at, 0.0f};
@@ -155,7 +156,7 @@ void HitFeedback::onLateFrame() {
   lastScore_ = now;
 
   planes_.clear();
-  for (const Ref<SceneObject>& plane : world().findAllWithTag("Enemy"))
+  for (const Ref<SceneObject>& plane : world().findAllWithTag(tags::Enemy))
     if (!plane->destroyed()) planes_.push_back({plane, plane->transform().position()});
 
   for (std::size_t i = 0; i < popUps.size(); ++i) {

@@ -447,7 +447,8 @@ EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& 
 
 std::vector<glm::vec3> taggedPositions(World& world, const char* tag) {
   std::vector<glm::vec3> points;
-  for (const Ref<SceneObject>& object : world.findAllWithTag(tag)) points.push_back(object->transform().position());
+  for (const Ref<SceneObject>& object : world.findAllWithTag(tag))
+    points.push_back(object->transform().position());
   return points;
 }
 
@@ -505,7 +506,7 @@ void buildCombat(World& world, BuildKind build) {
 
   SceneObject& marks = worldMarksCanvas(world);
   indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
-             [&world] { return taggedPositions(world, "Enemy"); });
+             [&world] { return taggedPositions(world, tags::Enemy); });
   if (!scene.touch) {
     // The disasters stand among the buildings on the planet, named by their tier.
     Ref<Transform> ground(scene.planet.structures->transform());
@@ -569,7 +570,7 @@ void buildRace(World& world, BuildKind build) {
 
   SceneObject& marks = worldMarksCanvas(world);
   indicators(world, marks, "targetIndicators", kTargetGold, 1, 1,
-             [&world] { return taggedPositions(world, "target"); });
+             [&world] { return taggedPositions(world, tags::target); });
   Ref<RaceDirector> director = holder.getComponent<RaceDirector>();
   hitFeedback(world, marks, [director] { return director->Score; }, {});
   resultScreen(world, scene, {}, "raceHighScore", [director] { return director->Score; });

@@ -1,6 +1,7 @@
 #include "scenes/TurnDevice.h"
 
 #include "menu/PauseManager.h"
+#include "names/GameNames.h"
 #include "scenes/Common.h"
 
 namespace scenes {
@@ -40,7 +41,7 @@ void coverWhenUpright(World& world) {
       image(world, screen, "turnDeviceShade", anchor::middle, {0.0f, 0.0f}, {0.0f, 0.0f}, kCoverColour);
   shade.object().getComponent<RectTransform>()->stretch();
   shade.raycastTarget = true;
-  const bool phone = world.canLoadScene("MainAndroid");
+  const bool phone = world.canLoadScene(scene_names::MainAndroid);
   label(world, screen, "turnDeviceText", anchor::middle, {0.0f, 0.0f}, {1700.0f, 400.0f},
         phone ? "Turn your device sideways\nto play" : "Make the window wider\nto play", 110.0f,
         TextAlign::Centre, palette::gold);
