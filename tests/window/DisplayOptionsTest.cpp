@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "menu/StoredSettings.h"
 #include "support/TestWorld.h"
+#include "window/HeadlessMenuRun.h"
 
 namespace {
 
@@ -103,12 +104,9 @@ TEST(DisplayOptions, MasterVolumeAndSilenceWhileAway) {
 // On the settings page: each switch stores its choice at once and shows it, the labels follow a
 // change made by the window's keys, and the master slider stores its volume.
 TEST(DisplayOptions, TheSettingsPageSwitchesStoreAndShow) {
-  TempDir dir;
-  Options options;
-  options.headless = true;
-  options.settingsPath = dir.path("settings.toml");
-  Session session(options);
-  World& world = session.world();
+  HeadlessMenuRun run;
+  Session& session = run.session;
+  World& world = run.world;
   auto settle = [&] {
     for (int i = 0; i < 90; ++i) session.frame(1.0f / 60.0f);
   };
@@ -135,7 +133,7 @@ TEST(DisplayOptions, TheSettingsPageSwitchesStoreAndShow) {
     world.ui().click(*world.find(c.button));
     settle();
     EXPECT_EQ(caption(c.button), c.after);
-    EXPECT_EQ(SettingsStore(options.settingsPath).getInt(c.key, -1), std::string(c.before) == "On" ? 0 : 1)
+    EXPECT_EQ(SettingsStore(run.settingsPath()).getInt(c.key, -1), std::string(c.before) == "On" ? 0 : 1)
         << "stored at once";
   }
   world.settings().setInt("windowFullscreen", 0);  // as F11 does

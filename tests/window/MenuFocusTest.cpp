@@ -8,7 +8,9 @@
 #include "app/core/Session.h"
 #include "app/frontend/InputEvents.h"
 #include "app/render/CanvasPainter.h"
+#include "names/GameNames.h"
 #include "support/TestWorld.h"
+#include "window/HeadlessMenuRun.h"
 
 namespace {
 
@@ -34,12 +36,9 @@ InputEvent padFor(Step step, bool down) {
 TEST(MenuFocus, TheTitleMenuWalksByKeysAloneAndByPadAlone) {
   for (const Walker& walker : {Walker{"keyboard", keyFor}, Walker{"gamepad", padFor}}) {
     SCOPED_TRACE(walker.name);
-    TempDir dir;
-    Options options;
-    options.headless = true;
-    options.settingsPath = dir.path("settings.toml");
-    Session session(options);
-    World& world = session.world();
+    HeadlessMenuRun run;
+    Session& session = run.session;
+    World& world = run.world;
     InputFeed feed;
     const CanvasMapping mapping;
     auto settle = [&] {
@@ -93,13 +92,9 @@ TEST(MenuFocus, TheTitleMenuWalksByKeysAloneAndByPadAlone) {
 }
 
 TEST(MenuFocus, ThePauseScreenWorksByKeys) {
-  TempDir dir;
-  Options options;
-  options.headless = true;
-  options.scene = "MainAndroid";
-  options.settingsPath = dir.path("settings.toml");
-  Session session(options);
-  World& world = session.world();
+  HeadlessMenuRun run(scene_names::MainAndroid);
+  Session& session = run.session;
+  World& world = run.world;
   InputFeed feed;
   const CanvasMapping mapping;
   auto press = [&](Key key) {

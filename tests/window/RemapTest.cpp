@@ -9,6 +9,7 @@
 #include "menu/ControlsPage.h"
 #include "names/GameNames.h"
 #include "support/TestWorld.h"
+#include "window/HeadlessMenuRun.h"
 
 namespace {
 
@@ -172,12 +173,9 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
 // The page in the menu scene: from the settings page, a key chosen by pressing it, stored at once,
 // and the way back to the settings page.
 TEST(Remapping, TheControlsPageChoosesAndStores) {
-  TempDir dir;
-  Options options;
-  options.headless = true;
-  options.settingsPath = dir.path("settings.toml");
-  Session session(options);
-  World& world = session.world();
+  HeadlessMenuRun run;
+  Session& session = run.session;
+  World& world = run.world;
   InputFeed feed;
   const CanvasMapping mapping;
   auto settle = [&] {
@@ -211,7 +209,7 @@ TEST(Remapping, TheControlsPageChoosesAndStores) {
   feed.handle(InputEvent::keyEvent(Key::J, false), world, mapping);
   settle();
   EXPECT_EQ(text("bindFireKey"), "J");
-  EXPECT_EQ(SettingsStore(options.settingsPath).getInt("bindFireKey"), static_cast<int>(Key::J))
+  EXPECT_EQ(SettingsStore(run.settingsPath()).getInt("bindFireKey"), static_cast<int>(Key::J))
       << "stored at once";
 
   click("bindFlipPad");
@@ -221,7 +219,7 @@ TEST(Remapping, TheControlsPageChoosesAndStores) {
 
   click("resetControlsButton");
   EXPECT_EQ(text("bindFireKey"), "Space");
-  EXPECT_EQ(SettingsStore(options.settingsPath).getInt("bindFireKey"), static_cast<int>(Key::Space));
+  EXPECT_EQ(SettingsStore(run.settingsPath()).getInt("bindFireKey"), static_cast<int>(Key::Space));
 
   // Escape (not choosing) is the way back, to the settings page without a flight.
   feed.handle(InputEvent::keyEvent(Key::Escape, true), world, mapping);

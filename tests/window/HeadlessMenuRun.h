@@ -1,0 +1,29 @@
+#pragma once
+// A headless run of the game with a settings file of its own, for tests that walk its screens
+// through the front end's input feed.
+
+#include <string>
+
+#include "app/core/Session.h"
+#include "support/TestWorld.h"
+
+struct HeadlessMenuRun {
+  // The first scene by name; empty: the title menu.
+  explicit HeadlessMenuRun(const std::string& scene = "")
+      : session(optionsFor(dir, scene)), world(session.world()) {}
+
+  std::string settingsPath() const { return dir.path("settings.toml"); }
+
+  TempDir dir;
+  Session session;
+  World& world;
+
+ private:
+  static Options optionsFor(TempDir& dir, const std::string& scene) {
+    Options options;
+    options.headless = true;
+    options.scene = scene;
+    options.settingsPath = dir.path("settings.toml");
+    return options;
+  }
+};
