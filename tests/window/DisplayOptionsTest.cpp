@@ -105,11 +105,8 @@ TEST(DisplayOptions, MasterVolumeAndSilenceWhileAway) {
 // change made by the window's keys, and the master slider stores its volume.
 TEST(DisplayOptions, TheSettingsPageSwitchesStoreAndShow) {
   HeadlessMenuRun run;
-  Session& session = run.session;
   World& world = run.world;
-  auto settle = [&] {
-    for (int i = 0; i < 90; ++i) session.frame(1.0f / 60.0f);
-  };
+  auto settle = [&] { run.settle(90); };
   auto caption = [&](const char* name) {
     return world.find(name)->getComponentInChildren<TextLabel>()->text;
   };

@@ -12,6 +12,10 @@ struct HeadlessMenuRun {
   explicit HeadlessMenuRun(const std::string& scene = "")
       : session(optionsFor(dir, scene)), world(session.world()) {}
 
+  // Frames at 60 per second, long enough for the menu camera's flights to end.
+  void settle(int frames = 120) {
+    for (int i = 0; i < frames; ++i) session.frame(1.0f / 60.0f);
+  }
   std::string settingsPath() const { return dir.path("settings.toml"); }
 
   TempDir dir;

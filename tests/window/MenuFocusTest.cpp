@@ -37,13 +37,10 @@ TEST(MenuFocus, TheTitleMenuWalksByKeysAloneAndByPadAlone) {
   for (const Walker& walker : {Walker{"keyboard", keyFor}, Walker{"gamepad", padFor}}) {
     SCOPED_TRACE(walker.name);
     HeadlessMenuRun run;
-    Session& session = run.session;
     World& world = run.world;
     InputFeed feed;
     const CanvasMapping mapping;
-    auto settle = [&] {
-      for (int i = 0; i < 120; ++i) session.frame(1.0f / 60.0f);
-    };
+    auto settle = [&] { run.settle(); };
     auto step = [&](Step s) {
       feed.handle(walker.event(s, true), world, mapping);
       feed.handle(walker.event(s, false), world, mapping);

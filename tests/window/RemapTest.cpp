@@ -174,13 +174,10 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
 // and the way back to the settings page.
 TEST(Remapping, TheControlsPageChoosesAndStores) {
   HeadlessMenuRun run;
-  Session& session = run.session;
   World& world = run.world;
   InputFeed feed;
   const CanvasMapping mapping;
-  auto settle = [&] {
-    for (int i = 0; i < 120; ++i) session.frame(1.0f / 60.0f);
-  };
+  auto settle = [&] { run.settle(); };
   // Active or not.
   auto object = [&](const std::string& name) -> SceneObject& {
     for (SceneObject* candidate : world.objects())
