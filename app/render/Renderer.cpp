@@ -306,6 +306,7 @@ bool Renderer::init(std::string& error) {
   if (!halo_.id) return false;
   stars_.id = linkProgram(kStarVertex, kStarFragment, error);
   if (!stars_.id) return false;
+  if (!sky_.init(error)) return false;
 
   std::vector<Star> stars = buildStarField(1600, 42);
   std::vector<float> data;
@@ -487,6 +488,18 @@ void Renderer::drawPass(Program& program, MeshPass pass, const CameraFrame& fram
   if (planet) drawBatch(program, *planet, *planetInstances, frame);
 }
 
+SkyView Renderer::skyView(const CameraFrame& frame, const Camera& camera) const {
+  SkyView view;
+  view.inverseViewProjection = glm::inverse(frame.viewProjection);
+  view.eye = frame.eye;
+  view.planetCentre = occluderCentre_;
+  view.planetRadius = planetRadius_;
+  view.toSun = -snapshot_.sunDirection;
+  view.sunColour = snapshot_.sunColour;
+  view.space = {camera.background.r, camera.background.g, camera.background.b};
+  return view;
+}
+
 void Renderer::draw(const World& world, int width, int height, double now, float pixelScale) {
   gather(world, now);
   drawGathered(world, width, height, now, pixelScale);
@@ -496,13 +509,14 @@ void Renderer::gather(const World& world, double now) {
   gatherer_.gather(world, now, snapshot_);
   // The ground hides what lies behind it: the planet's sea level, the lowest its surface goes.
   occluderRadius_ = 0.0f;
+  planetRadius_ = 0.0f;
   auto planet = snapshot_.batches.find("planet");
   if (planet != snapshot_.batches.end() && planet->second.size() == 1) {
     const glm::mat4& m = planet->second.front().model;
     occluderCentre_ = glm::vec3(m[3]);
-    occluderRadius_ =
-        std::min({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}) *
-        0.99f;
+    planetRadius_ =
+        std::min({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    occluderRadius_ = planetRadius_ * 0.99f;
   }
 }
 
@@ -548,20 +562,14 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
 
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
+    sky_.draw(skyView(frame, *camera));
+    ++drawCalls_;
+    // Screen blending: a star shows on black space and fades into the bright air.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     drawStars(view, projection, now, pixelScale);
     glDisable(GL_BLEND);
     passDone(StarsPass);
-
-    // The sun as a glow far away in the sky.
-    auto& halos = snapshot_.batches["halo"];
-    DrawInstance sun;
-    float distance = std::min(camera->farClip * 0.8f, 600.0f);
-    sun.model = glm::translate(glm::mat4(1.0f), frame.eye - snapshot_.sunDirection * distance) *
-                glm::scale(glm::mat4(1.0f), glm::vec3(distance * 0.09f));
-    sun.colour = glm::vec4(snapshot_.sunColour * 0.9f, 1.0f);
-    halos.push_back(sun);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -583,7 +591,6 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     passDone(SpritesPass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    halos.pop_back();
   }
   glViewport(0, 0, width, height);
   glScissor(0, 0, width, height);

@@ -1,5 +1,5 @@
 #pragma once
-// Draws the world through every enabled camera: a star field, the lit meshes in one instanced
+// Draws the world through every enabled camera: the sky with its stars, the lit meshes in one instanced
 // draw per mesh, translucent zones, then glowing effects added on top. Needs a current
 // OpenGL 3.3 core context.
 
@@ -11,6 +11,7 @@
 
 #include "app/render/Meshes.h"
 #include "app/render/SceneSnapshot.h"
+#include "app/render/Sky.h"
 
 class World;
 struct GpuMesh;
@@ -64,6 +65,7 @@ class Renderer {
   void drawBatch(Program& program, GpuMesh& gpu, const std::vector<DrawInstance>& instances,
                  const CameraFrame& frame);
   void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
+  SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 
   SceneSnapshot snapshot_;
   SceneGatherer gatherer_;
@@ -74,6 +76,8 @@ class Renderer {
   std::size_t drawCalls_ = 0, culled_ = 0;
   glm::vec3 occluderCentre_{0.0f};
   float occluderRadius_ = 0.0f;
+  float planetRadius_ = 0.0f;
+  SkyPass sky_;
   std::vector<DrawInstance> visible_;
   bool timing_ = false;
   double passTotals_[PassCount] = {}, passLast_[PassCount] = {};

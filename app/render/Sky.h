@@ -1,0 +1,37 @@
+#pragma once
+// The sky behind the world, drawn first through each camera from every pixel's view ray: space
+// darkening overhead, the air glowing blue round the planet's rim on its day side (warm where
+// day turns to night), and the sun's disc in its glare.
+
+#include <glm/glm.hpp>
+#include <string>
+
+struct SkyView {
+  glm::mat4 inverseViewProjection{1.0f};
+  glm::vec3 eye{0.0f};
+  // The planet's centre and sea-level radius; radius 0: no planet, space and the sun only.
+  glm::vec3 planetCentre{0.0f};
+  float planetRadius = 0.0f;
+  glm::vec3 toSun{0.0f, 0.4f, -0.9f};  // unit, from the world toward the sun
+  glm::vec3 sunColour{1.0f};
+  glm::vec3 space{0.02f, 0.03f, 0.08f};  // the camera's background: open space
+};
+
+// The air's height as a share of the planet's radius: its glow falls by e over this height.
+inline constexpr float kAirThickness = 0.15f;
+
+class SkyPass {
+ public:
+  SkyPass() = default;
+  ~SkyPass();
+  SkyPass(const SkyPass&) = delete;
+  SkyPass& operator=(const SkyPass&) = delete;
+
+  bool init(std::string& error);
+  // Fills the bound viewport; leaves depth untouched (draw it with the depth test off).
+  void draw(const SkyView& view);
+
+ private:
+  unsigned program_ = 0, vao_ = 0;
+  int inverseViewProjection_ = -1, eye_ = -1, planet_ = -1, toSun_ = -1, sunColour_ = -1, space_ = -1;
+};
