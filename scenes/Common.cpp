@@ -1,6 +1,7 @@
 #include "scenes/Common.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "combat/CameraShake.h"
 #include "combat/ShootingController.h"
@@ -301,6 +302,71 @@ Gauge gauge(World& world, SceneObject& parent, const std::string& trackName, con
   front.rounded = round;
   front.raycastTarget = false;
   return {&back.object(), &front};
+}
+
+// ---- reading a layout back
+
+Rect textBlock(const TextLabel& label, const Rect& rect) {
+  const float letter = label.fontSize * 0.62f;
+  int lines = 0;
+  float widest = 0.0f;
+  std::istringstream paragraphs(label.text);
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    std::istringstream words(paragraph);
+    float line = 0.0f;
+    ++lines;
+    for (std::string word; words >> word;) {
+      float add = static_cast<float>(word.size()) * letter + (line > 0.0f ? letter : 0.0f);
+      if (line > 0.0f && line + add > rect.width) {
+        widest = std::max(widest, line);
+        ++lines;
+        line = static_cast<float>(word.size()) * letter;
+      } else {
+        line += add;
+      }
+    }
+    widest = std::max(widest, line);
+  }
+  const float height = static_cast<float>(lines) * label.fontSize * 1.15f;
+  float x = rect.x + (rect.width - widest) * 0.5f;
+  if (label.align == TextAlign::Left) x = rect.x;
+  if (label.align == TextAlign::Right) x = rect.x + rect.width - widest;
+  return {x, rect.y + (rect.height - height) * 0.5f, widest, height};
+}
+
+bool pressable(const SceneObject& object) {
+  return object.getComponent<Button>() || object.getComponent<Slider>() || object.getComponent<Dropdown>() ||
+         object.getComponent<PointerHandlers>();
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+namespace {
+
+void addShown(const SceneObject& object, glm::vec2 screen, std::vector<Rect>& out) {
+  if (object.destroyed() || !object.activeSelf()) return;
+  auto place = object.getComponent<RectTransform>();
+  if (place && !object.getComponent<Canvas>()) {
+    const Rect rect = place->canvasRect();
+    auto picture = object.getComponent<Image>();
+    auto words = object.getComponent<TextLabel>();
+    const bool backdrop = rect.width >= screen.x && rect.height >= screen.y;
+    if (!backdrop && (pressable(object) || (picture && picture->enabled && picture->colour.a > 0.0f)))
+      out.push_back(rect);
+    else if (words && words->enabled && !words->text.empty())
+      out.push_back(textBlock(*words, rect));
+  }
+  for (const Transform* child : object.transform().children()) addShown(child->object(), screen, out);
+}
+
+}  // namespace
+
+std::vector<Rect> shownRects(const SceneObject& root) {
+  std::vector<Rect> rects;
+  addShown(root, root.world().ui().canvasSize(), rects);
+  return rects;
 }
 
 // ---- the pause screen

@@ -159,6 +159,19 @@ Dropdown& dropdown(World& world, SceneObject& parent, const std::string& name, g
 // that have no pause screen.
 Button& menuButton(World& world, SceneObject& canvas);
 
+// ---- reading a layout back
+
+// The block a label's text takes, as the painter lays it out: wrapped to the rectangle's width,
+// lines 1.15 sizes apart, centred on the rectangle's height. Letters are taken as 0.62 of the
+// size wide, a little wider than the UI font's average, so a block is never smaller than drawn.
+Rect textBlock(const TextLabel& label, const Rect& rect);
+// Takes presses: a button, slider, dropdown or pointer area.
+bool pressable(const SceneObject& object);
+// What the shown widgets of a tree take on the canvas: controls and pictures whole, labels by
+// their text's block. Backdrops over the whole screen take nothing.
+std::vector<Rect> shownRects(const SceneObject& root);
+bool overlaps(const Rect& a, const Rect& b);
+
 struct Gauge {
   SceneObject* track = nullptr;  // the dark background, shown and hidden as a whole
   Image* fill = nullptr;         // the fill, on a child of the track

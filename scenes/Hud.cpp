@@ -5,6 +5,7 @@
 
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
+#include "scenes/Common.h"
 
 namespace scenes {
 
@@ -13,10 +14,13 @@ namespace {
 constexpr float kPopUpRise = 110.0f;  // canvas units over a pop-up's life
 constexpr float kHurtAlpha = 0.85f;
 
+// Wherever the parent's frame lies (a point anchor on a canvas is in the safe area's frame).
 void setCentre(SceneObject& widget, glm::vec2 canvasPoint) {
   auto rect = widget.getComponent<RectTransform>();
   rect->anchorMin = rect->anchorMax = {0.0f, 0.0f};
-  rect->anchoredPosition = canvasPoint;
+  rect->anchoredPosition = {0.0f, 0.0f};
+  const Rect unmoved = rect->canvasRect();
+  rect->anchoredPosition = canvasPoint - unmoved.centre();
 }
 
 void show(SceneObject& widget, bool shown) {
@@ -42,15 +46,78 @@ Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, 
   return result;
 }
 
-glm::vec2 edgePoint(glm::vec3 view, const Rect& ring, std::string* edge) {
+glm::vec2 edgePoint(glm::vec3 view, const Rect& ring) {
   glm::vec2 way{view.x, view.y};
   // Straight behind: point down, the way a turn round would look first.
   if (glm::length(way) < 1e-4f) way = {0.0f, -1.0f};
   const glm::vec2 half = glm::max(glm::vec2(ring.width, ring.height) * 0.5f, glm::vec2(1.0f));
-  const float across = std::abs(way.x) / half.x, upDown = std::abs(way.y) / half.y;
-  const float reach = 1.0f / std::max(across, upDown);
-  if (edge) *edge = across >= upDown ? (way.x > 0.0f ? "right" : "left") : (way.y > 0.0f ? "top" : "bottom");
+  const float reach = 1.0f / std::max(std::abs(way.x) / half.x, std::abs(way.y) / half.y);
   return ring.centre() + way * reach;
+}
+
+Rect pointerRing(glm::vec2 size, float inset) {
+  const Rect safe = Canvas::safeArea(size);
+  return {safe.x + inset, safe.y + inset, std::max(safe.width - 2.0f * inset, 1.0f),
+          std::max(safe.height - 2.0f * inset, 1.0f)};
+}
+
+namespace {
+
+// The ring's border as one line: from the bottom left corner along the bottom, up the right,
+// back along the top and down the left.
+float perimeter(const Rect& ring) { return 2.0f * (ring.width + ring.height); }
+
+glm::vec2 alongRing(const Rect& ring, float s) {
+  s = std::fmod(std::fmod(s, perimeter(ring)) + perimeter(ring), perimeter(ring));
+  const float w = ring.width, h = ring.height;
+  if (s < w) return {ring.x + s, ring.y};
+  if ((s -= w) < h) return {ring.x + w, ring.y + s};
+  if ((s -= h) < w) return {ring.x + w - s, ring.y + h};
+  return {ring.x, ring.y + h - (s - w)};
+}
+
+// The distance along the border to a point on it.
+float ringDistance(const Rect& ring, glm::vec2 p) {
+  const float w = ring.width, h = ring.height;
+  const float left = p.x - ring.x, bottom = p.y - ring.y;
+  const float toSide[] = {bottom, w - left, h - bottom, left};  // bottom, right, top, left
+  const int side = static_cast<int>(std::min_element(std::begin(toSide), std::end(toSide)) - toSide);
+  switch (side) {
+    case 0:
+      return std::clamp(left, 0.0f, w);
+    case 1:
+      return w + std::clamp(bottom, 0.0f, h);
+    case 2:
+      return w + h + std::clamp(w - left, 0.0f, w);
+    default:
+      return 2.0f * w + h + std::clamp(h - bottom, 0.0f, h);
+  }
+}
+
+std::string edgeOf(const Rect& ring, glm::vec2 p) {
+  const float s = ringDistance(ring, p), w = ring.width, h = ring.height;
+  // A corner belongs to the longer way along.
+  if (s < w) return "bottom";
+  if (s < w + h) return "right";
+  if (s < 2.0f * w + h) return "top";
+  return "left";
+}
+
+}  // namespace
+
+std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2 size,
+                                    const std::vector<Rect>& keepClear) {
+  auto clear = [&](glm::vec2 at) {
+    const Rect box{at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y};
+    return std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& r) { return overlaps(box, r); });
+  };
+  // Small steps against the smallest widgets; half the ring each way reaches all of it.
+  constexpr float kStep = 8.0f;
+  const float start = ringDistance(ring, ideal);
+  for (float gone = 0.0f; gone <= perimeter(ring) * 0.5f; gone += kStep)
+    for (float s : {start + gone, start - gone})
+      if (glm::vec2 at = alongRing(ring, s); clear(at)) return at;
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- markers and pointers
@@ -80,23 +147,29 @@ void EdgeIndicators::onLateFrame() {
     show(marker, i < inView.size());
     if (i < inView.size()) setCentre(marker, inView[i].where.canvas);
   }
-  const Rect ring{sideInset, bottomInset, size.x - 2.0f * sideInset, size.y - bottomInset - topInset};
-  // Nearest first; one that would sit on a nearer one's pointer leaves it that place.
-  std::vector<glm::vec2> placed;
+  if (outOfView.empty() || pointers.empty()) {
+    for (Ref<SceneObject>& pointer : pointers) show(*pointer, false);
+    return;
+  }
+  const Rect ring = pointerRing(size, ringInset);
+  std::vector<Rect> taken;
+  for (const Ref<SceneObject>& tree : keepClearOf)
+    if (tree) {
+      std::vector<Rect> shown = shownRects(*tree);
+      taken.insert(taken.end(), shown.begin(), shown.end());
+    }
+  // Nearest first; one with no clear place left gives it up to the next.
   std::size_t next = 0;
   for (Ref<SceneObject>& pointer : pointers) {
+    const glm::vec2 room = pointer->getComponent<RectTransform>()->sizeDelta;
     bool shown = false;
     while (!shown && next < outOfView.size()) {
       const Seen& seen = outOfView[next++];
-      std::string edge;
-      glm::vec2 at = edgePoint(seen.where.view, ring, &edge);
-      const float room = pointer->getComponent<RectTransform>()->sizeDelta.x;
-      bool crowded = false;
-      for (glm::vec2 other : placed) crowded = crowded || glm::distance(other, at) < room;
-      if (crowded) continue;
-      placed.push_back(at);
-      setCentre(*pointer, at);
-      edges_.push_back(edge);
+      std::optional<glm::vec2> at = clearPlace(ring, edgePoint(seen.where.view, ring), room, taken);
+      if (!at) continue;
+      taken.push_back({at->x - room.x * 0.5f, at->y - room.y * 0.5f, room.x, room.y});
+      setCentre(*pointer, *at);
+      edges_.push_back(edgeOf(ring, *at));
       if (auto distance = pointer->getComponentInChildren<TextLabel>())
         distance->text = std::to_string(static_cast<int>(seen.distance)) + "m";
       shown = true;

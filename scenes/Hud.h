@@ -27,8 +27,17 @@ struct Projection {
 Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, glm::vec2 canvasSize);
 
 // The point on the border of `ring` (a canvas rectangle) toward a camera-space direction that is
-// out of view, from the ring's middle; `edge` is "left", "right", "top" or "bottom".
-glm::vec2 edgePoint(glm::vec3 view, const Rect& ring, std::string* edge = nullptr);
+// out of view, from the ring's middle.
+glm::vec2 edgePoint(glm::vec3 view, const Rect& ring);
+
+// The canvas rectangle the pointers run round: the safe area, `inset` in from its edges.
+Rect pointerRing(glm::vec2 canvasSize, float inset);
+
+// Where on `ring` a pointer of `size` goes for the border point `ideal`: there if it is clear of
+// every rectangle of `keepClear`, else the nearest clear point along the ring either way; none
+// when the whole ring is taken.
+std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2 size,
+                                    const std::vector<Rect>& keepClear);
 
 // Marks what a finder returns: a ring on each one in view (nearest first, as many as there are
 // markers) and a pointer with its distance at the edge toward each of the nearest out of view.
@@ -37,12 +46,14 @@ class EdgeIndicators : public Behaviour {
   std::function<std::vector<glm::vec3>()> targets;
   std::vector<Ref<SceneObject>> markers;   // rings on targets in view
   std::vector<Ref<SceneObject>> pointers;  // each with a TextLabel child for the distance
-  // The ring the pointers sit on, in from the canvas edges: clear of the corner read-outs, and
-  // mostly above the thumb controls along the bottom.
-  float sideInset = 330.0f, topInset = 230.0f, bottomInset = 300.0f;
+  // Widget trees whose shown parts the pointers keep off (the play screen's controls and
+  // read-outs), and the pointers of other indicators, which place first.
+  std::vector<Ref<SceneObject>> keepClearOf;
+  // The pointers run round the screen this far in from the safe area's edges.
+  float ringInset = 95.0f;
 
   void onLateFrame() override;
-  // The edge of the last frame's pointers, nearest first (tests).
+  // The edge ("left", "right", "top" or "bottom") of the last frame's pointers, nearest first.
   const std::vector<std::string>& edges() const { return edges_; }
 
  private:

@@ -417,19 +417,16 @@ constexpr int kMarkers = 6;
 constexpr int kPointers = 3;
 constexpr int kPopUps = 4;
 
-struct WorldMarks {
-  SceneObject* canvas = nullptr;
-  EdgeIndicators* indicators = nullptr;
-};
-
 Colour faded(Colour colour, float alpha) { return {colour.r, colour.g, colour.b, alpha}; }
 
 // Rings on what the finder returns in view, pointers with the distance toward the nearest out of view.
+// The pointers keep off what `keepClear` shows.
 EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& name, Colour colour,
-                           int markerCount, int pointerCount,
-                           std::function<std::vector<glm::vec3>()> targets) {
+                           int markerCount, int pointerCount, std::function<std::vector<glm::vec3>()> targets,
+                           std::vector<Ref<SceneObject>> keepClear) {
   auto& indicators = world.createObject(name).addComponent<EdgeIndicators>();
   indicators.targets = std::move(targets);
+  indicators.keepClearOf = std::move(keepClear);
   for (int i = 0; i < markerCount; ++i)
     indicators.markers.push_back(
         Ref<SceneObject>(image(world, marks, name + "Marker" + std::to_string(i), anchor::bottomLeft,
@@ -505,18 +502,26 @@ void buildCombat(World& world, BuildKind build) {
   if (!scene.touch) disasters(world, scene);
 
   SceneObject& marks = worldMarksCanvas(world);
-  indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
-             [&world] { return taggedPositions(world, tags::Enemy); });
+  const Ref<SceneObject> playScreen(*scene.hud.canvas);
+  EdgeIndicators& enemies =
+      indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
+                 [&world] { return taggedPositions(world, tags::Enemy); }, {playScreen});
   if (!scene.touch) {
-    // The disasters stand among the buildings on the planet, named by their tier.
+    // The disasters stand among the buildings on the planet, named by their tier; their pointers
+    // leave the planes' theirs.
     Ref<Transform> ground(scene.planet.structures->transform());
-    indicators(world, marks, "disasterIndicators", kWarningOrange, 0, 2, [ground] {
-      std::vector<glm::vec3> points;
-      for (Transform* standing : ground->children())
-        if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
-          points.push_back(standing->position());
-      return points;
-    });
+    std::vector<Ref<SceneObject>> keepClear = enemies.pointers;
+    keepClear.push_back(playScreen);
+    indicators(
+        world, marks, "disasterIndicators", kWarningOrange, 0, 2,
+        [ground] {
+          std::vector<glm::vec3> points;
+          for (Transform* standing : ground->children())
+            if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
+              points.push_back(standing->position());
+          return points;
+        },
+        keepClear);
   }
   Ref<GameManagerAndroid> keeper(*directors.scoreKeeper);
   Ref<PlayerManager> health = scene.craft.root->getComponent<PlayerManager>();
@@ -570,7 +575,8 @@ void buildRace(World& world, BuildKind build) {
 
   SceneObject& marks = worldMarksCanvas(world);
   indicators(world, marks, "targetIndicators", kTargetGold, 1, 1,
-             [&world] { return taggedPositions(world, tags::target); });
+             [&world] { return taggedPositions(world, tags::target); },
+             {Ref<SceneObject>(*scene.hud.canvas)});
   Ref<RaceDirector> director = holder.getComponent<RaceDirector>();
   hitFeedback(world, marks, [director] { return director->Score; }, {});
   resultScreen(world, scene, {}, "raceHighScore", [director] { return director->Score; });

@@ -12,6 +12,10 @@
 #include "menu/PauseManager.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
+#include "scenes/Common.h"
+#include "scenes/Hud.h"
+
+using namespace scenes;
 
 namespace {
 
@@ -31,46 +35,10 @@ struct Drawn {
   Rect openList{};  // an open dropdown's list, drawn over everything
 };
 
-bool pressable(const SceneObject& object) {
-  return object.getComponent<Button>() || object.getComponent<Slider>() || object.getComponent<Dropdown>() ||
-         object.getComponent<PointerHandlers>();
-}
-
 bool inside(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
          inner.x + inner.width <= outer.x + outer.width + kSlack &&
          inner.y + inner.height <= outer.y + outer.height + kSlack;
-}
-
-// The block a label's text takes, as the painter lays it out: wrapped to the rectangle's width,
-// lines 1.15 sizes apart, centred on the rectangle's height. Letters are taken as 0.62 of the
-// size wide, a little wider than the UI font's average, so a block is never smaller than drawn.
-Rect textBlock(const TextLabel& label, const Rect& rect) {
-  const float letter = label.fontSize * 0.62f;
-  int lines = 0;
-  float widest = 0.0f;
-  std::istringstream paragraphs(label.text);
-  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
-    std::istringstream words(paragraph);
-    float line = 0.0f;
-    ++lines;
-    for (std::string word; words >> word;) {
-      float add = static_cast<float>(word.size()) * letter + (line > 0.0f ? letter : 0.0f);
-      if (line > 0.0f && line + add > rect.width) {
-        widest = std::max(widest, line);
-        ++lines;
-        line = static_cast<float>(word.size()) * letter;
-      } else {
-        line += add;
-      }
-    }
-    widest = std::max(widest, line);
-  }
-  const float height = static_cast<float>(lines) * label.fontSize * 1.15f;
-  float x = rect.x + (rect.width - widest) * 0.5f;
-  if (label.align == TextAlign::Left) x = rect.x;
-  if (label.align == TextAlign::Right) x = rect.x + rect.width - widest;
-  return {x, rect.y + (rect.height - height) * 0.5f, widest, height};
 }
 
 void collect(const SceneObject& object, const Rect& screen, int& layer, std::vector<Drawn>& out) {
@@ -108,9 +76,9 @@ bool isAncestor(const SceneObject& a, const SceneObject& b) {
   return false;
 }
 
+// Widgets that only touch do not overlap.
 bool overlap(const Rect& a, const Rect& b) {
-  return a.x + kSlack < b.x + b.width && b.x + kSlack < a.x + a.width && a.y + kSlack < b.y + b.height &&
-         b.y + kSlack < a.y + a.height;
+  return overlaps({a.x + kSlack, a.y + kSlack, a.width - 2.0f * kSlack, a.height - 2.0f * kSlack}, b);
 }
 
 std::string describe(const Drawn& d) {
@@ -323,6 +291,70 @@ TEST(UprightScreen, CoversEverySceneAndHoldsPlayUntilTurnedBack) {
       run.click("resumeButton");
     }
     EXPECT_EQ(world.clock().timeScale, 1.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Pointers toward what is out of view, swept round every way out of the view in threes at every
+// aspect, keep off everything the play screen shows, its widest wave message included, and never
+// all give up their place.
+TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
+  struct Case {
+    BuildKind build;
+    const char* scene;
+    const char* indicators;
+  };
+  const Case cases[] = {{BuildKind::Touch, "MainAndroid", "enemyIndicators"},
+                        {BuildKind::Desktop, "Main", "enemyIndicators"},
+                        {BuildKind::Desktop, "Main", "disasterIndicators"},
+                        {BuildKind::Touch, "Race_Game_Android", "targetIndicators"},
+                        {BuildKind::Desktop, "Race_Game", "targetIndicators"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.indicators);
+    ScreenRun run(c.build, c.scene);
+    run.play(12.0f);
+    World& world = run.world();
+    world.find("waveCenterText")->getComponent<TextLabel>()->text = "Wave 1 in 5 Seconds";
+    Ref<SceneObject> holder = world.find(c.indicators);
+    ASSERT_TRUE(holder);
+    EdgeIndicators& indicators = *holder->getComponent<EdgeIndicators>();
+    const Transform& camera = world.mainCamera()->transform();
+    for (float aspect : kAspects) {
+      world.ui().setScreenAspect(aspect);
+      const glm::vec2 size = world.ui().canvasSize();
+      std::vector<Drawn> hud;
+      int layer = 0;
+      collect(*world.find("CanvasObject"), {0.0f, 0.0f, size.x, size.y}, layer, hud);
+      std::vector<std::string> faults;
+      for (int degrees = 0; degrees < 360; degrees += 3) {
+        std::vector<glm::vec3> points;
+        for (float step : {0.0f, 2.0f, 4.0f}) {
+          const float way = glm::radians(static_cast<float>(degrees) + step);
+          points.push_back(camera.position() +
+                           camera.rotation() * (glm::vec3(std::sin(way), std::cos(way), -0.3f) * 200.0f));
+        }
+        indicators.targets = [points] { return points; };
+        indicators.onLateFrame();
+        bool any = false;
+        for (const Ref<SceneObject>& pointer : indicators.pointers) {
+          if (!pointer->activeSelf()) continue;
+          any = true;
+          const Drawn drawn{pointer.get(), pointer->getComponent<RectTransform>()->canvasRect(), false, 0};
+          if (!inside(drawn.rect, {0.0f, 0.0f, size.x, size.y}))
+            faults.push_back(describe(drawn) + " leaves the screen");
+          for (const Drawn& shown : hud)
+            if (overlap(drawn.rect, shown.rect))
+              faults.push_back(describe(drawn) + " overlaps " + describe(shown));
+        }
+        if (!any) faults.push_back("no pointer toward " + std::to_string(degrees) + " degrees");
+      }
+      std::string all;
+      for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 12); ++i) all += "\n  " + faults[i];
+      EXPECT_TRUE(faults.empty()) << "at " << aspect << ":1, " << faults.size() << " faults" << all;
+    }
   }
 }
 
