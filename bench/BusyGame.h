@@ -2,15 +2,18 @@
 // A busy game for the benchmark and the soak runs: a play scene run headless the way the program
 // runs it, with the autopilot flying and fighting, the enemy sessions of the scene, and (touch)
 // the mini-gun streaming one bullet a frame as if its button were held for good. The craft is
-// kept at full health so the run goes on; a ram still ends the game, and the run then restarts
-// the scene as the pause screen's restart would.
+// kept at full health and enemy planes about to ram it are set aside, so one game goes on for as
+// long as it is played and builds the piles a long game leaves. Should the game end all the same,
+// the run restarts the scene as the pause screen's restart would.
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/Session.h"
 #include "combat/PlayerManager.h"
@@ -39,12 +42,15 @@ class BusyGame {
   }
 
   World& world() { return session_->world(); }
+  Session& session() { return *session_; }
 
   void frame(float dt = kFrame) {
     refreshRefs();
     if (player_) player_->playerHealth = PlayerManager::kFullHealth;
     if (gun_) gun_->shootingMini = true;
+    setAsideRams();
     session_->frame(dt);
+    ++frames_;
     if (pause_ && pause_->gameOver && !restartAsked_) {
       world().loadScene(world().activeSceneIndex());
       restartAsked_ = true;
@@ -54,8 +60,21 @@ class BusyGame {
   void play(double seconds) {
     for (double t = 0; t < seconds; t += kFrame) frame();
   }
+  // Frames of kFrame played so far, and the minutes of play they make.
+  std::uint64_t framesPlayed() const { return frames_; }
+  double minutesPlayed() const { return static_cast<double>(frames_) * kFrame / 60.0; }
+  // Plays on until `minute` minutes of play (3,600 frames each) are done; the state after an
+  // unbroken game of that length. Nothing is played when they already are.
+  void playToMinute(int minute) {
+    const std::uint64_t target = static_cast<std::uint64_t>(minute < 0 ? 0 : minute) * kFramesPerMinute;
+    while (frames_ < target) frame();
+  }
+  static constexpr std::uint64_t kFramesPerMinute = 3600;
 
+  // Games ended (by a ram the harness did not see coming) and restarted; 0 in an unbroken run.
   int restarts() const { return restarts_; }
+  // Enemy planes set aside before they could ram the craft.
+  int ramsAvoided() const { return ramsAvoided_; }
   // Waves and disasters of the desktop scene so far (0 in the touch scene, which has none).
   int waves() {
     refreshRefs();
@@ -89,6 +108,36 @@ class BusyGame {
   }
 
  private:
+  // An enemy plane whose sphere comes within this of the craft's is moved off before the frame:
+  // more than either can close in one frame.
+  static constexpr float kRamMargin = 1.5f;
+
+  // A ram ends the game whatever the health. Each enemy plane near enough to meet the craft in
+  // this frame is moved off along the shell, away from the craft, at its own height.
+  void setAsideRams() {
+    if (!craft_ || craftColliders_.empty()) return;
+    for (const Ref<SceneObject>& enemy : world().findAllWithTag(tags::Enemy)) {
+      Transform& plane = enemy->transform();
+      for (const Ref<Collider>& own : enemy->getComponents<Collider>())
+        for (const Ref<Collider>& craftSide : craftColliders_) {
+          glm::vec3 from = craftSide->worldCentre();
+          glm::vec3 apart = own->worldCentre() - from;
+          float clear = own->worldRadius() + craftSide->worldRadius() + kRamMargin;
+          if (glm::length(apart) >= clear) continue;
+          // Along the shell: a plane straight above or below the craft is moved sideways.
+          glm::vec3 outward = math::normalizeSafe(plane.position());
+          glm::vec3 away = apart - outward * glm::dot(apart, outward);
+          if (glm::length(away) < 1e-3f) away = glm::cross(outward, math::kRight);
+          if (glm::length(away) < 1e-3f) away = glm::cross(outward, math::kUp);
+          float height = glm::length(plane.position());
+          glm::vec3 moved = plane.position() + glm::normalize(away) * (2.0f * clear);
+          if (float length = glm::length(moved); length > 1e-4f) moved *= height / length;
+          plane.setPosition(moved);
+          ++ramsAvoided_;
+        }
+    }
+  }
+
   // Refs empty out when their scene is removed: find the new scene's objects again.
   void refreshRefs() {
     if (pause_ && player_) return;
@@ -97,9 +146,13 @@ class BusyGame {
     gun_ = {};
     pause_ = {};
     waves_ = {};
+    craft_ = {};
+    craftColliders_.clear();
     if (Ref<SceneObject> craft = world().findWithTag(tags::Player)) {
       player_ = craft->getComponent<PlayerManager>();
       gun_ = craft->getComponent<ShootingControllerAndroid>();
+      craft_ = craft;
+      craftColliders_ = craft->getComponents<Collider>();
     }
     for (SceneObject* object : world().objects()) {
       if (!pause_)
@@ -114,7 +167,11 @@ class BusyGame {
   Ref<ShootingControllerAndroid> gun_;
   Ref<PauseManager> pause_;
   Ref<SpawnObjectivesOnSphere> waves_;
+  Ref<SceneObject> craft_;
+  std::vector<Ref<Collider>> craftColliders_;
   bool restartAsked_ = false;
   int restarts_ = 0;
+  int ramsAvoided_ = 0;
+  std::uint64_t frames_ = 0;
   std::string firstMissing_;
 };

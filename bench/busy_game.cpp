@@ -66,27 +66,27 @@ void busyGame(benchmark::State& state, BuildKind build, const char* scene, int p
   if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
 }
 
-// The whole hour as the harness plays it, timing the minute that ends at minutes 1, 10, 30 and
-// 60: simulated seconds per real second in each, and minute 60's frame cost against minute 10's.
+// The whole hour as the harness plays it, one unbroken game, timing the minute that ends at
+// minutes 1, 10, 30 and 60: simulated seconds per real second in each, and minute 60's frame cost
+// against minute 10's.
 void wholeHour(benchmark::State& state, BuildKind build, const char* scene) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     BusyGame game(build, scene, settingsPath());
-    const int minuteFrames = static_cast<int>(60.0f / BusyGame::kFrame + 0.5f);
     std::map<int, double> seconds;
-    for (int minute = 1; minute <= 60; ++minute) {
-      const bool timed = minute == 1 || minute == 10 || minute == 30 || minute == 60;
+    for (int minute : {1, 10, 30, 60}) {
+      game.playToMinute(minute - 1);
       Clock::time_point begin = Clock::now();
-      for (int f = 0; f < minuteFrames; ++f) game.frame();
-      if (timed) seconds[minute] = std::chrono::duration<double>(Clock::now() - begin).count();
-      if (minute == 60) {
-        state.counters["objects_m60"] = static_cast<double>(game.world().objectCount());
-        state.counters["colliders_m60"] = static_cast<double>(game.world().physics().colliderCount());
-      }
+      game.playToMinute(minute);
+      seconds[minute] = std::chrono::duration<double>(Clock::now() - begin).count();
+      const std::string at = "_m" + std::to_string(minute);
+      state.counters["objects" + at] = static_cast<double>(game.world().objectCount());
+      state.counters["colliders" + at] = static_cast<double>(game.world().physics().colliderCount());
     }
     for (auto [minute, real] : seconds) state.counters["x_real_m" + std::to_string(minute)] = 60.0 / real;
     state.counters["m60_over_m10"] = seconds[60] / seconds[10];
     state.counters["restarts"] = game.restarts();
+    state.counters["rams_avoided"] = game.ramsAvoided();
     if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
   }
 }
