@@ -24,6 +24,7 @@ int runWindow(Session& session) {
     config.place.width = options.windowWidth;
     config.place.height = options.windowHeight;
   }
+  run.prepare();
   if (!platform.open(config, error) || !run.init(error)) {
     std::cerr << "skyshell: " << error << "; for the headless checks run: skyshell --headless --frames 600"
               << std::endl;

@@ -16,11 +16,26 @@ Frontend::Frontend(Platform& platform) : platform_(platform) {}
 // The mixer goes with the front end: the sound device must stop asking it for samples first.
 Frontend::~Frontend() { platform_.closeAudio(); }
 
+void Frontend::prepare(const FrontendConfig& config) {
+#ifndef __EMSCRIPTEN__
+  // Most windows have a point to a pixel; a finer screen bakes the font again in init.
+  font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f);
+#else
+  (void)config;
+#endif
+}
+
 bool Frontend::init(const FrontendConfig& config, std::string& error) {
+  auto mark = [this](const char* step) {
+    if (start_) start_->mark(step);
+  };
   renderer_ = std::make_unique<Renderer>();
   if (!renderer_->init(error)) return false;
+  mark("renderer");
   painter_ = std::make_unique<CanvasPainter>();
-  if (!painter_->init(config.fontFile, pixelScale(), error)) return false;
+  UiFont font = font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale());
+  if (!painter_->init(std::move(font), pixelScale(), error)) return false;
+  mark("canvas");
   if (!painter_->fontWarning().empty())
     std::cerr << "skyshell: no UI font (" << painter_->fontWarning()
               << "; install fonts-dejavu-core); the on-screen texts are left out" << std::endl;
@@ -30,6 +45,7 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
   } else {
     mixer_.clips().setSilent(true);
   }
+  mark("sound");
   const char* overlay = std::getenv("SKYSHELL_OVERLAY");
   overlay_ = overlay && *overlay && std::strcmp(overlay, "0") != 0;
   return true;

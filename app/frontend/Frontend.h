@@ -3,6 +3,7 @@
 // the input feed, on top of a Platform that gives the window, GL context, events and devices.
 // WindowRun drives it around the session's frames; tests drive it with a world of their own.
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/frontend/FrameProfile.h"
 #include "app/frontend/InputEvents.h"
 #include "app/frontend/Platform.h"
+#include "app/frontend/StartProfile.h"
 #include "app/render/CanvasPainter.h"
 #include "app/render/Renderer.h"
 
@@ -29,6 +31,9 @@ class Frontend {
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
 
+  // Work that needs no window, begun before the platform opens one: the UI font is baked on a
+  // thread of its own (the browser, on one thread, bakes it in init).
+  void prepare(const FrontendConfig& config);
   // With the platform's GL context current: shaders, meshes, the font atlas, then the sound
   // device. False with a message when GL is not usable; no sound only makes the game silent.
   bool init(const FrontendConfig& config, std::string& error);
@@ -49,6 +54,8 @@ class Frontend {
 
   // The overlay's figures come from this profile (none: zeros).
   void showProfile(const FrameProfile* profile) { profile_ = profile; }
+  // init marks its steps here (none: not marked).
+  void markStart(StartProfile* start) { start_ = start; }
   bool overlayShown() const { return overlay_; }
   bool focused() const { return focused_; }
   void setOverlay(bool shown) { overlay_ = shown; }
@@ -77,5 +84,7 @@ class Frontend {
   std::optional<Applied> applied_;
   void applyOptions(const SettingsStore& settings);
   const FrameProfile* profile_ = nullptr;
+  StartProfile* start_ = nullptr;
+  std::future<UiFont> font_;
   std::vector<float> silentBuffer_;
 };

@@ -23,7 +23,14 @@ WindowRun::WindowRun(Session& session, Platform& platform, FrontendConfig config
       frontend_(platform),
       profiler_([&platform] { return platform.nowMilliseconds(); }, [] { glFinish(); }) {}
 
+void WindowRun::prepare() {
+  start_.mark("session");
+  frontend_.prepare(config_);
+}
+
 bool WindowRun::init(std::string& error) {
+  start_.mark("window");
+  frontend_.markStart(&start_);
   if (!frontend_.init(config_, error)) return false;
   World& world = session_.world();
   world.input().controls().load(world.settings());
@@ -69,6 +76,7 @@ bool WindowRun::frame() {
     if (closed_) return !(over_ = true);
   }
   profiler_.endFrame();
+  if (session_.framesRun() == 1) start_.mark("first frame");
   if (session_.world().quitRequested()) over_ = true;
   return !over_;
 }
@@ -151,6 +159,7 @@ int WindowRun::shutdown() {
     for (int pass = 0; pass < Renderer::PassCount; ++pass)
       std::cerr << " " << Renderer::passName(pass) << " " << renderer.meanPassMilliseconds(pass);
     std::cerr << std::endl;
+    std::cerr << "skyshell: start (ms from the launch):" << start_.describe() << std::endl;
   }
   if (!session_.finish()) exitCode_ = 1;
   return exitCode_;

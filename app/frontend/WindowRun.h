@@ -14,6 +14,8 @@ class WindowRun : public InputSink {
  public:
   WindowRun(Session& session, Platform& platform, FrontendConfig config);
 
+  // Before the platform opens the window: the work that needs none begins.
+  void prepare();
   // The front end on the platform's GL context. False with a message when it cannot draw.
   bool init(std::string& error);
   void event(const InputEvent& event) override;
@@ -52,6 +54,7 @@ class WindowRun : public InputSink {
   std::string screenshotFolder_;
   Frontend frontend_;
   FrameProfiler profiler_;
+  StartProfile start_;
   double lastMilliseconds_ = -1.0;
   bool closed_ = false, over_ = false, screenshotTaken_ = false, screenshotAsked_ = false;
   bool drawLastOnly_ = false;  // SKYSHELL_DRAW_LAST=1 with --frames and --screenshot

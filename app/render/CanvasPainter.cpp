@@ -70,26 +70,42 @@ CanvasPainter::~CanvasPainter() {
   for (auto& [name, texture] : textures_) DrawListGl::deleteTexture(texture);
 }
 
-bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::string& error) {
-  pixelScale_ = std::max(pixelScale, 1.0f);
-  // Past twice the points, finer text would only grow the atlas.
-  fontScale_ = std::min(pixelScale_, 2.0f);
+namespace {
+
+// Past twice the points, finer text would only grow the atlas.
+float fontScaleFor(float pixelScale) { return std::min(std::max(pixelScale, 1.0f), 2.0f); }
+
+}  // namespace
+
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale) {
+  UiFont font;
+  font.file = fontFile;
+  font.fontScale = fontScaleFor(pixelScale);
   std::vector<float> sizes;
-  for (float size : kFontSizes) sizes.push_back(size * fontScale_);
+  for (float size : kFontSizes) sizes.push_back(size * font.fontScale);
   std::vector<unsigned char> bytes =
       fontFile.empty() ? std::vector<unsigned char>() : readFileBytes(fontFile);
-  std::string fontError;
   if (fontFile.empty()) {
-    fontError = "fontconfig found no scalable font";
+    font.warning = "fontconfig found no scalable font";
   } else if (bytes.empty()) {
-    fontError = "no font file at '" + fontFile + "'";
-  } else if (!font_.load(std::move(bytes), sizes, fontError)) {
-    fontError = "'" + fontFile + "': " + fontError;
+    font.warning = "no font file at '" + fontFile + "'";
+  } else if (std::string error; !font.atlas.load(std::move(bytes), sizes, error)) {
+    font.warning = "'" + fontFile + "': " + error;
   }
-  if (!fontError.empty()) {
-    // The canvas still draws its shapes; only the texts are missing.
-    fontWarning_ = fontError;
-  }
+  return font;
+}
+
+bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::string& error) {
+  return init(bakeUiFont(fontFile, pixelScale), pixelScale, error);
+}
+
+bool CanvasPainter::init(UiFont font, float pixelScale, std::string& error) {
+  pixelScale_ = std::max(pixelScale, 1.0f);
+  fontScale_ = fontScaleFor(pixelScale_);
+  if (font.fontScale != fontScale_) font = bakeUiFont(font.file, pixelScale_);
+  font_ = std::move(font.atlas);
+  // Without a font the canvas still draws its shapes; only the texts are missing.
+  fontWarning_ = std::move(font.warning);
   gl_ = std::make_unique<DrawListGl>();
   return gl_->init(font_.width(), font_.height(), font_.coverage(), error);
 }

@@ -38,6 +38,17 @@ struct CanvasMapping {
 template <class Measure>
 std::vector<std::string> wrapText(const std::string& text, float width, Measure measure);
 
+// The UI font baked for a screen of this many framebuffer pixels per point: the atlas at the
+// canvas's text sizes, or why there is none. No GL is needed, so it can be baked while the window
+// opens.
+struct UiFont {
+  std::string file;
+  float fontScale = 1.0f;
+  FontAtlas atlas;
+  std::string warning;  // empty when the font loaded
+};
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale);
+
 class CanvasPainter {
  public:
   CanvasPainter();
@@ -49,6 +60,8 @@ class CanvasPainter {
   // is framebuffer pixels per point. False with a message only when GL is not usable: a font
   // that cannot be read leaves the texts out and says why in fontWarning().
   bool init(const std::string& fontFile, float pixelScale, std::string& error);
+  // The same with the font baked already (baked again if it was for another pixel scale).
+  bool init(UiFont font, float pixelScale, std::string& error);
   const std::string& fontWarning() const { return fontWarning_; }
 
   // A frame of the canvas: begin with the window's size in points, paint the widgets (and the

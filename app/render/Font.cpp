@@ -28,6 +28,9 @@ struct FontAtlas::Face {
 
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
+// The font's parsed tables point into its bytes, which keep their place when moved.
+FontAtlas::FontAtlas(FontAtlas&&) noexcept = default;
+FontAtlas& FontAtlas::operator=(FontAtlas&&) noexcept = default;
 
 std::vector<unsigned char> readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,6 +60,22 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
     glyphCount += last - first + 1;
   }
   std::vector<std::vector<stbtt_packedchar>> packed(sizes.size(), std::vector<stbtt_packedchar>(glyphCount));
+  // One run of glyphs: a size and a range. All runs are placed before any is drawn, so an atlas
+  // height that turns out too small costs only the placing.
+  struct Run {
+    stbtt_pack_range range;
+    std::vector<stbrp_rect> rects;
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+      Run run{};
+      run.range.font_size = sizes[i];
+      run.range.first_unicode_codepoint_in_range = static_cast<int>(ranges[r].first);
+      run.range.num_chars = static_cast<int>(ranges[r].second - ranges[r].first + 1);
+      run.range.chardata_for_range = packed[i].data() + rangeStarts_[r];
+      runs.push_back(std::move(run));
+    }
   width_ = 4096;
   for (height_ = 256; height_ <= 8192; height_ *= 2) {
     coverage_.assign(static_cast<std::size_t>(width_) * height_, 0);
@@ -68,13 +87,18 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
     solid.h = kSolidSize + 1;
     stbtt_PackFontRangesPackRects(&pack, &solid, 1);
     bool fits = true;
-    for (std::size_t i = 0; i < sizes.size() && fits; ++i) {
-      stbtt_PackSetOversampling(&pack, sizes[i] < kFineBelow ? 2 : 1, 1);
-      for (std::size_t r = 0; r < ranges.size() && fits; ++r)
-        fits = stbtt_PackFontRange(&pack, ttf_.data(), 0, sizes[i], static_cast<int>(ranges[r].first),
-                                   static_cast<int>(ranges[r].second - ranges[r].first + 1),
-                                   packed[i].data() + rangeStarts_[r]) != 0;
+    for (std::size_t i = 0; i < runs.size() && fits; ++i) {
+      Run& run = runs[i];
+      stbtt_PackSetOversampling(&pack, run.range.font_size < kFineBelow ? 2 : 1, 1);
+      run.rects.assign(static_cast<std::size_t>(run.range.num_chars), stbrp_rect{});
+      const int count = stbtt_PackFontRangesGatherRects(&pack, &info_->font, &run.range, 1, run.rects.data());
+      stbtt_PackFontRangesPackRects(&pack, run.rects.data(), count);
+      fits =
+          std::all_of(run.rects.begin(), run.rects.end(), [](const stbrp_rect& r) { return r.was_packed; });
     }
+    for (std::size_t i = 0; i < runs.size() && fits; ++i)
+      fits = stbtt_PackFontRangesRenderIntoRects(&pack, &info_->font, &runs[i].range, 1,
+                                                 runs[i].rects.data()) != 0;
     stbtt_PackEnd(&pack);
     if (fits && solid.was_packed) {
       for (int y = 0; y < kSolidSize; ++y)

@@ -18,6 +18,8 @@ class FontAtlas {
   ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
+  FontAtlas(FontAtlas&&) noexcept;
+  FontAtlas& operator=(FontAtlas&&) noexcept;
 
   // Bakes the UI's glyphs at each size (pixels, increasing). False with a message when the bytes
   // are not a font. A few atlas pixels are left fully covered for flat shapes.

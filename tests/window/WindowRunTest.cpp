@@ -37,9 +37,10 @@ struct OpenRun {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     WindowConfig config;
     config.vsync = false;
-    if (!platform.open(config, error)) return false;
+    // As the desktop starts: the font is baked while the window opens.
     run.emplace(*session, platform, FrontendConfig{desktopFontFile(), false});
-    return true;
+    run->prepare();
+    return platform.open(config, error);
   }
 };
 
