@@ -58,67 +58,130 @@ void basis(glm::vec3 axis, glm::vec3& u, glm::vec3& v) {
 
 // ---- the shapes
 
-MeshData planet() {
-  IndexedSphere s = icosphere(4);
-  const float sea = 0.5f;
-  std::vector<float> height(s.points.size());
-  std::vector<glm::vec3> lifted(s.points.size());
-  for (std::size_t i = 0; i < s.points.size(); ++i) {
-    height[i] = terrainNoise(s.points[i] * 1.7f + glm::vec3(3.1f, 7.7f, 1.3f), 5);
-    float land = std::max(height[i] - sea, 0.0f) / (1.0f - sea);
-    lifted[i] = s.points[i] * (1.0f + land * 0.09f);
-  }
-  struct Town {
-    glm::vec3 a, b, c;
-    std::size_t face;
+// The ground's colour at a height of the terrain (0 to 1, sea level at `sea`): bands that blend
+// into each other, so the finer mesh reads as land rather than as facets.
+glm::vec3 groundColour(float h, float sea, float grain) {
+  struct Band {
+    float top;
+    glm::vec3 colour;
   };
-  std::vector<Town> towns;
-  MeshBuilder b;
+  static const Band bands[] = {{-0.10f, {0.05f, 0.18f, 0.50f}}, {-0.03f, {0.08f, 0.30f, 0.62f}},
+                               {0.0f, {0.16f, 0.50f, 0.74f}},   {0.012f, {0.80f, 0.74f, 0.52f}},
+                               {0.05f, {0.29f, 0.52f, 0.21f}},  {0.12f, {0.19f, 0.42f, 0.17f}},
+                               {0.18f, {0.12f, 0.32f, 0.15f}},  {0.23f, {0.40f, 0.35f, 0.30f}},
+                               {0.27f, {0.50f, 0.46f, 0.43f}},  {0.31f, {0.95f, 0.96f, 0.98f}}};
+  float x = h - sea;
+  if (x <= bands[0].top) return bands[0].colour;
+  for (std::size_t i = 1; i < std::size(bands); ++i) {
+    if (x <= bands[i].top) {
+      float t = (x - bands[i - 1].top) / (bands[i].top - bands[i - 1].top);
+      // Sharp shores, soft slopes inland.
+      t = i == 3 ? smooth(std::clamp((t - 0.3f) * 2.5f, 0.0f, 1.0f)) : smooth(t);
+      return glm::mix(bands[i - 1].colour, bands[i].colour, t) * grain;
+    }
+  }
+  return bands[std::size(bands) - 1].colour;
+}
+
+MeshData planet() {
+  IndexedSphere s = icosphere(5);
+  const float sea = 0.5f;
+  const glm::vec3 ice{0.90f, 0.94f, 1.0f};
+  std::vector<float> height(s.points.size());
+  std::vector<float> capShare(s.points.size());
+  std::vector<glm::vec3> lifted(s.points.size());
+  std::vector<glm::vec3> colours(s.points.size());  // the ground's, without the ice
+  for (std::size_t i = 0; i < s.points.size(); ++i) {
+    glm::vec3 p = s.points[i];
+    height[i] = terrainNoise(p * 1.7f + glm::vec3(3.1f, 7.7f, 1.3f), 6);
+    float land = std::max(height[i] - sea, 0.0f) / (1.0f - sea);
+    // The ice caps: a clean edge at about 65 degrees of latitude that wanders a little, a sheet
+    // just above the sea that smooths the land under it.
+    float edge = 0.9f + 0.035f * (terrainNoise(p * 3.0f + glm::vec3(9.0f), 2) - 0.5f) * 2.0f;
+    capShare[i] = smooth(std::clamp((std::abs(p.y) - edge) / 0.025f + 0.5f, 0.0f, 1.0f));
+    float lift = glm::mix(land * 0.09f, 0.012f + land * 0.01f, capShare[i]);
+    lifted[i] = p * (1.0f + lift);
+    float grain = 0.95f + 0.1f * terrainNoise(p * 23.0f, 2);
+    colours[i] = groundColour(height[i], sea, grain);
+  }
+  // Smooth normals: each point's faces averaged, weighted by their area.
+  std::vector<glm::vec3> normals(s.points.size(), glm::vec3(0.0f));
   for (std::size_t f = 0; f + 2 < s.indices.size(); f += 3) {
     std::uint32_t i0 = s.indices[f], i1 = s.indices[f + 1], i2 = s.indices[f + 2];
-    float h = (height[i0] + height[i1] + height[i2]) / 3.0f;
-    glm::vec3 centre = glm::normalize(s.points[i0] + s.points[i1] + s.points[i2]);
-    float jitter = 0.94f + 0.12f * lattice(static_cast<int>(f), 17, 3);
-    glm::vec3 colour;
-    bool city = false;
-    if (h < sea - 0.07f) {
-      colour = {0.07f, 0.22f, 0.52f};
-    } else if (h < sea) {
-      colour = {0.12f, 0.42f, 0.70f};
-    } else if (h < sea + 0.025f) {
-      colour = {0.86f, 0.80f, 0.55f};
-      city = lattice(static_cast<int>(f), 5, 9) < 0.25f;
-    } else if (h < sea + 0.11f) {
-      colour = {0.32f, 0.66f, 0.26f};
-      city = lattice(static_cast<int>(f), 5, 9) < 0.12f;
-    } else if (h < sea + 0.19f) {
-      colour = {0.16f, 0.46f, 0.21f};
-    } else if (h < sea + 0.26f) {
-      colour = {0.50f, 0.44f, 0.38f};
-    } else {
-      colour = {0.94f, 0.95f, 0.97f};
-    }
-    if (std::abs(centre.y) > 0.9f) colour = {0.90f, 0.94f, 1.0f}, city = false;
+    glm::vec3 n = glm::cross(lifted[i1] - lifted[i0], lifted[i2] - lifted[i0]);
+    if (glm::dot(n, lifted[i0]) < 0.0f) n = -n;
+    for (std::uint32_t i : {i0, i1, i2}) normals[i] += n;
+  }
+  for (glm::vec3& n : normals) n = glm::normalize(n);
+
+  auto addGround = [&](MeshBuilder& b, std::size_t f) {
+    std::uint32_t i0 = s.indices[f], i1 = s.indices[f + 1], i2 = s.indices[f + 2];
+    float h = (height[i0] + height[i1] + height[i2]) / 3.0f - sea;
+    float cap = std::max({capShare[i0], capShare[i1], capShare[i2]});
+    // Towns on the coastal plains and the low green land, never on the ice.
+    bool city = cap == 0.0f && h > 0.004f && h < 0.09f &&
+                lattice(static_cast<int>(f), 5, 9) < (h < 0.02f ? 0.1f : 0.05f);
     // A town's ground only warms a little at night; its lights are specks on it.
     glm::vec4 aux{1.0f, city ? 0.12f : 0.0f, 0.0f, 0.0f};
-    b.triangle(lifted[i0], lifted[i1], lifted[i2], glm::vec4(colour * jitter, 1.0f), aux, glm::vec3(0.0f));
-    if (city) towns.push_back({lifted[i0], lifted[i1], lifted[i2], f});
-  }
-  // After the ground faces, so the first 20 * 4^4 triangles are the ground itself.
-  for (const Town& town : towns) {
-    glm::vec3 up = glm::normalize(town.a + town.b + town.c);
-    float size = glm::length(town.b - town.a) * 0.07f;
-    for (int k = 0; k < 4; ++k) {
-      float u = lattice(static_cast<int>(town.face), k, 41), v = lattice(static_cast<int>(town.face), k, 43);
+    glm::vec3 a = lifted[i0], c1 = lifted[i1], c2 = lifted[i2];
+    std::uint32_t second = i1, third = i2;
+    if (glm::dot(glm::cross(c1 - a, c2 - a), a) < 0.0f) std::swap(second, third);
+    const std::uint32_t corners[] = {i0, second, third};
+    bool underSea = std::max({height[i0], height[i1], height[i2]}) <= sea;
+    bool iced = capShare[i0] + capShare[i1] + capShare[i2] > 1.5f;
+    if (iced) {
+      // The ice sheet is smooth and one clean white, its edge drawn along whole faces.
+      glm::vec4 colour(ice * (0.97f + 0.04f * lattice(static_cast<int>(f), 3, 7)), 1.0f);
+      for (std::uint32_t i : corners) b.vertices().push_back({lifted[i], normals[i], colour, aux});
+    } else if (underSea) {
+      // The sea is smooth, so the sun glints on it; its depth shows in soft shades.
+      for (std::uint32_t i : corners)
+        b.vertices().push_back({lifted[i], normals[i], glm::vec4(colours[i], 1.0f), aux});
+    } else {
+      // Land keeps small flat faces, each one shade: crisp hills.
+      glm::vec3 colour = (colours[i0] + colours[i1] + colours[i2]) / 3.0f;
+      float jitter = 0.95f + 0.1f * lattice(static_cast<int>(f), 17, 3);
+      glm::vec3 n = glm::normalize(glm::cross(lifted[second] - a, lifted[third] - a));
+      for (std::uint32_t i : corners)
+        b.vertices().push_back({lifted[i], n, glm::vec4(colour * jitter, 1.0f), aux});
+    }
+    if (!city) return;
+    glm::vec3 up = glm::normalize(a + c1 + c2);
+    float size = glm::length(c1 - a) * 0.1f;
+    for (int k = 0; k < 3; ++k) {
+      float u = lattice(static_cast<int>(f), k, 41), v = lattice(static_cast<int>(f), k, 43);
       if (u + v > 1.0f) u = 1.0f - u, v = 1.0f - v;
-      glm::vec3 at = town.a + (town.b - town.a) * u + (town.c - town.a) * v + up * 0.002f;
-      glm::vec3 side = glm::normalize(glm::cross(up, town.b - town.a)) * size;
-      glm::vec3 along = glm::normalize(town.b - town.a) * size;
-      b.triangle(at + along, at - along * 0.5f + side, at - along * 0.5f - side, rgb(0.78f, 0.75f, 0.68f),
+      glm::vec3 at = a + (c1 - a) * u + (c2 - a) * v + up * 0.002f;
+      glm::vec3 side = glm::normalize(glm::cross(up, c1 - a)) * size;
+      glm::vec3 along = glm::normalize(c1 - a) * size;
+      b.triangle(at + along, at - along * 0.5f + side, at - along * 0.5f - side, rgb(0.5f, 0.47f, 0.42f),
                  {0.0f, 1.0f, 0.0f, 0.0f}, at - up);
     }
+  };
+
+  // Patches of the faces of one second-level triangle (subdividing keeps a face's children
+  // together), each face followed by its town's specks.
+  const std::size_t facesPerPatch = 64;
+  MeshBuilder b;
+  std::vector<MeshPatch> patches;
+  for (std::size_t first = 0; first < s.indices.size(); first += facesPerPatch * 3) {
+    MeshPatch patch;
+    patch.firstVertex = static_cast<int>(b.vertices().size());
+    for (std::size_t f = first; f < std::min(first + facesPerPatch * 3, s.indices.size()); f += 3)
+      addGround(b, f);
+    patch.vertexCount = static_cast<int>(b.vertices().size()) - patch.firstVertex;
+    glm::vec3 lo = b.vertices()[static_cast<std::size_t>(patch.firstVertex)].position, hi = lo;
+    for (std::size_t k = static_cast<std::size_t>(patch.firstVertex); k < b.vertices().size(); ++k) {
+      lo = glm::min(lo, b.vertices()[k].position);
+      hi = glm::max(hi, b.vertices()[k].position);
+    }
+    patch.centre = (lo + hi) * 0.5f;
+    patch.radius = glm::length(hi - lo) * 0.5f;
+    patches.push_back(patch);
   }
-  return b.take("planet");
+  MeshData mesh = b.take("planet");
+  mesh.patches = std::move(patches);
+  return mesh;
 }
 
 const glm::vec4 kCraftBody{0.95f, 0.95f, 0.95f, 1.0f};

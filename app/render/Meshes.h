@@ -29,6 +29,14 @@ enum class MeshPass { Opaque, Translucent, Additive };
 // How an effect mesh moves with its age (seconds since it appeared).
 enum class MeshAnimation { None, Spin, Explosion, Firework, Halo };
 
+// A run of a mesh's vertices that lies in one small region, culled on its own (the planet's
+// ground, most of which is out of view or behind the horizon at any moment).
+struct MeshPatch {
+  int firstVertex = 0, vertexCount = 0;
+  glm::vec3 centre{0.0f};
+  float radius = 0.0f;
+};
+
 struct MeshData {
   std::string name;
   std::vector<MeshVertex> vertices;  // triangle list, three vertices a face
@@ -36,6 +44,7 @@ struct MeshData {
   MeshAnimation animation = MeshAnimation::None;
   glm::vec3 boundsMin{0.0f};
   glm::vec3 boundsMax{0.0f};
+  std::vector<MeshPatch> patches;  // empty: the mesh is drawn whole
   std::size_t triangleCount() const { return vertices.size() / 3; }
 };
 

@@ -19,6 +19,7 @@ struct GpuMesh {
   MeshPass pass = MeshPass::Opaque;
   MeshAnimation animation = MeshAnimation::None;
   bool isPlanet = false;
+  std::vector<MeshPatch> patches;  // drawn patch by patch where the mesh has them
 };
 
 namespace {
@@ -340,6 +341,7 @@ GpuMesh& Renderer::mesh(const std::string& name) {
   gpu->pass = data.pass;
   gpu->animation = data.animation;
   gpu->isPlanet = name == "planet";
+  gpu->patches = data.patches;
   float reach = 0.0f;
   for (const MeshVertex& v : data.vertices) {
     float r = glm::length(v.position);
@@ -485,12 +487,36 @@ void Renderer::drawPass(Program& program, MeshPass pass, const CameraFrame& fram
     }
     drawBatch(program, gpu, instances, frame);
   }
-  if (planet) drawBatch(program, *planet, *planetInstances, frame);
+  if (planet) {
+    if (planet->patches.empty() || planetInstances->size() != 1)
+      drawBatch(program, *planet, *planetInstances, frame);
+    else
+      drawPatches(program, *planet, planetInstances->front(), frame);
+  }
+}
+
+void Renderer::drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& instance,
+                           const CameraFrame& frame) {
+  // Only the ground in view and on this side of the horizon.
+  std::vector<std::pair<int, int>> runs = visibleRuns(gpu.patches, instance.model, frame.cull);
+  if (runs.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+  gpu.instanceCapacity = std::max<std::size_t>(gpu.instanceCapacity, 16);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(DrawInstance), &instance);
+  glUniform1i(program.uniform("uAnimation"), animationCode(gpu.animation));
+  glUniform1i(program.uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
+  glBindVertexArray(gpu.vao);
+  for (auto [first, count] : runs) {
+    glDrawArraysInstanced(GL_TRIANGLES, first, count, 1);
+    ++drawCalls_;
+  }
 }
 
 SkyView Renderer::skyView(const CameraFrame& frame, const Camera& camera) const {
   SkyView view;
-  view.inverseViewProjection = glm::inverse(frame.viewProjection);
+  view.viewProjection = frame.viewProjection;
   view.eye = frame.eye;
   view.planetCentre = occluderCentre_;
   view.planetRadius = planetRadius_;
@@ -560,17 +586,6 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
                       ViewCull(projection * view, eyeTransform.position())};
     if (occluderRadius_ > 0.0f) frame.cull.setOccluder(occluderCentre_, occluderRadius_);
 
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    sky_.draw(skyView(frame, *camera));
-    ++drawCalls_;
-    // Screen blending: a star shows on black space and fades into the bright air.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-    drawStars(view, projection, now, pixelScale);
-    glDisable(GL_BLEND);
-    passDone(StarsPass);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -578,6 +593,17 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     uploadLights(lit_, frame.eye, frame.cull);
     drawPass(lit_, MeshPass::Opaque, frame);
     passDone(OpaquePass);
+
+    // The sky after the solid world, at the far plane: only the pixels nothing covers are shaded.
+    glDepthMask(GL_FALSE);
+    sky_.draw(skyView(frame, *camera));
+    drawCalls_ += 2;
+    // Screen blending: a star shows on black space and fades into the bright air.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+    drawStars(view, projection, now, pixelScale);
+    glDisable(GL_BLEND);
+    passDone(StarsPass);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

@@ -64,6 +64,7 @@ class Renderer {
   void drawPass(Program& program, MeshPass pass, const CameraFrame& frame);
   void drawBatch(Program& program, GpuMesh& gpu, const std::vector<DrawInstance>& instances,
                  const CameraFrame& frame);
+  void drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& instance, const CameraFrame& frame);
   void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
   SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 

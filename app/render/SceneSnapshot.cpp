@@ -230,3 +230,19 @@ bool ViewCull::behindOccluder(glm::vec3 centre, float radius) const {
       std::acos(std::clamp(glm::dot(toBall, toObject) / (ballDistance * objectDistance), -1.0f, 1.0f));
   return off + spread < cone;
 }
+
+std::vector<std::pair<int, int>> visibleRuns(const std::vector<MeshPatch>& patches, const glm::mat4& model,
+                                             const ViewCull& cull) {
+  float scale = std::max(
+      {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+  std::vector<std::pair<int, int>> runs;
+  for (const MeshPatch& patch : patches) {
+    glm::vec3 centre(model * glm::vec4(patch.centre, 1.0f));
+    if (!cull.visible(centre, patch.radius * scale)) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == patch.firstVertex)
+      runs.back().second += patch.vertexCount;
+    else
+      runs.emplace_back(patch.firstVertex, patch.vertexCount);
+  }
+  return runs;
+}

@@ -95,6 +95,8 @@ PixelRect viewportPixels(const Rect& normalised, int framebufferWidth, int frame
 // Cameras to draw, in increasing depth: enabled ones on active objects.
 std::vector<const Camera*> camerasToDraw(const World& world);
 
+struct MeshPatch;
+
 // Which bounding spheres a camera can see: inside its view frustum and not wholly hidden behind
 // the planet (an opaque ball the eye is outside of).
 class ViewCull {
@@ -115,3 +117,8 @@ class ViewCull {
   glm::vec3 occluderCentre_{0.0f};
   float occluderRadius_ = 0.0f;
 };
+
+// The runs of vertices of a patched mesh (at this model matrix) that a camera can see, with
+// neighbouring runs joined: (first vertex, vertex count) pairs.
+std::vector<std::pair<int, int>> visibleRuns(const std::vector<MeshPatch>& patches, const glm::mat4& model,
+                                             const ViewCull& cull);

@@ -1,41 +1,32 @@
 #include "app/render/Sky.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 #include "app/render/Gl.h"
 
 namespace {
 
-// One triangle over the whole viewport; each corner carries its view ray, which stays linear
-// across the screen.
-const char* kSkyVertex = R"(
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
-out vec3 vRay;
-void main() {
-  vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vec4 far = uInverseViewProjection * vec4(corner, 1.0, 1.0);
-  vRay = far.xyz / far.w - uEye;
-  gl_Position = vec4(corner, 1.0, 1.0);
-}
-)";
+// The air's light changes slowly across the view, so it is worked out at the corners of a grid
+// over the viewport and blended between them: a software rasteriser then fills the sky about
+// as fast as it clears it. Only the sun, small and sharp, is drawn per pixel.
+constexpr int kColumns = 48, kRows = 28;
 
-const char* kSkyFragment = R"(
+const char* kAirVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uInverseViewProjection;
 uniform vec3 uEye;
 uniform vec4 uPlanet;  // centre, sea-level radius (0: no planet)
 uniform vec3 uToSun;
-uniform vec3 uSunColour;
 uniform vec3 uSpace;
-in vec3 vRay;
-out vec4 fragColour;
+out vec3 vColour;
 
 const float kThickness = AIR_THICKNESS;
 
 void main() {
-  vec3 d = normalize(vRay);
+  vec4 far = uInverseViewProjection * vec4(aCorner, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uEye);
   vec3 colour = uSpace * mix(vec3(0.6, 0.55, 0.6), vec3(1.4, 0.8, 0.9), d.y * 0.5 + 0.5);
-  float toSun = dot(d, uToSun);
-  float glare = 1.0;
   if (uPlanet.w > 0.0) {
     // The ray's lowest point: its height over the ground sets how much air it crosses, and
     // the sun's side of the planet there whether that air is lit.
@@ -52,49 +43,120 @@ void main() {
     vec3 glow = mix(high, low, air * air) * air * lit;
     glow += vec3(1.0, 0.45, 0.2) * dusk * air * air * 0.8;
     // Looking through the air toward the sun brightens it.
-    glow *= 1.0 + 0.6 * pow(max(toSun, 0.0), 6.0);
+    glow *= 1.0 + 0.6 * pow(max(dot(d, uToSun), 0.0), 6.0);
     colour += glow;
-    glare = 0.35 + 0.65 * (1.0 - air * lit);
   }
-  float disc = smoothstep(0.9988, 0.9993, toSun);
-  float halo = pow(max(toSun, 0.0), 400.0) * 0.8 + pow(max(toSun, 0.0), 24.0) * 0.22 * glare;
-  colour += uSunColour * (disc * 1.6 + halo);
-  fragColour = vec4(colour, 1.0);
+  vColour = colour;
+  gl_Position = vec4(aCorner, 1.0, 1.0);
 }
 )";
+
+const char* kAirFragment = R"(
+in vec3 vColour;
+out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); }
+)";
+
+// The sun: a square round its direction, far out, turned to face the eye.
+const char* kSunVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uToSun;
+out vec2 vCorner;
+void main() {
+  vec3 helper = abs(uToSun.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+  vec3 right = normalize(cross(helper, uToSun));
+  vec3 up = cross(uToSun, right);
+  vec3 world = uEye + (uToSun + (right * aCorner.x + up * aCorner.y) * 0.22) * 100.0;
+  vCorner = aCorner;
+  vec4 clip = uViewProjection * vec4(world, 1.0);
+  gl_Position = clip.xyww;
+}
+)";
+
+const char* kSunFragment = R"(
+uniform vec3 uSunColour;
+in vec2 vCorner;
+out vec4 fragColour;
+void main() {
+  float r = length(vCorner);
+  float disc = 1.0 - smoothstep(0.085, 0.11, r);
+  float glare = pow(max(1.0 - r, 0.0), 6.0) * 0.5 + pow(max(1.0 - r, 0.0), 2.0) * 0.12;
+  fragColour = vec4(uSunColour * (disc * 1.5 + glare), 1.0);
+}
+)";
+
+unsigned cornerBuffer(unsigned& vao, const std::vector<float>& corners) {
+  unsigned buffer = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  return buffer;
+}
 
 }  // namespace
 
 SkyPass::~SkyPass() {
-  if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
+  for (unsigned* vao : {&airVao_, &sunVao_})
+    if (*vao) glDeleteVertexArrays(1, vao);
+  for (unsigned* buffer : {&airBuffer_, &sunBuffer_})
+    if (*buffer) glDeleteBuffers(1, buffer);
+  for (unsigned program : {air_, sun_})
+    if (program) glDeleteProgram(program);
 }
 
 bool SkyPass::init(std::string& error) {
-  std::string fragment =
-      std::string("#define AIR_THICKNESS ") + std::to_string(kAirThickness) + "\n" + kSkyFragment;
-  program_ = linkProgram(kSkyVertex, fragment, error);
-  if (!program_) return false;
-  inverseViewProjection_ = glGetUniformLocation(program_, "uInverseViewProjection");
-  eye_ = glGetUniformLocation(program_, "uEye");
-  planet_ = glGetUniformLocation(program_, "uPlanet");
-  toSun_ = glGetUniformLocation(program_, "uToSun");
-  sunColour_ = glGetUniformLocation(program_, "uSunColour");
-  space_ = glGetUniformLocation(program_, "uSpace");
-  // Core profiles draw nothing without a vertex array bound, even one with no attributes.
-  glGenVertexArrays(1, &vao_);
+  std::string vertex =
+      std::string("#define AIR_THICKNESS ") + std::to_string(kAirThickness) + "\n" + kAirVertex;
+  air_ = linkProgram(vertex, kAirFragment, error);
+  if (!air_) return false;
+  sun_ = linkProgram(kSunVertex, kSunFragment, error);
+  if (!sun_) return false;
+
+  std::vector<float> grid;
+  auto at = [](int i, int n) { return -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n); };
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column) {
+      float x0 = at(column, kColumns), x1 = at(column + 1, kColumns);
+      float y0 = at(row, kRows), y1 = at(row + 1, kRows);
+      grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+  airVertices_ = static_cast<int>(grid.size() / 2);
+  airBuffer_ = cornerBuffer(airVao_, grid);
+  sunBuffer_ = cornerBuffer(sunVao_, {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1});
   return true;
 }
 
 void SkyPass::draw(const SkyView& view) {
-  glUseProgram(program_);
-  glUniformMatrix4fv(inverseViewProjection_, 1, GL_FALSE, glm::value_ptr(view.inverseViewProjection));
-  glUniform3fv(eye_, 1, glm::value_ptr(view.eye));
-  glUniform4f(planet_, view.planetCentre.x, view.planetCentre.y, view.planetCentre.z, view.planetRadius);
-  glUniform3fv(toSun_, 1, glm::value_ptr(view.toSun));
-  glUniform3fv(sunColour_, 1, glm::value_ptr(view.sunColour));
-  glUniform3fv(space_, 1, glm::value_ptr(view.space));
-  glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUseProgram(air_);
+  glUniformMatrix4fv(glGetUniformLocation(air_, "uInverseViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(glm::inverse(view.viewProjection)));
+  glUniform3fv(glGetUniformLocation(air_, "uEye"), 1, glm::value_ptr(view.eye));
+  glUniform4f(glGetUniformLocation(air_, "uPlanet"), view.planetCentre.x, view.planetCentre.y,
+              view.planetCentre.z, view.planetRadius);
+  glUniform3fv(glGetUniformLocation(air_, "uToSun"), 1, glm::value_ptr(view.toSun));
+  glUniform3fv(glGetUniformLocation(air_, "uSpace"), 1, glm::value_ptr(view.space));
+  glBindVertexArray(airVao_);
+  glDrawArrays(GL_TRIANGLES, 0, airVertices_);
+
+  // Added on top, so the sun brightens the air it shines through.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glUseProgram(sun_);
+  glUniformMatrix4fv(glGetUniformLocation(sun_, "uViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(view.viewProjection));
+  glUniform3fv(glGetUniformLocation(sun_, "uEye"), 1, glm::value_ptr(view.eye));
+  glUniform3fv(glGetUniformLocation(sun_, "uToSun"), 1, glm::value_ptr(view.toSun));
+  glUniform3fv(glGetUniformLocation(sun_, "uSunColour"), 1, glm::value_ptr(view.sunColour));
+  glBindVertexArray(sunVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The sky behind the world, drawn first through each camera from every pixel's view ray: space
+// The sky behind the world, drawn through each camera from the view rays: space
 // darkening overhead, the air glowing blue round the planet's rim on its day side (warm where
 // day turns to night), and the sun's disc in its glare.
 
@@ -7,7 +7,7 @@
 #include <string>
 
 struct SkyView {
-  glm::mat4 inverseViewProjection{1.0f};
+  glm::mat4 viewProjection{1.0f};
   glm::vec3 eye{0.0f};
   // The planet's centre and sea-level radius; radius 0: no planet, space and the sun only.
   glm::vec3 planetCentre{0.0f};
@@ -28,10 +28,12 @@ class SkyPass {
   SkyPass& operator=(const SkyPass&) = delete;
 
   bool init(std::string& error);
-  // Fills the bound viewport; leaves depth untouched (draw it with the depth test off).
+  // Fills the bound viewport at the far plane, where the depth test lets it; writes no depth.
+  // Two draw calls.
   void draw(const SkyView& view);
 
  private:
-  unsigned program_ = 0, vao_ = 0;
-  int inverseViewProjection_ = -1, eye_ = -1, planet_ = -1, toSun_ = -1, sunColour_ = -1, space_ = -1;
+  unsigned air_ = 0, sun_ = 0;
+  unsigned airVao_ = 0, airBuffer_ = 0, sunVao_ = 0, sunBuffer_ = 0;
+  int airVertices_ = 0;
 };

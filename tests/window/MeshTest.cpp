@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/Meshes.h"
+#include "app/render/SceneSnapshot.h"
 #include "app/render/Textures.h"
 
 TEST(Meshes, EveryKnownNameBuildsAWholeTriangleList) {
@@ -54,8 +56,8 @@ TEST(Meshes, ClosedShapesFaceOutward) {
 
 TEST(Meshes, PlanetHasLandSeaAndNightLights) {
   MeshData planet = buildMesh("planet");
-  // The ground faces, then the specks of the town lights on them.
-  const std::size_t ground = 20u * 256u;
+  // The ground faces, each town's with the specks of its lights after it.
+  const std::size_t ground = 20u * 1024u;
   EXPECT_GT(planet.triangleCount(), ground);
   std::size_t sea = 0, lights = 0;
   for (std::size_t i = 0; i < planet.vertices.size(); i += 3) {
@@ -120,4 +122,37 @@ TEST(KeyCaps, NamesGiveLettersAndThePictureShowsTheGlyph) {
   EXPECT_EQ(image.alphaAt(32, 32), 255);
   TextureImage blank = keyCapImage(GlyphBitmap{}, 64);
   EXPECT_GT(blank.redAt(32, 30), 180) << "no glyph, no ink";
+}
+
+TEST(Meshes, GroundPatchesLeaveOutOnlyWhatTheCameraCannotSee) {
+  MeshData planet = buildMesh("planet");
+  ASSERT_FALSE(planet.patches.empty());
+  const glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(45.0f));
+  struct View {
+    glm::vec3 eye, at;
+    double drawnAtMost;  // share of the ground's vertices
+  };
+  // Low over the ground looking ahead and at the horizon, then from afar at the whole planet.
+  const View views[] = {
+      {{0, 54, -6}, {0, 50, 10}, 0.2}, {{0, 52, 0}, {60, 20, 0}, 0.2}, {{0, 0, -160}, {0, 0, 0}, 0.75}};
+  for (const View& view : views) {
+    glm::mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 1000.0f) *
+                               glm::lookAtLH(view.eye, view.at, glm::vec3(0, 1, 0));
+    ViewCull cull(viewProjection, view.eye);
+    cull.setOccluder(glm::vec3(0.0f), 45.0f * 0.99f);
+    std::vector<bool> drawn(planet.vertices.size(), false);
+    std::size_t drawnCount = 0;
+    for (auto [first, count] : visibleRuns(planet.patches, model, cull))
+      for (int k = first; k < first + count; ++k) drawn[static_cast<std::size_t>(k)] = true, ++drawnCount;
+    for (std::size_t k = 0; k < planet.vertices.size(); ++k) {
+      glm::vec3 world(model * glm::vec4(planet.vertices[k].position, 1.0f));
+      glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+      bool onScreen = clip.w > 0.0f && std::abs(clip.x) < clip.w && std::abs(clip.y) < clip.w;
+      // In view and on the eye's side of the ground.
+      bool facing = glm::dot(world, view.eye - world) > 0.0f;
+      ASSERT_FALSE(onScreen && facing && !drawn[k]) << "a hole in the ground at vertex " << k;
+    }
+    EXPECT_LT(static_cast<double>(drawnCount), static_cast<double>(planet.vertices.size()) * view.drawnAtMost)
+        << "ground out of view is drawn, looking from " << view.eye.z;
+  }
 }
