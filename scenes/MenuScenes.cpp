@@ -17,6 +17,7 @@
 #include "names/GameNames.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
+#include "scenes/MenuView.h"
 #include "scenes/SliderReadout.h"
 #include "scenes/Templates.h"
 
@@ -40,15 +41,19 @@ Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees)
 // Seconds of a camera flight between two menu stations.
 constexpr float kMenuTransition = 1.2f;
 // The title-menu station, where the camera starts. The camera keeps one look at every station,
-// steeply down and ahead, so the planet fills part of the view from the farthest back station
-// (z -59) to the one past the top (z 26).
+// nearly level and away from the sun, so from the view behind it the planet's lit side and its
+// curve fill the lower part of the screen at the title and stay in sight at every other station.
 constexpr glm::vec3 kTitleStation{-18.0f, 56.0f, -14.0f};
-constexpr glm::vec3 kMenuCameraAngles{62.0f, 0.0f, 0.0f};
-// The display craft: in front of the title station, crossing its view; a lap later it crosses the
-// other stations.
-constexpr glm::vec3 kAttractStart{-0.35f, 0.9f, 0.25f};
-constexpr glm::vec3 kAttractHeading{1.0f, 0.0f, 0.2f};
-constexpr float kAttractSpeed = 9.0f;
+constexpr glm::vec3 kMenuCameraAngles{10.0f, 240.0f, 0.0f};
+constexpr float kMenuFieldOfView = 45.0f;
+// The view: back along the camera's axis and a little under it.
+constexpr glm::vec3 kMenuViewOffset{0.0f, -20.0f, -90.0f};
+// The display craft: on the near side of the planet from the title's view, crossing it beside the
+// menu's buttons from the first second, and the other stations' views later in its lap.
+constexpr glm::vec3 kAttractStart{0.43f, 0.87f, -0.25f};
+constexpr glm::vec3 kAttractHeading{-0.4f, 0.43f, 0.81f};
+constexpr float kAttractSpeed = 7.0f;
+constexpr float kAttractScale = 2.5f;
 // The menu's own music plays at the stored volume, full before one is stored.
 constexpr float kMenuMusicVolume = 1.0f;
 
@@ -99,6 +104,8 @@ void attractCraft(World& world) {
   look.tag = tags::Untagged;
   look.camera = false;
   Craft craft = buildCraft(world, kAttractStart, kAttractHeading, look);
+  // Larger than a flying craft, so it reads as the game's own from the menu's distance.
+  craft.body->transform().localScale = glm::vec3(kAttractScale);
   auto& pilot = craft.root->addComponent<PlayerControllerMenu>();
   pilot.speed = kAttractSpeed;
   pilot.nightLight = craft.light();
@@ -352,6 +359,8 @@ void buildHome(World& world) {
   scatterBuildings(world, planet);
   attractCraft(world);
   Camera& camera = standingCamera(world, kTitleStation, kMenuCameraAngles);
+  camera.fieldOfView = kMenuFieldOfView;
+  viewBehind(camera, kMenuViewOffset);
   // The settings page's slider sets its volume as it moves.
   musicPlayer(world).getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(world.settings(), kMenuMusicVolume);

@@ -7,6 +7,7 @@
 #include "TestWorld.h"
 #include "app/core/Session.h"
 #include "prototypes/KeyQuiz.h"
+#include "scenes/Hud.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -424,6 +425,82 @@ TEST(MenuSettingsPage, SlidersStoreVolumesAndSetTheMusic) {
   EXPECT_FALSE(active(world, "musicStatusButton"));
   EXPECT_TRUE(active(world, "quitButton"));
   EXPECT_TRUE(active(world, "titleImage"));
+}
+
+}  // namespace
+
+namespace {
+
+// The share of the view that the planet's ground fills, from rays through a grid of the screen.
+float planetShare(const Camera& camera, float aspect) {
+  const Transform& eye = camera.object().transform();
+  const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+  int hits = 0, rays = 0;
+  for (float y = -0.95f; y <= 0.95f; y += 0.1f)
+    for (float x = -0.95f; x <= 0.95f; x += 0.1f) {
+      const glm::vec3 way =
+          glm::normalize(eye.rotation() * glm::vec3(x * tanHalf * aspect, y * tanHalf, 1.0f));
+      const glm::vec3 from = eye.position();
+      const float along = -glm::dot(from, way);
+      const float miss = glm::length(from + way * along);
+      hits += along > 0.0f && miss < 45.0f;
+      ++rays;
+    }
+  return static_cast<float>(hits) / static_cast<float>(rays);
+}
+
+// Every station of the menu shows the planet with space over it, seen from well above the ground,
+// on every shape of landscape screen; the display craft crosses the title's view from the start,
+// near enough to make out; and a launch's zoom reaches what is drawn.
+TEST(HomeView, FramesThePlanetAtEveryStationAndTheCraftFromTheStart) {
+  // No button: the title, where the menu starts.
+  for (const char* button : {"", "playButton", "creditsButton", "settingsButton", "extrasButton"}) {
+    SCOPED_TRACE(*button ? button : "title");
+    TempDir dir;
+    Session session(runOptions(BuildKind::Touch, dir));
+    World& world = session.world();
+    session.frame(kDt);
+    if (*button) world.ui().click(*world.find(button));
+    for (int i = 0; i < 120; ++i) session.frame(kDt);
+    Ref<Camera> view = world.mainCamera();
+    ASSERT_TRUE(view);
+    EXPECT_GT(glm::length(view->transform().position()) - 45.0f, 30.0f) << "skimming the ground";
+    for (float aspect : {4.0f / 3.0f, 16.0f / 9.0f, 21.0f / 9.0f}) {
+      const float share = planetShare(*view, aspect);
+      EXPECT_GT(share, 0.12f) << aspect;
+      EXPECT_LT(share, 0.7f) << aspect;
+    }
+  }
+
+  TempDir dir;
+  Session session(runOptions(BuildKind::Touch, dir));
+  World& world = session.world();
+  float firstSeen = -1.0f, seen = 0.0f, nearest = 1e9f;
+  const glm::vec2 canvas{1920.0f, 1080.0f};
+  for (int frame = 0; frame < 60 * 20; ++frame) {
+    session.frame(kDt);
+    const Camera& view = *world.mainCamera();
+    const glm::vec3 craft = world.find("MenuCraft")->transform().position();
+    const scenes::Projection where =
+        scenes::project(view.object().transform(), view.fieldOfView, craft, canvas);
+    if (!where.onScreen) continue;
+    if (firstSeen < 0.0f) firstSeen = static_cast<float>(frame) * kDt;
+    seen += kDt;
+    nearest = std::min(nearest, glm::length(where.view));
+  }
+  EXPECT_GE(firstSeen, 0.0f);
+  EXPECT_LT(firstSeen, 1.0f);
+  EXPECT_GT(seen, 5.0f);
+  EXPECT_LT(nearest, 80.0f);
+
+  // Combat from the level select: the view widens with the station camera before the scene loads.
+  const float resting = world.mainCamera()->fieldOfView;
+  world.ui().click(*world.find("playButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  world.ui().click(*world.find("combatButton"));
+  for (int i = 0; i < 30; ++i) session.frame(kDt);
+  ASSERT_EQ(world.activeSceneName(), "Home");
+  EXPECT_GT(world.mainCamera()->fieldOfView, resting + 40.0f);
 }
 
 }  // namespace
