@@ -114,7 +114,8 @@ void main() {
     }
     float heat = clamp(1.0 - t * 1.6, 0.0, 1.0);
     base *= mix(vec3(0.9, 0.22, 0.04), vec3(1.3, 1.15, 0.8), heat);
-    fade = clamp(1.0 - t / 1.2, 0.0, 1.0);
+    // The fireball burns out fast (the smoke takes over from it); the shards fly on.
+    fade = clamp(1.0 - t / (aAux.w == 0.0 ? 0.5 : 1.2), 0.0, 1.0);
     fade *= fade;
   } else if (uAnimation == 3) {
     float t = max(age - aAux.w * 0.7, 0.0);
@@ -308,6 +309,7 @@ bool Renderer::init(std::string& error) {
   stars_.id = linkProgram(kStarVertex, kStarFragment, error);
   if (!stars_.id) return false;
   if (!sky_.init(error)) return false;
+  if (!effects_.init(error)) return false;
 
   std::vector<Star> stars = buildStarField(1600, 42);
   std::vector<float> data;
@@ -514,6 +516,14 @@ void Renderer::drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& i
   }
 }
 
+void Renderer::drawTrailsAndSmoke(const CameraFrame& frame) {
+  effectVertices_.clear();
+  EffectView view{frame.eye, frame.right, frame.up, &snapshot_.night};
+  trails_.append(view, frame.now, effectVertices_);
+  particles_.append(view, frame.now, effectVertices_);
+  if (effects_.draw(frame.viewProjection, effectVertices_)) ++drawCalls_;
+}
+
 SkyView Renderer::skyView(const CameraFrame& frame, const Camera& camera) const {
   SkyView view;
   view.viewProjection = frame.viewProjection;
@@ -533,6 +543,8 @@ void Renderer::draw(const World& world, int width, int height, double now, float
 
 void Renderer::gather(const World& world, double now) {
   gatherer_.gather(world, now, snapshot_);
+  particles_.update(snapshot_.tracked, now);
+  trails_.update(snapshot_.tracked, now);
   // The ground hides what lies behind it: the planet's sea level, the lowest its surface goes.
   occluderRadius_ = 0.0f;
   planetRadius_ = 0.0f;
@@ -614,6 +626,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     drawPass(glow_, MeshPass::Additive, frame);
     passDone(EffectsPass);
     drawPass(halo_, MeshPass::Additive, frame);
+    drawTrailsAndSmoke(frame);
     passDone(SpritesPass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "app/render/Meshes.h"
+#include "app/render/Particles.h"
 #include "app/render/SceneSnapshot.h"
 #include "app/render/Sky.h"
+#include "app/render/SoftEffects.h"
+#include "app/render/Trails.h"
 
 class World;
 struct GpuMesh;
@@ -33,6 +36,8 @@ class Renderer {
                     float pixelScale);
 
   const SceneSnapshot& snapshot() const { return snapshot_; }
+  const Particles& particles() const { return particles_; }
+  const Trails& trails() const { return trails_; }
   std::size_t drawCalls() const { return drawCalls_; }
   // With timing on, each pass waits for the GPU so its time is its own (slows the frame).
   enum Pass { StarsPass, OpaquePass, TranslucentPass, EffectsPass, SpritesPass, PassCount };
@@ -66,6 +71,7 @@ class Renderer {
                  const CameraFrame& frame);
   void drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& instance, const CameraFrame& frame);
   void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
+  void drawTrailsAndSmoke(const CameraFrame& frame);
   SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 
   SceneSnapshot snapshot_;
@@ -79,6 +85,10 @@ class Renderer {
   float occluderRadius_ = 0.0f;
   float planetRadius_ = 0.0f;
   SkyPass sky_;
+  Particles particles_;
+  Trails trails_;
+  SoftEffects effects_;
+  std::vector<EffectVertex> effectVertices_;
   std::vector<DrawInstance> visible_;
   bool timing_ = false;
   double passTotals_[PassCount] = {}, passLast_[PassCount] = {};

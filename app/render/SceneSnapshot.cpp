@@ -11,7 +11,22 @@
 namespace {
 
 bool animatedByAge(const std::string& mesh) { return mesh == "explosion" || mesh == "firework"; }
-bool leavesTrail(const std::string& mesh) { return mesh == "missile"; }
+
+// The meshes whose objects leave something behind them.
+bool trackedKind(const std::string& mesh, TrackedObject::Kind& kind) {
+  static const std::pair<const char*, TrackedObject::Kind> kinds[] = {
+      {"craft", TrackedObject::Kind::Craft},
+      {"enemy", TrackedObject::Kind::Enemy},
+      {"missile", TrackedObject::Kind::Missile},
+      {"bullet", TrackedObject::Kind::Bullet},
+      {"explosion", TrackedObject::Kind::Explosion}};
+  for (auto [name, k] : kinds)
+    if (mesh == name) {
+      kind = k;
+      return true;
+    }
+  return false;
+}
 
 float seedOf(std::uint64_t id) {
   return static_cast<float>((id * 2654435761u) % 1000u) / 1000.0f * 6.2831853f;
@@ -27,6 +42,7 @@ void SceneSnapshot::clear() {
   for (auto& [name, list] : batches) list.clear();
   lights.clear();
   night.clear();
+  tracked.clear();
   hasSun = false;
   sunDirection = glm::normalize(glm::vec3(0.0f, -0.4f, 0.9f));
   sunColour = {1.0f, 0.96f, 0.88f};
@@ -47,7 +63,6 @@ double SceneGatherer::ageOf(std::uint64_t objectId) const {
 void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
   out.clear();
   std::unordered_set<std::uint64_t> seen;
-  for (auto& [id, trail] : trails_) trail.alive = false;
 
   for (SceneObject* object : world.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
@@ -76,14 +91,8 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
           flash.params = {1.0f, instance.params.y, mesh == "firework" ? 0.35f : 0.7f, 0.0f};
           out.batches["halo"].push_back(flash);
         }
-        if (leavesTrail(mesh)) {
-          Trail& trail = trails_[id];
-          trail.alive = true;
-          trail.colour = {1.0f, 0.75f, 0.45f, 1.0f};
-          glm::vec3 tail = glm::vec3(instance.model * glm::vec4(0.0f, 0.0f, -0.5f, 1.0f));
-          if (trail.points.empty() || now - trail.points.back().time >= kTrailSpacing)
-            trail.points.push_back({tail, now});
-        }
+        if (TrackedObject::Kind kind; trackedKind(mesh, kind))
+          out.tracked.push_back({id, kind, instance.model});
         out.batches[mesh].push_back(instance);
         ++out.drawnObjects;
       } else if (auto* light = dynamic_cast<Light*>(component.get())) {
@@ -120,30 +129,6 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
 
   for (auto it = firstSeen_.begin(); it != firstSeen_.end();)
     it = seen.count(it->first) ? std::next(it) : firstSeen_.erase(it);
-  addTrails(now, out);
-}
-
-void SceneGatherer::addTrails(double now, SceneSnapshot& out) {
-  auto& halos = out.batches["halo"];
-  for (auto it = trails_.begin(); it != trails_.end();) {
-    Trail& trail = it->second;
-    while (!trail.points.empty() && now - trail.points.front().time > kTrailLife) trail.points.pop_front();
-    if (trail.points.empty() && !trail.alive) {
-      it = trails_.erase(it);
-      continue;
-    }
-    for (const TrailPoint& point : trail.points) {
-      float age = static_cast<float>(now - point.time);
-      float size = 0.12f + age * 0.5f;
-      DrawInstance puff;
-      puff.model =
-          glm::translate(glm::mat4(1.0f), point.position) * glm::scale(glm::mat4(1.0f), glm::vec3(size));
-      puff.colour = trail.colour * 0.6f;
-      puff.params = {1.0f, age, kTrailLife, 0.0f};
-      halos.push_back(puff);
-    }
-    ++it;
-  }
 }
 
 // ---- camera maths

@@ -1,11 +1,10 @@
 #pragma once
 // What one frame of the world looks like to the renderer: instances of each mesh, the sun, the
 // point lights and the night-side volumes, gathered from the components (no GL here). Effects
-// that animate with their age (explosions, fireworks, missile trails) are timed from the
-// moment an object first appears.
+// that animate with their age (explosions, fireworks) are timed from the moment an object first
+// appears; the objects that leave trails, smoke or flashes are listed by id.
 
 #include <cstdint>
-#include <deque>
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
@@ -37,6 +36,14 @@ struct NightVolume {
   float radius;
 };
 
+// An object whose look outlives a frame: trails, smoke and flashes follow it by its id.
+struct TrackedObject {
+  enum class Kind { Craft, Enemy, Missile, Bullet, Explosion };
+  std::uint64_t id = 0;
+  Kind kind = Kind::Craft;
+  glm::mat4 model{1.0f};
+};
+
 struct SceneSnapshot {
   std::map<std::string, std::vector<DrawInstance>> batches;  // mesh name -> instances
   glm::vec3 sunDirection{0.0f, -0.4f, 0.9f};                 // the way the sunlight travels
@@ -44,6 +51,7 @@ struct SceneSnapshot {
   bool hasSun = false;
   std::vector<PointLightInfo> lights;
   std::vector<NightVolume> night;
+  std::vector<TrackedObject> tracked;
   std::size_t drawnObjects = 0;
 
   void clear();
@@ -55,9 +63,6 @@ inline constexpr const char* kNightSideTag = tags::darkSide;
 
 class SceneGatherer {
  public:
-  static constexpr float kTrailLife = 0.45f;
-  static constexpr float kTrailSpacing = 0.025f;  // seconds between trail puffs
-
   // `now` is real seconds since the window opened (effects keep moving in a pause).
   void gather(const World& world, double now, SceneSnapshot& out);
 
@@ -65,19 +70,7 @@ class SceneGatherer {
   double ageOf(std::uint64_t objectId) const;
 
  private:
-  struct TrailPoint {
-    glm::vec3 position;
-    double time;
-  };
-  struct Trail {
-    std::deque<TrailPoint> points;
-    glm::vec4 colour;
-    bool alive = false;
-  };
-  void addTrails(double now, SceneSnapshot& out);
-
   std::unordered_map<std::uint64_t, double> firstSeen_;
-  std::unordered_map<std::uint64_t, Trail> trails_;
 };
 
 // ---- camera maths (left-handed: +Z forward, +X right, +Y up)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "DemoWorld.h"
 #include "app/render/CanvasPainter.h"
 #include "app/render/SceneSnapshot.h"
@@ -116,7 +119,7 @@ TEST(SceneGathering, InstancesLightsAndTheNightSide) {
   EXPECT_EQ(snapshot.lights.size(), 1u);
 }
 
-TEST(SceneGathering, EffectsAgeFromTheirFirstFrameAndMissilesLeaveTrails) {
+TEST(SceneGathering, EffectsAgeFromTheirFirstFrameAndLeavingThingsAreTracked) {
   TestWorld t("MainAndroid");
   t.build([](World& w) { demo::build(w, {0, false}); });
   SceneGatherer gatherer;
@@ -125,19 +128,17 @@ TEST(SceneGathering, EffectsAgeFromTheirFirstFrameAndMissilesLeaveTrails) {
   gatherer.gather(t.world(), 10.5, snapshot);
   ASSERT_EQ(snapshot.batches["explosion"].size(), 1u);
   EXPECT_NEAR(snapshot.batches["explosion"][0].params.y, 0.5f, 1e-4f);
-  std::size_t halos = snapshot.batches["halo"].size();
-  // The missile moves on: more trail puffs; once it is gone the trail fades out.
-  auto shot = t->find("Shot");
-  for (int i = 1; i <= 5; ++i) {
-    shot->transform().translate({0.0f, 0.0f, 1.0f});
-    gatherer.gather(t.world(), 10.5 + 0.03 * i, snapshot);
-  }
-  EXPECT_GT(snapshot.batches["halo"].size(), halos);
-  t->destroy(*shot);
-  t.frame();
-  gatherer.gather(t.world(), 12.0, snapshot);
-  std::size_t settled = snapshot.batches["halo"].size();
-  EXPECT_LT(settled, halos + 1);
+  // The craft, the planes, the missile and the explosion: what trails, smoke and flashes follow.
+  std::map<TrackedObject::Kind, int> kinds;
+  for (const TrackedObject& object : snapshot.tracked) ++kinds[object.kind];
+  EXPECT_EQ(kinds[TrackedObject::Kind::Craft], 1);
+  EXPECT_EQ(kinds[TrackedObject::Kind::Enemy], 4);
+  EXPECT_EQ(kinds[TrackedObject::Kind::Missile], 1);
+  EXPECT_EQ(kinds[TrackedObject::Kind::Explosion], 1);
+  const TrackedObject& missile = *std::find_if(snapshot.tracked.begin(), snapshot.tracked.end(), [](auto& o) {
+    return o.kind == TrackedObject::Kind::Missile;
+  });
+  EXPECT_EQ(missile.id, t->find("Shot")->id());
 }
 
 TEST(CameraMaths, LeftHandedViewProjectionAndViewports) {

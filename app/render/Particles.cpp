@@ -1,0 +1,127 @@
+#include "app/render/Particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float scaleOf(const glm::mat4& model) {
+  return std::max(
+      {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+}
+
+glm::vec3 outward(glm::vec3 p) {
+  float length = glm::length(p);
+  return length > 0.0001f ? p / length : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+}  // namespace
+
+float nightShare(glm::vec3 point, const std::vector<NightVolume>* night) {
+  float share = 0.0f;
+  if (!night) return share;
+  for (const NightVolume& volume : *night) {
+    float edge = std::max(volume.radius * 0.04f, 0.5f);
+    float inside = volume.radius - glm::distance(point, volume.centre);
+    float t = std::clamp((inside + edge) / (2.0f * edge), 0.0f, 1.0f);
+    share = std::max(share, t * t * (3.0f - 2.0f * t));
+  }
+  return share;
+}
+
+void appendSprite(std::vector<EffectVertex>& out, const EffectView& view, glm::vec3 centre, float size,
+                  glm::vec4 colour) {
+  glm::vec3 r = view.right * size, u = view.up * size;
+  EffectVertex a{centre - r - u, {-1, -1}, colour}, b{centre + r - u, {1, -1}, colour};
+  EffectVertex c{centre + r + u, {1, 1}, colour}, d{centre - r + u, {-1, 1}, colour};
+  out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+void Particles::update(const std::vector<TrackedObject>& tracked, double now) {
+  std::unordered_set<std::uint64_t> present;
+  for (const TrackedObject& object : tracked) {
+    present.insert(object.id);
+    if (known_.count(object.id)) continue;
+    if (object.kind == TrackedObject::Kind::Explosion) addSmoke(object, now);
+    if (object.kind == TrackedObject::Kind::Missile || object.kind == TrackedObject::Kind::Bullet)
+      addFlash(object, tracked, now);
+  }
+  known_ = std::move(present);
+
+  for (Flash& flash : flashes_) {
+    if (!flash.shooter) continue;
+    auto shooter = std::find_if(tracked.begin(), tracked.end(),
+                                [&](const TrackedObject& object) { return object.id == flash.shooter; });
+    if (shooter != tracked.end()) flash.position = glm::vec3(shooter->model * glm::vec4(flash.offset, 1.0f));
+  }
+  std::erase_if(flashes_, [&](const Flash& flash) { return now - flash.born > kFlashLife; });
+  std::erase_if(smoke_, [&](const Puff& puff) { return now - puff.born > puff.life; });
+}
+
+void Particles::addSmoke(const TrackedObject& explosion, double now) {
+  glm::vec3 centre(explosion.model[3]);
+  float scale = scaleOf(explosion.model);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), spread(-1.0f, 1.0f);
+  int count = std::clamp(static_cast<int>(5.0f + 3.0f * scale), 5, 16);
+  for (int i = 0; i < count; ++i) {
+    glm::vec3 direction(spread(random_), spread(random_), spread(random_));
+    if (glm::length(direction) < 0.01f) direction = outward(centre);
+    direction = glm::normalize(direction);
+    Puff puff;
+    puff.origin = centre + direction * scale * 0.25f * unit(random_);
+    puff.velocity = direction * scale * (0.7f + 1.1f * unit(random_));
+    puff.rise = outward(centre) * scale * (0.25f + 0.25f * unit(random_));
+    // The smoke shows as the fireball dies down.
+    puff.born = now + 0.12 + 0.25 * unit(random_);
+    puff.life = kSmokeLife * (0.6f + 0.4f * unit(random_));
+    puff.size = scale * (0.4f + 0.25f * unit(random_));
+    puff.growth = scale * (0.55f + 0.4f * unit(random_));
+    puff.shade = 0.38f + 0.2f * unit(random_);
+    smoke_.push_back(puff);
+  }
+}
+
+void Particles::addFlash(const TrackedObject& shot, const std::vector<TrackedObject>& tracked, double now) {
+  Flash flash;
+  flash.position = glm::vec3(shot.model * glm::vec4(0.0f, 0.0f, -0.4f, 1.0f));
+  flash.born = now;
+  flash.size = shot.kind == TrackedObject::Kind::Missile ? 0.75f : 0.4f;
+  // The plane that fired is the nearest one: the flash keeps to its muzzle as it flies on.
+  float nearest = 6.0f;
+  for (const TrackedObject& object : tracked) {
+    if (object.kind != TrackedObject::Kind::Craft && object.kind != TrackedObject::Kind::Enemy) continue;
+    float distance = glm::distance(glm::vec3(object.model[3]), flash.position);
+    if (distance < nearest) {
+      nearest = distance;
+      flash.shooter = object.id;
+      flash.offset = glm::vec3(glm::inverse(object.model) * glm::vec4(flash.position, 1.0f));
+    }
+  }
+  flashes_.push_back(flash);
+}
+
+void Particles::append(const EffectView& view, double now, std::vector<EffectVertex>& out) const {
+  for (const Puff& puff : smoke_) {
+    float age = static_cast<float>(now - puff.born);
+    if (age < 0.0f) continue;
+    float t = age / puff.life;
+    glm::vec3 at = puff.origin + puff.velocity * (1.0f - std::exp(-age * 1.8f)) / 1.8f + puff.rise * age;
+    float size = puff.size + puff.growth * std::sqrt(age);
+    // Thick at first, thinning out; thin too right at the lens so a puff never fills the view.
+    float opacity = std::min(age * 5.0f, 1.0f) * (1.0f - t) * (1.0f - t) * 0.55f;
+    opacity *= std::clamp((glm::distance(at, view.eye) - size * 0.5f) / 4.0f, 0.0f, 1.0f);
+    if (opacity <= 0.004f) continue;
+    // Warm while the fire is in it, grey after; darker on the night side.
+    glm::vec3 colour =
+        glm::mix(glm::vec3(0.85f, 0.5f, 0.25f), glm::vec3(puff.shade), std::min(t * 4.0f, 1.0f));
+    colour *= 1.0f - 0.45f * nightShare(at, view.night);
+    appendSprite(out, view, at, size, glm::vec4(colour * opacity, opacity));
+  }
+  for (const Flash& flash : flashes_) {
+    float t = static_cast<float>(now - flash.born) / kFlashLife;
+    float strength = 1.0f - t;
+    // Light only: it adds to what is behind it and hides nothing.
+    appendSprite(out, view, flash.position, flash.size * (0.7f + 0.5f * t),
+                 glm::vec4(glm::vec3(1.0f, 0.8f, 0.45f) * strength * 1.4f, 0.0f));
+  }
+}
