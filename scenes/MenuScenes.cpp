@@ -19,6 +19,7 @@
 #include "scenes/Common.h"
 #include "scenes/MenuView.h"
 #include "scenes/SliderReadout.h"
+#include "scenes/StoredBestText.h"
 #include "scenes/Templates.h"
 
 using namespace scenes;
@@ -26,6 +27,7 @@ using namespace scenes;
 namespace {
 
 constexpr Colour kModeOrange{0.75f, 0.38f, 0.1f, 0.92f};
+constexpr Colour kLogoPanel{0.05f, 0.07f, 0.16f, 0.96f};
 
 // A fixed camera for the menu and the garage.
 Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees) {
@@ -60,17 +62,23 @@ constexpr float kMenuMusicVolume = 1.0f;
 // Layout: the title menu's column under the title, the back button in the lower left corner,
 // the mode buttons side by side, the pages on panels above the middle.
 constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
-constexpr float kMenuColumnTop = 265.0f;
+constexpr float kMenuColumnTop = 245.0f;
 constexpr float kMenuRowStep = -162.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
-constexpr glm::vec2 kModeButtonSize{480.0f, 180.0f};
-constexpr float kModeColumn = 300.0f;
-constexpr float kModeRow = 60.0f;
+// The level select's cards: the mode's name on a coloured band, what it is, its best score.
+constexpr glm::vec2 kModeCardSize{560.0f, 400.0f};
+constexpr float kModeColumn = 320.0f;
+constexpr float kModeRow = 100.0f;
+constexpr float kCardInset = 14.0f;
+constexpr float kCardBandHeight = 130.0f;
+constexpr Colour kCardFace{0.06f, 0.09f, 0.2f, 0.94f};
 constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
-constexpr glm::vec2 kTitlePlace{0.0f, -100.0f};
-constexpr glm::vec2 kTitleSize{1000.0f, 160.0f};
-constexpr float kTitleFontSize = 110.0f;
+// The logo: the name on a dark panel in a gold rim, a line under it.
+constexpr glm::vec2 kTitlePlace{0.0f, -110.0f};
+constexpr glm::vec2 kTitleSize{1000.0f, 180.0f};
+constexpr float kTitleRim = 6.0f;
+constexpr float kTitleFontSize = 100.0f;
 // The settings page in two columns: the volumes and the vibration switch on the left, the
 // display and comfort switches and the way to the controls page on the right.
 constexpr float kVolumeColumn = -440.0f;
@@ -129,6 +137,26 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
   board.setActive(false);
 }
 
+// A mode's button on the level select, as a card: its name, what it is, and the best score stored.
+SceneObject& modeCard(World& world, SceneObject& ui, const std::string& name, float x, const char* caption,
+                      const char* about, const char* bestKey, std::function<void()> onClick) {
+  SceneObject& card = widget(world, ui, name, anchor::middle, {x, kModeRow}, kModeCardSize);
+  auto& face = card.addComponent<Image>();
+  face.colour = kCardFace;
+  face.rounded = true;
+  card.addComponent<Button>().addOnClick(std::move(onClick));
+  const glm::vec2 bandSize{kModeCardSize.x - 2.0f * kCardInset, kCardBandHeight};
+  Image& band = image(world, card, name + "Band", anchor::top, {0.0f, -kCardInset - bandSize.y / 2.0f},
+                      bandSize, kModeOrange, "", true);
+  label(world, band.object(), name + "Text", anchor::middle, {0.0f, 0.0f}, bandSize, caption, 72.0f);
+  label(world, card, name + "About", anchor::middle, {0.0f, -15.0f}, {520.0f, 120.0f}, about, 34.0f);
+  auto& best = card.addComponent<StoredBestText>();
+  best.key = bestKey;
+  best.label = Ref<TextLabel>(label(world, card, name + "Best", anchor::bottom, {0.0f, 70.0f},
+                                    {500.0f, 70.0f}, "", 52.0f, TextAlign::Centre, palette::gold));
+  return card;
+}
+
 // The stations' controls, the title menu showing.
 void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
   auto place = [&](Ref<SceneObject>& field, const char* name, glm::vec2 anchorPoint, glm::vec2 at,
@@ -145,10 +173,12 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
         &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
         &MenuManager::returnButtonFunction, palette::backGrey);
-  place(menu.combatButton, "combatButton", anchor::middle, {-kModeColumn, kModeRow}, kModeButtonSize,
-        "Combat", &MenuManager::combatSelect, kModeOrange);
-  place(menu.raceButton, "raceButton", anchor::middle, {kModeColumn, kModeRow}, kModeButtonSize, "Race",
-        &MenuManager::raceSelect, kModeOrange);
+  menu.combatButton = Ref<SceneObject>(modeCard(world, ui, "combatButton", -kModeColumn, "Combat",
+                                                "Shoot the enemy planes down and capture the zones",
+                                                "combatHighScore", call(menu, &MenuManager::combatSelect)));
+  menu.raceButton = Ref<SceneObject>(modeCard(world, ui, "raceButton", kModeColumn, "Race",
+                                              "Fly through the targets before the clock runs out",
+                                              "raceHighScore", call(menu, &MenuManager::raceSelect)));
   world.ui().bind(*menu.returnButton, UiAction::Back);
   menu.returnButton->setActive(false);
 
@@ -190,11 +220,15 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
       Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, titleMenuPlace(4), kMenuButtonSize,
                               "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
-  Image& title =
-      image(world, ui, "titleImage", anchor::top, kTitlePlace, kTitleSize, palette::panel, "", true);
-  label(world, title.object(), "titleText", anchor::middle, {0.0f, 0.0f}, kTitleSize, "SKYSHELL",
+  Image& rim = image(world, ui, "titleImage", anchor::top, kTitlePlace, kTitleSize, palette::gold, "", true);
+  const glm::vec2 inner = kTitleSize - glm::vec2(2.0f * kTitleRim);
+  Image& logo =
+      image(world, rim.object(), "titlePanel", anchor::middle, {0.0f, 0.0f}, inner, kLogoPanel, "", true);
+  label(world, logo.object(), "titleText", anchor::middle, {0.0f, 20.0f}, {inner.x, 120.0f}, "SKYSHELL",
         kTitleFontSize, TextAlign::Centre, palette::gold);
-  menu.titleImage = Ref<SceneObject>(title.object());
+  label(world, logo.object(), "titleLine", anchor::middle, {0.0f, -58.0f}, {inner.x, 40.0f},
+        "Fly round the planet: fight, race, beat your best", 30.0f, TextAlign::Centre, palette::white);
+  menu.titleImage = Ref<SceneObject>(rim.object());
 
   menu.hintsButton =
       Ref<SceneObject>(button(world, ui, "hintsButton", anchor::middle, kHintsButtonPlace, {360.0f, 150.0f},

@@ -449,6 +449,23 @@ float planetShare(const Camera& camera, float aspect) {
   return static_cast<float>(hits) / static_cast<float>(rays);
 }
 
+// The level select's cards keep the spec's mode names and add each mode's own stored best.
+TEST(LevelSelectCards, ShowEachModesStoredBest) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Desktop, dir));
+  World& world = session.world();
+  world.settings().setInt("combatHighScore", 27);
+  world.settings().setInt("raceHighScore", 9);
+  session.frame(kDt);
+  world.ui().click(*world.find("playButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  auto text = [&](const char* name) { return world.find(name)->getComponent<TextLabel>()->text; };
+  EXPECT_EQ(text("combatButtonText"), "Combat");
+  EXPECT_EQ(text("raceButtonText"), "Race");
+  EXPECT_EQ(text("combatButtonBest"), "Best: 27");
+  EXPECT_EQ(text("raceButtonBest"), "Best: 9");
+}
+
 // Every station of the menu shows the planet with space over it, seen from well above the ground,
 // on every shape of landscape screen; the display craft crosses the title's view from the start,
 // near enough to make out; and a launch's zoom reaches what is drawn.
