@@ -53,6 +53,7 @@ uniform vec3 uCameraUp;
 uniform vec3 uEye;
 
 #ifdef LIT
+out float vAlpha;
 uniform int uPlanet;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
@@ -173,6 +174,7 @@ void main() {
     colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
   }
   vColour = colour;
+  vAlpha = alpha;
 #endif
 #endif
 }
@@ -184,7 +186,8 @@ uniform vec3 uEye;
 out vec4 fragColour;
 #ifdef LIT
 in vec3 vColour;
-void main() { fragColour = vec4(vColour, 1.0); }
+in float vAlpha;  // below 1 only for see-through copies, drawn blended
+void main() { fragColour = vec4(vColour, vAlpha); }
 #endif
 #ifdef GLOW
 in vec4 vColour;
@@ -516,6 +519,21 @@ void Renderer::drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& i
   }
 }
 
+void Renderer::drawSeeThrough(const CameraFrame& frame) {
+  if (lens_.faded().empty()) return;
+  // Depth first, so only each copy's nearest face is blended over what lies behind it.
+  glUseProgram(lit_.id);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (auto& [name, instances] : lens_.faded()) drawBatch(lit_, mesh(name), instances, frame);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (auto& [name, instances] : lens_.faded()) drawBatch(lit_, mesh(name), instances, frame);
+  glDisable(GL_BLEND);
+}
+
 void Renderer::drawTrailsAndSmoke(const CameraFrame& frame) {
   effectVertices_.clear();
   EffectView view{frame.eye, frame.right, frame.up, &snapshot_.night};
@@ -598,6 +616,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
                       ViewCull(projection * view, eyeTransform.position())};
     if (occluderRadius_ > 0.0f) frame.cull.setOccluder(occluderCentre_, occluderRadius_);
 
+    lens_.apply(snapshot_, frame.eye, cameraFocus(*camera));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -615,6 +634,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     drawStars(view, projection, now, pixelScale);
     glDisable(GL_BLEND);
+    drawSeeThrough(frame);
     passDone(StarsPass);
 
     glEnable(GL_BLEND);
@@ -630,6 +650,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     passDone(SpritesPass);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    lens_.restore(snapshot_);
   }
   glViewport(0, 0, width, height);
   glScissor(0, 0, width, height);

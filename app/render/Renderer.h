@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/LensFade.h"
 #include "app/render/Meshes.h"
 #include "app/render/Particles.h"
 #include "app/render/SceneSnapshot.h"
@@ -72,6 +73,7 @@ class Renderer {
   void drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& instance, const CameraFrame& frame);
   void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
   void drawTrailsAndSmoke(const CameraFrame& frame);
+  void drawSeeThrough(const CameraFrame& frame);
   SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 
   SceneSnapshot snapshot_;
@@ -85,6 +87,7 @@ class Renderer {
   float occluderRadius_ = 0.0f;
   float planetRadius_ = 0.0f;
   SkyPass sky_;
+  LensFade lens_;
   Particles particles_;
   Trails trails_;
   SoftEffects effects_;
