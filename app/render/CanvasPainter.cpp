@@ -39,6 +39,15 @@ void pie(DrawList& list, glm::vec2 centre, float radius, float share, std::uint3
 // Text sizes baked into the atlas, in points; a label takes the smallest at least its size.
 constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f, 112.0f};
 
+// A card-like button's parts go down with it: the pressed button this widget is, or is on.
+bool underPress(const SceneObject& object) {
+  for (const Transform* at = &object.transform(); at; at = at->parent()) {
+    auto button = at->object().getComponent<Button>();
+    if (button && button->enabled && button->pressed()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- mapping
@@ -174,10 +183,9 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
 
   float shade = 1.0f;
   glm::vec2 press(0.0f);
-  if (auto button = object.getComponent<Button>(); button && button->enabled) {
-    if (!button->interactable) shade = 0.55f;
-    if (button->pressed()) shade = 0.72f, press = {0.0f, 2.0f * mapping.scale()};
-  }
+  if (auto button = object.getComponent<Button>(); button && button->enabled && !button->interactable)
+    shade = 0.55f;
+  if (underPress(object)) shade = 0.72f, press = {0.0f, 2.0f * mapping.scale()};
   tl += press;
   br += press;
   const float w = br.x - tl.x, h = br.y - tl.y;
@@ -285,16 +293,9 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
   if (label.text.empty() || label.colour.a <= 0.0f) return;
   glm::vec2 tl, br;
   mapping.rectToScreen(object.getComponent<RectTransform>()->canvasRect(), tl, br);
-  if (auto button = object.getComponent<Button>(); button && button->pressed()) {
+  if (underPress(object)) {
     tl.y += 2.0f * mapping.scale();
     br.y += 2.0f * mapping.scale();
-  }
-  // A label on a pressed button's child moves with the button.
-  if (Transform* parent = object.transform().parent()) {
-    if (auto button = parent->object().getComponent<Button>(); button && button->pressed()) {
-      tl.y += 2.0f * mapping.scale();
-      br.y += 2.0f * mapping.scale();
-    }
   }
   ++widgetsDrawn_;
   int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
