@@ -130,6 +130,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
+  ++SceneObject::hierarchyVersion_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(worldPosition);
@@ -181,7 +182,7 @@ void SceneObject::setTag(std::string tag) {
   world_->objectRetagged(*this, old);
 }
 
-bool SceneObject::activeInHierarchy() const {
+bool SceneObject::walkActive() const {
   for (const Transform* at = &transform_; at; at = at->parent())
     if (!at->object().active_) return false;
   return true;
@@ -190,6 +191,7 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  ++hierarchyVersion_;
   if (active) world_->objectActivated(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, their transforms and the components (behaviours among them) they carry.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -136,7 +137,15 @@ class SceneObject {
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept from the last walk up the parents until any object is switched or moved to another
+  // parent: every behaviour asks for it in every phase.
+  bool activeInHierarchy() const {
+    if (activeCheckedAt_ != hierarchyVersion_) {
+      activeInHierarchy_ = walkActive();
+      activeCheckedAt_ = hierarchyVersion_;
+    }
+    return activeInHierarchy_;
+  }
   void setActive(bool active);
 
   bool destroyed() const { return destroyed_; }
@@ -198,13 +207,19 @@ class SceneObject {
       if (auto* match = dynamic_cast<T*>(component.get())) found.emplace_back(match);
     for (Transform* child : transform_.children()) child->object().collectInChildren(found, includeInactive);
   }
+  friend class Transform;
   void attach(std::unique_ptr<Component> component);
+  bool walkActive() const;
+  // Bumped whenever an object's own activity or its parent changes anywhere.
+  static inline std::uint64_t hierarchyVersion_ = 1;
 
   World* world_;
   std::string name_;
   std::string tag_;
   bool active_ = true;
   bool destroyed_ = false;
+  mutable bool activeInHierarchy_ = true;
+  mutable std::uint64_t activeCheckedAt_ = 0;
   std::uint64_t id_;
   Handle handle_;
   Transform transform_;

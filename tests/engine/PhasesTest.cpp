@@ -183,6 +183,48 @@ TEST(Phases, InactiveObjectsAreCreatedWhenFirstActivated) {
   EXPECT_EQ(journal.count("r.frame"), 1u);
 }
 
+// A behaviour two levels down runs only while every object above it is active, whichever
+// change switched it: its own parent, the root, or a move to another parent.
+TEST(Phases, ABehaviourRunsExactlyWhileItsWholeParentChainIsActive) {
+  struct Step {
+    const char* change;
+    bool runs;
+  };
+  const std::vector<Step> steps = {
+      {"root off", false},          {"root on", true},    {"middle off", false}, {"middle on", true},
+      {"move under asleep", false}, {"asleep on", true},  {"asleep off", false}, {"move back", true},
+      {"move to top", true},        {"middle off", true},
+  };
+  Journal journal;
+  TestWorld t;
+  SceneObject *root = nullptr, *middle = nullptr, *leaf = nullptr, *asleep = nullptr;
+  t.build([&](World& w) {
+    root = &w.createObject("Root");
+    middle = &w.createObject("Middle", &root->transform());
+    leaf = &w.createObject("Leaf", &middle->transform());
+    asleep = &w.createObject("Asleep");
+    asleep->setActive(false);
+    leaf->addComponent<Recorder>().journal = &journal;
+  });
+  t.frame();
+  for (const Step& step : steps) {
+    const std::string change = step.change;
+    if (change == "root off") root->setActive(false);
+    if (change == "root on") root->setActive(true);
+    if (change == "middle off") middle->setActive(false);
+    if (change == "middle on") middle->setActive(true);
+    if (change == "move under asleep") leaf->transform().setParent(&asleep->transform());
+    if (change == "asleep on") asleep->setActive(true);
+    if (change == "asleep off") asleep->setActive(false);
+    if (change == "move back") leaf->transform().setParent(&middle->transform());
+    if (change == "move to top") leaf->transform().setParent(nullptr);
+    journal.entries.clear();
+    t.frame();
+    EXPECT_EQ(journal.count("r.frame"), step.runs ? 1u : 0u) << "after " << change;
+    EXPECT_EQ(leaf->activeInHierarchy(), step.runs) << "after " << change;
+  }
+}
+
 class Faulty : public Behaviour {
  public:
   Ref<Transform> target;
