@@ -86,7 +86,7 @@ glm::vec3 groundColour(float h, float sea, float grain) {
 MeshData planet() {
   IndexedSphere s = icosphere(5);
   const float sea = 0.5f;
-  const glm::vec3 ice{0.90f, 0.94f, 1.0f};
+  const glm::vec3 ice{0.84f, 0.88f, 0.95f};
   std::vector<float> height(s.points.size());
   std::vector<float> capShare(s.points.size());
   std::vector<glm::vec3> lifted(s.points.size());
@@ -98,7 +98,7 @@ MeshData planet() {
     // The ice caps: a clean edge at about 65 degrees of latitude that wanders a little, a sheet
     // just above the sea that smooths the land under it.
     float edge = 0.9f + 0.035f * (terrainNoise(p * 3.0f + glm::vec3(9.0f), 2) - 0.5f) * 2.0f;
-    capShare[i] = smooth(std::clamp((std::abs(p.y) - edge) / 0.025f + 0.5f, 0.0f, 1.0f));
+    capShare[i] = smooth(std::clamp((std::abs(p.y) - edge) / 0.012f + 0.5f, 0.0f, 1.0f));
     float lift = glm::mix(land * 0.09f, 0.012f + land * 0.01f, capShare[i]);
     lifted[i] = p * (1.0f + lift);
     float grain = 0.95f + 0.1f * terrainNoise(p * 23.0f, 2);
@@ -128,11 +128,12 @@ MeshData planet() {
     if (glm::dot(glm::cross(c1 - a, c2 - a), a) < 0.0f) std::swap(second, third);
     const std::uint32_t corners[] = {i0, second, third};
     bool underSea = std::max({height[i0], height[i1], height[i2]}) <= sea;
-    bool iced = capShare[i0] + capShare[i1] + capShare[i2] > 1.5f;
-    if (iced) {
-      // The ice sheet is smooth and one clean white, its edge drawn along whole faces.
-      glm::vec4 colour(ice * (0.97f + 0.04f * lattice(static_cast<int>(f), 3, 7)), 1.0f);
-      for (std::uint32_t i : corners) b.vertices().push_back({lifted[i], normals[i], colour, aux});
+    if (cap > 0.0f) {
+      // The ice sheet is smooth and one clean white; along its edge the white blends into the
+      // ground or the sea across a face, so the edge is a line, not a row of teeth.
+      for (std::uint32_t i : corners)
+        b.vertices().push_back(
+            {lifted[i], normals[i], glm::vec4(glm::mix(colours[i], ice, capShare[i]), 1.0f), aux});
     } else if (underSea) {
       // The sea is smooth, so the sun glints on it; its depth shows in soft shades.
       for (std::uint32_t i : corners)

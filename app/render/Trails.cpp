@@ -4,7 +4,7 @@
 #include <cmath>
 
 const Trails::Style Trails::kMissile{0.7f, 0.09f, 0.55f, {1.0f, 0.78f, 0.5f}, {0.78f, 0.78f, 0.8f}, 0.55f};
-const Trails::Style Trails::kCraft{0.5f, 0.03f, 0.08f, {1.0f, 1.0f, 1.0f}, {0.85f, 0.9f, 1.0f}, 0.4f};
+const Trails::Style Trails::kCraft{0.3f, 0.025f, 0.05f, {1.0f, 1.0f, 1.0f}, {0.85f, 0.9f, 1.0f}, 0.35f};
 const Trails::Style Trails::kEnemy{0.4f, 0.035f, 0.08f, {1.0f, 0.65f, 0.55f}, {0.9f, 0.8f, 0.8f}, 0.35f};
 
 namespace {
