@@ -71,12 +71,14 @@ constexpr glm::vec2 kBarSize{330.0f, 30.0f};
 constexpr glm::vec2 kBoostBarPlace{345.0f, -120.0f};
 constexpr glm::vec2 kHealthBarPlace{345.0f, -165.0f};
 constexpr glm::vec2 kBoostTextPlace{310.0f, -210.0f};
-// Top middle: the race clock, or the capture progress ring under its caption; the wave
-// messages under them.
+// Top middle: the race clock, or the capture progress ring under its caption.
 constexpr glm::vec2 kTimerPlace{0.0f, -70.0f};
 constexpr glm::vec2 kCapturePlace{0.0f, -135.0f};
 constexpr glm::vec2 kCaptureSize{140.0f, 140.0f};
-constexpr glm::vec2 kWaveTextPlace{0.0f, -260.0f};
+// The wave messages at the foot of the top-left read-outs: the middle of the view is where the
+// objective ahead and its arrow show.
+constexpr glm::vec2 kWaveTextPlace{330.0f, -285.0f};
+constexpr glm::vec2 kWaveTextSize{600.0f, 60.0f};
 // The large messages above the middle (four lines at game over), between the wave messages and
 // the pause screen's buttons.
 constexpr glm::vec2 kCenterTextPlace{0.0f, 80.0f};
@@ -155,8 +157,8 @@ Hud buildHud(World& world, const std::string& scoreName) {
   caption(world, hud.boost, "BOOST", kBoostBlue);
   hud.centerText = &label(world, *hud.canvas, "CenterText", anchor::middle, kCenterTextPlace, kCenterTextSize,
                           "", 64.0f, TextAlign::Centre, kMessageGold);
-  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::top, kWaveTextPlace, {1100.0f, 80.0f},
-                        "", 52.0f, TextAlign::Centre, palette::white);
+  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::topLeft, kWaveTextPlace, kWaveTextSize,
+                        "", 42.0f, TextAlign::Left, palette::white);
   return hud;
 }
 

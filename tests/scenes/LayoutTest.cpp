@@ -359,3 +359,57 @@ TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The arrow over a capture zone ahead, anywhere the craft may meet it, stays clear of the wave
+// message at every aspect: the message that a new zone is up must not sit on the zone's arrow.
+TEST(WaveMessage, KeepsOffTheZoneArrowAhead) {
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop}) {
+    SCOPED_TRACE(buildName(build));
+    ScreenRun run(build, build == BuildKind::Touch ? "MainAndroid" : "Main");
+    run.play(12.0f);
+    World& world = run.world();
+    TextLabel& wave = *world.find("waveCenterText")->getComponent<TextLabel>();
+    wave.text = "Wave 1 in 5 Seconds";
+    Ref<SceneObject> zone = world.find("Zone");
+    ASSERT_TRUE(zone);
+    Ref<SceneObject> arrow;
+    for (Transform* part : zone->transform().children())
+      if (part->object().name() == "Indicator") arrow = Ref<SceneObject>(part->object());
+    ASSERT_TRUE(arrow);
+    const Camera& camera = *world.mainCamera();
+    const Transform& craft = world.find("Player")->transform();
+    for (float aspect : kAspects) {
+      world.ui().setScreenAspect(aspect);
+      const glm::vec2 size = world.ui().canvasSize();
+      const Rect message = textBlock(wave, wave.object().getComponent<RectTransform>()->canvasRect());
+      std::vector<std::string> faults;
+      // Ahead along the craft's circle, and to either side of it.
+      for (float ahead = 8.0f; ahead <= 60.0f; ahead += 4.0f)
+        for (float aside = -20.0f; aside <= 20.0f; aside += 5.0f) {
+          const glm::vec3 up = glm::normalize(craft.position());
+          const glm::quat turn =
+              glm::angleAxis(glm::radians(aside), up) *
+              glm::angleAxis(glm::radians(ahead), glm::normalize(glm::cross(up, craft.forward())));
+          zone->transform().setPosition(turn * craft.position());
+          zone->transform().lookAt(glm::vec3(0.0f), math::kUp);
+          const Projection where =
+              project(camera.object().transform(), camera.fieldOfView, arrow->transform().position(), size);
+          if (!where.onScreen) continue;
+          // The arrow, its bob included, a little over two units each way.
+          const float half =
+              2.2f / (where.view.z * std::tan(glm::radians(camera.fieldOfView) * 0.5f)) * size.y * 0.5f;
+          const Rect box{where.canvas.x - half, where.canvas.y - half, 2.0f * half, 2.0f * half};
+          if (overlaps(box, message))
+            faults.push_back("zone " + std::to_string(static_cast<int>(ahead)) + " degrees ahead, " +
+                             std::to_string(static_cast<int>(aside)) + " aside");
+        }
+      std::string all;
+      for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 6); ++i) all += "\n  " + faults[i];
+      EXPECT_TRUE(faults.empty()) << "at " << aspect << ":1, " << faults.size() << " places" << all;
+    }
+  }
+}
+
+}  // namespace
