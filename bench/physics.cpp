@@ -181,9 +181,14 @@ struct Fixture {
   std::unique_ptr<BulletPeer> bullet, deferred;
 };
 
+// Dropped before the program ends: a world outlives the object registry it was given otherwise.
+std::map<std::pair<int, bool>, Fixture>& fixtures() {
+  static std::map<std::pair<int, bool>, Fixture> all;
+  return all;
+}
+
 Fixture& fixture(int count, bool steady = false) {
-  static std::map<std::pair<int, bool>, Fixture> fixtures;
-  Fixture& f = fixtures[{count, steady}];
+  Fixture& f = fixtures()[{count, steady}];
   if (!f.scene) {
     f.scene = std::make_unique<ShellScene>(count, 7, steady ? steadyShell(count) : kShell);
     f.bullet = std::make_unique<BulletPeer>(*f.scene, false);
@@ -299,6 +304,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (check && !samePairsEverywhere()) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  fixtures().clear();
   benchmark::Shutdown();
   return 0;
 }

@@ -162,7 +162,7 @@ std::uint64_t nextObjectId = 1;
 }
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), id_(nextObjectId++), transform_(*this) {
+    : transform_(*this), world_(&world), name_(std::move(name)), id_(nextObjectId++) {
   ObjectRegistry& registry = world.registry();
   handle_.registry = &registry;
   handle_.slot = registry.acquire(handle_.generation);

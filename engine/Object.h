@@ -18,6 +18,11 @@ class Collider;
 class Sequence;
 
 class Transform {
+  // Declared before the pose: physics reads the parent and the pose of every collider each step,
+  // and with the owner's flags they share one cache line.
+  SceneObject* owner_;
+  Transform* parent_ = nullptr;
+
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
@@ -66,8 +71,6 @@ class Transform {
 
  private:
   friend class World;
-  SceneObject* owner_;
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
 
@@ -119,7 +122,8 @@ class Behaviour : public Component {
 // The behaviour's class name without namespaces, as log lines give it.
 std::string className(const Behaviour& behaviour);
 
-class SceneObject {
+// Aligned to a cache line, whose first holds the flags and the transform's pose.
+class alignas(64) SceneObject {
  public:
   SceneObject(World& world, std::string name);
   ~SceneObject();
@@ -213,16 +217,16 @@ class SceneObject {
   // Bumped whenever an object's own activity or its parent changes anywhere.
   static inline std::uint64_t hierarchyVersion_ = 1;
 
+  bool active_ = true;
+  bool destroyed_ = false;
+  Transform transform_;
   World* world_;
   std::string name_;
   std::string tag_;
-  bool active_ = true;
-  bool destroyed_ = false;
   mutable bool activeInHierarchy_ = true;
   mutable std::uint64_t activeCheckedAt_ = 0;
   std::uint64_t id_;
   Handle handle_;
-  Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -64,7 +64,7 @@ float SphereCollider::worldRadius() const {
 }
 
 Physics::Record Physics::recordOf(Collider& collider) {
-  return {&collider, &collider.object(), dynamic_cast<const SphereCollider*>(&collider)};
+  return {&collider, &collider.object(), dynamic_cast<const SphereCollider*>(&collider), nullptr};
 }
 
 bool Physics::inPlay(const Component& component) {
@@ -80,6 +80,7 @@ bool Physics::inPlay(const Component& component) {
 void Physics::buildBodyTable() {
   if (!bodiesChanged_) return;
   bodiesChanged_ = false;
+  ownBodiesKnown_ = 0;
   bodyTable_.assign(capacityFor(bodies_.size()), {nullptr, nullptr});
   std::size_t mask = bodyTable_.size() - 1;
   for (const RigidBody* body : bodies_) {
@@ -115,18 +116,26 @@ void Physics::removeWhere(Gone gone) {
   constexpr std::uint32_t kRemoved = ~0u;
   remap_.resize(colliders_.size());
   std::uint32_t kept = 0;
+  std::size_t ownBodiesKnown = 0;
   for (std::size_t r = 0; r < colliders_.size(); ++r) {
     if (gone(*colliders_[r].object)) {
       remap_[r] = kRemoved;
       continue;
     }
+    if (r < ownBodiesKnown_) ++ownBodiesKnown;
     colliders_[kept] = colliders_[r];
     tracks_[kept] = tracks_[r];
     remap_[r] = kept++;
   }
   if (kept == colliders_.size()) return;
+  ownBodiesKnown_ = ownBodiesKnown;
   colliders_.resize(kept);
   tracks_.resize(kept);
+  // A collider of the grid removed: the grid is built anew, and never compared with what is gone.
+  for (Entry& item : gridStatics_) {
+    if (item.record != kRemoved) item.record = remap_[item.record];
+    if (item.record == kRemoved) staticsChanged_ = true;
+  }
   for (auto* pairs : {&previous_, &foundAt_[0], &foundAt_[1]}) {
     pairs->erase(std::remove_if(pairs->begin(), pairs->end(),
                                 [&](Overlap& o) {
@@ -150,6 +159,7 @@ void Physics::clear() {
   bodies_.clear();
   bodiesChanged_ = true;
   colliders_.clear();
+  ownBodiesKnown_ = 0;
   tracks_.clear();
   previous_.clear();
   foundAt_[0].clear();
@@ -163,12 +173,13 @@ void Physics::clear() {
 // and body are read straight from the collider and its object, the rest take the general path.
 void Physics::gather(bool tracking) {
   buildBodyTable();
+  for (std::size_t r = ownBodiesKnown_; r < colliders_.size(); ++r)
+    colliders_[r].ownBody = ownBody(colliders_[r].object);
+  ownBodiesKnown_ = colliders_.size();
   entries_.clear();
-  entries_.reserve(colliders_.size());
   smallBodies_.clear();
   largeBodies_.clear();
-  staticEntries_.clear();
-  changed_.clear();
+  staticCount_ = 0;
   bool changed = staticsChanged_;
   if (tracking) {
     ++step_;
@@ -180,14 +191,10 @@ void Physics::gather(bool tracking) {
   for (std::size_t i = 0; i < count; ++i) {
     // The colliders and their objects lie all over the heap: ask for them a little ahead.
     if (i + kAhead < count) {
+      // A sphere, and its object's flags and pose, each fill the first cache line of their block.
       const Record& ahead = colliders_[i + kAhead];
-      // A hint only: the object's flags lie just before its transform, the parent just after.
-      const char* pose = reinterpret_cast<const char*>(&ahead.object->transform());
       __builtin_prefetch(ahead.collider);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead.collider) + 40);
-      __builtin_prefetch(pose - 24);
-      __builtin_prefetch(pose + 16);
-      __builtin_prefetch(pose + 56);
+      __builtin_prefetch(ahead.object);
     }
     Record& record = colliders_[i];
     Collider* collider = record.collider;
@@ -199,7 +206,7 @@ void Physics::gather(bool tracking) {
     float radius;
     if (!t.parent() && record.sphere) {
       if (!object.activeSelf()) continue;
-      body = ownBody(&object);
+      body = record.ownBody;
       centre = rootCentre(t, record.sphere->center);
       radius = scaledRadius(record.sphere->radius, t.localScale);
     } else {
@@ -210,37 +217,35 @@ void Physics::gather(bool tracking) {
     }
     if (body && !body->enabled) body = nullptr;
     const bool trigger = collider->isTrigger;
-    bool moved = true;
-    if (tracking && body) {
+    const auto r = static_cast<std::uint32_t>(i);
+    if (!tracking) {
+      entries_.push_back({collider, body, centre, radius, trigger, true, r});
+    } else if (body) {
       // Still: seen without a break since two searches ago, with the same sphere, flags and body.
       Track& track = tracks_[i];
       if (track.lastSeen + 1 != step_) track.seenSince = step_;
       track.lastSeen = step_;
       const Shape now{centre, radius, body, trigger};
       Shape& then = track.seen[step_ & 1];
-      moved = track.seenSince + 2 > step_ || !(then == now);
+      const bool moved = track.seenSince + 2 > step_ || !(then == now);
       if (moved) then = now;
       status_[i] = moved ? kChanged : kStill;
+      entries_.push_back({collider, body, centre, radius, trigger, moved, r});
+      classifyBody(entries_.size() - 1);
+    } else {
+      classifyStatic({collider, nullptr, centre, radius, trigger, true, r}, changed);
     }
-    entries_.push_back({collider, body, centre, radius, trigger, moved, static_cast<std::uint32_t>(i)});
-    if (tracking) classify(entries_.size() - 1, changed);
   }
   if (!tracking) return;
-  if (!changed && staticEntries_.size() != gridStatics_.size()) {
+  if (!changed && staticCount_ != gridStatics_.size()) {
     changed = true;
     changedStatics_.assign(gridStatics_.begin(),
-                           gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticEntries_.size()));
+                           gridStatics_.begin() + static_cast<std::ptrdiff_t>(staticCount_));
   }
   staticsChanged_ = changed;
   // Colliders without a body are still together, when their grid was neither rebuilt now nor at
   // the search before.
-  const bool staticsStill = !changed && staticsBuilt_ + 2 <= step_;
-  for (std::uint32_t i : staticEntries_) {
-    Entry& entry = entries_[i];
-    entry.changed = !staticsStill;
-    status_[entry.record] = staticsStill ? kStill : kChanged;
-    if (!staticsStill) changed_.push_back(i);
-  }
+  staticsStill_ = !changed && staticsBuilt_ + 2 <= step_;
 }
 
 // ---------------------------------------------------------------- cell grids
@@ -289,9 +294,7 @@ bool Physics::meets(const Entry& a, const Entry& b) {
 
 // Which side hears of a contact first: a large body before anything else, else a collider
 // without a body before one with a body, else the collider read first.
-void Physics::testPair(std::size_t i, std::size_t j) {
-  const Entry& a = entries_[i];
-  const Entry& b = entries_[j];
+void Physics::testPair(const Entry& a, const Entry& b) {
   if (!meets(a, b)) return;
   const bool largeA = a.body && a.radius > kLargeMoving, largeB = b.body && b.radius > kLargeMoving;
   bool aFirst;
@@ -300,7 +303,7 @@ void Physics::testPair(std::size_t i, std::size_t j) {
   else if (!largeA && !a.body != !b.body)
     aFirst = !a.body;
   else
-    aFirst = i < j;
+    aFirst = a.record < b.record;
   const Entry& first = aFirst ? a : b;
   const Entry& second = aFirst ? b : a;
   found_.push_back(
@@ -308,8 +311,11 @@ void Physics::testPair(std::size_t i, std::size_t j) {
 }
 
 void Physics::carryOver() {
+  auto still = [&](std::uint32_t record) {
+    return status_[record] == kStill || (status_[record] == kStatic && staticsStill_);
+  };
   for (const Overlap& o : foundAt_[step_ & 1]) {
-    if (status_[o.recordA] == kStill && status_[o.recordB] == kStill) found_.push_back(o);
+    if (still(o.recordA) && still(o.recordB)) found_.push_back(o);
   }
 }
 
@@ -329,37 +335,41 @@ std::vector<Physics::Pair> Physics::pairsFound() const {
   return pairs;
 }
 
-// Sorts an entry into the small or large bodies or the colliders without a body, and notes
-// whether one of the latter changed since their grid was built. Entries that can meet nothing
-// (a centre off to infinity or not a number, a radius not a number or minus infinity) are left
-// out.
-void Physics::classify(std::size_t i, bool& changed) {
+namespace {
+// A centre off to infinity or not a number, or a radius not a number or minus infinity, can meet
+// nothing.
+bool canMeet(glm::vec3 centre, float radius) {
+  return finite(centre) && !std::isnan(radius) && radius != -INFINITY;
+}
+}  // namespace
+
+// Sorts an entry with a body into the small or large bodies, unless it can meet nothing.
+void Physics::classifyBody(std::size_t i) {
   const Entry& entry = entries_[i];
-  if (!finite(entry.centre) || std::isnan(entry.radius) || entry.radius == -INFINITY) return;
-  if (entry.body) {
-    if (entry.changed) changed_.push_back(i);
-    (entry.radius > kLargeMoving ? largeBodies_ : smallBodies_).push_back(i);
-    return;
-  }
-  StaticItem item{entry.centre, entry.radius, entry.collider->colliderId(), entry.trigger};
-  std::size_t k = staticEntries_.size();
-  staticEntries_.push_back(static_cast<std::uint32_t>(i));
+  if (!canMeet(entry.centre, entry.radius)) return;
+  (entry.radius > kLargeMoving ? largeBodies_ : smallBodies_).push_back(i);
+}
+
+void Physics::classifyStatic(const Entry& entry, bool& changed) {
+  if (!canMeet(entry.centre, entry.radius)) return;
+  status_[entry.record] = kStatic;
+  const std::size_t k = staticCount_++;
   if (!changed) {
-    if (k < gridStatics_.size() && gridStatics_[k] == item) return;
+    if (k < gridStatics_.size() && gridStatics_[k].sameAs(entry)) return;
     changed = true;
     changedStatics_.assign(gridStatics_.begin(), gridStatics_.begin() + static_cast<std::ptrdiff_t>(k));
   }
-  changedStatics_.push_back(item);
+  changedStatics_.push_back(entry);
 }
 
 // The grid of colliders without a body: cells fit most of them; the few much larger ones
 // are tested against every small moving collider instead.
-void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
+void Physics::rebuildStaticGrid(std::vector<Entry>& statics) {
   largeStatic_.clear();
   float typical = 0.5f;
   if (!statics.empty()) {
     extents_.clear();
-    for (const StaticItem& item : statics) extents_.push_back(item.extent());
+    for (const Entry& item : statics) extents_.push_back(item.extent());
     auto at = extents_.begin() + static_cast<std::ptrdiff_t>(extents_.size() * 9 / 10);
     std::nth_element(extents_.begin(), at, extents_.end());
     if (std::isfinite(*at)) typical = std::max(typical, *at);
@@ -368,7 +378,7 @@ void Physics::rebuildStaticGrid(std::vector<StaticItem>& statics) {
   spheres_.clear();
   ids_.clear();
   for (std::size_t k = 0; k < statics.size(); ++k) {
-    const StaticItem& item = statics[k];
+    const Entry& item = statics[k];
     if (item.extent() > large) {
       largeStatic_.push_back(k);
       continue;
@@ -501,9 +511,9 @@ std::vector<Physics::Pair> Physics::findPairs() {
 
 void Physics::againstStatics(std::size_t i) {
   const Entry& entry = entries_[i];
-  staticGrid_.near(entry.centre, std::max(entry.radius, 0.0f),
-                   [&](std::int32_t k) { testPair(staticEntries_[static_cast<std::size_t>(k)], i); });
-  for (std::size_t k : largeStatic_) testPair(staticEntries_[k], i);
+  staticGrid_.near(entry.centre, entry.extent(),
+                   [&](std::int32_t k) { testPair(gridStatics_[static_cast<std::size_t>(k)], entry); });
+  for (std::size_t k : largeStatic_) testPair(gridStatics_[k], entry);
 }
 
 // Pairs where both sides are as they were two searches ago are carried over from that search.
@@ -591,13 +601,13 @@ void Physics::findOverlaps() {
     });
     againstStatics(i);
   }
-  for (std::size_t i : changed_) {
-    if (entries_[i].body) continue;
-    for (std::size_t j : stillLarger_) testPair(i, j);
-    bodyGrid_.near(entries_[i].centre, std::max(entries_[i].radius, 0.0f), [&](std::int32_t k) {
-      if (!changed(static_cast<std::size_t>(k))) testPair(i, static_cast<std::size_t>(k));
-    });
-  }
+  if (!staticsStill_)
+    for (const Entry& item : gridStatics_) {
+      for (std::size_t j : stillLarger_) testPair(item, entries_[j]);
+      bodyGrid_.near(item.centre, item.extent(), [&](std::int32_t k) {
+        if (!changed(static_cast<std::size_t>(k))) testPair(item, entries_[static_cast<std::size_t>(k)]);
+      });
+    }
   sortFound(carried);
   foundAt_[step_ & 1].assign(found_.begin(), found_.end());
 }

@@ -29,7 +29,8 @@ class RigidBody : public Component {
   glm::vec3 accumulatedForce_{0.0f};
 };
 
-class Collider : public Component {
+// Aligned to a cache line, which then holds all a step reads of a sphere.
+class alignas(64) Collider : public Component {
  public:
   Collider();
   bool isTrigger = false;
@@ -96,11 +97,13 @@ class Physics {
 
  private:
   // A collider with its object, and as a sphere when it is one, so a step reads its pose without
-  // a virtual call or a walk through the component.
+  // a virtual call or a walk through the component; and the object's own body, while the bodies
+  // stay as they were.
   struct Record {
     Collider* collider;
     const SceneObject* object;
     const SphereCollider* sphere;
+    const RigidBody* ownBody;
   };
   static Record recordOf(Collider& collider);
   // A collider's sphere, flags and body as a search saw them.
@@ -121,7 +124,8 @@ class Physics {
     Shape seen[2];
     std::uint32_t lastSeen = 0, seenSince = 0;
   };
-  enum Status : std::uint8_t { kAbsent, kStill, kChanged };
+  // kStatic: a collider without a body, still when all of them are.
+  enum Status : std::uint8_t { kAbsent, kStill, kChanged, kStatic };
   struct Entry {
     Collider* collider;
     const RigidBody* body;  // the body it moves with, or null
@@ -130,6 +134,12 @@ class Physics {
     bool trigger;
     bool changed;  // not as it was two searches ago (moved, resized, new)
     std::uint32_t record;
+    float extent() const { return std::max(radius, 0.0f); }
+    // The same collider with the same sphere and flags.
+    bool sameAs(const Entry& other) const {
+      return collider == other.collider && centre == other.centre && radius == other.radius &&
+             trigger == other.trigger;
+    }
   };
   struct Overlap {
     std::uint64_t key;
@@ -172,20 +182,8 @@ class Physics {
     template <class Visit>
     void near(glm::vec3 centre, float extent, Visit&& visit) const;
   };
-  // Colliders without a body, kept in their own grid, rebuilt only when one of them moved.
-  struct StaticItem {
-    glm::vec3 centre;
-    float radius;
-    std::uint32_t id;  // the collider's, never reused
-    bool trigger;
-    float extent() const { return std::max(radius, 0.0f); }
-    bool operator==(const StaticItem& other) const {
-      return centre == other.centre && radius == other.radius && id == other.id && trigger == other.trigger;
-    }
-  };
-
-  // This step's entries; when tracking, each compared with what it was at the last search and
-  // sorted into bodies of each size and colliders without a body.
+  // This step's entries. When tracking, those with a body are compared with what they were two
+  // searches ago and sorted by size, and those without one are compared with their grid's.
   void gather(bool tracking);
   void buildBodyTable();
   // Drops the bodies and colliders of the objects it names, and their pairs.
@@ -195,13 +193,16 @@ class Physics {
   const RigidBody* ownBody(const SceneObject* object) const;
   static bool meets(const Entry& a, const Entry& b);
   // Tests two entries and keeps the pair, in the order its sides hear of it.
-  void testPair(std::size_t i, std::size_t j);
+  void testPair(const Entry& a, const Entry& b);
+  void testPair(std::size_t i, std::size_t j) { testPair(entries_[i], entries_[j]); }
   // Pairs where nothing moved since the last search, as that search found them.
   void carryOver();
   // Against the colliders without a body within reach.
   void againstStatics(std::size_t i);
-  void classify(std::size_t entry, bool& changed);
-  void rebuildStaticGrid(std::vector<StaticItem>& statics);
+  void classifyBody(std::size_t entry);
+  // A collider without a body, the next in its grid's order: notes whether it is as the grid has it.
+  void classifyStatic(const Entry& entry, bool& changed);
+  void rebuildStaticGrid(std::vector<Entry>& statics);
   // This step's overlaps into found_, sorted by pair key.
   void findOverlaps();
   // Sorts the pairs found from `from` on and merges them into the carried ones before them.
@@ -215,7 +216,7 @@ class Physics {
   std::vector<Track> tracks_;         // one per record
   std::vector<std::uint8_t> status_;  // one per record: this search's Status
   std::vector<std::uint32_t> remap_;
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // when tracking, those with a body only
   std::vector<Overlap> found_;
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
   // The pairs the last two searches found (by the parity of the search), carried over from the
@@ -223,18 +224,19 @@ class Physics {
   std::vector<Overlap> foundAt_[2];
   // Searches so far; from 2, so no search is two after a shape never seen (step 0).
   std::uint32_t step_ = 2;
-  std::vector<std::size_t> changed_;      // this step's entries that changed
   std::vector<std::size_t> stillLarger_;  // the large and medium bodies that did not
   // Object -> its first rigid body, for the bodies of this step (open addressing).
   std::vector<std::pair<const SceneObject*, const RigidBody*>> bodyTable_;
-  bool bodiesChanged_ = true;  // the body table is rebuilt only when the bodies changed
+  bool bodiesChanged_ = true;       // the body table is rebuilt only when the bodies changed
+  std::size_t ownBodiesKnown_ = 0;  // records whose ownBody is looked up in the current table
   // Bodies by size (moved or still), and the large colliders without a body.
   std::vector<std::size_t> smallBodies_, mediumBodies_, largeBodies_, largeStatic_;
   std::vector<float> extents_;
-  // The grid's colliders without a body (their shapes, and their entries in this step).
-  std::vector<StaticItem> gridStatics_, changedStatics_;
-  std::vector<std::uint32_t> staticEntries_;
+  // The grid's colliders without a body, and this search's when they changed.
+  std::vector<Entry> gridStatics_, changedStatics_;
+  std::size_t staticCount_ = 0;  // in this search
   bool staticsChanged_ = true;
+  bool staticsStill_ = false;       // as the grid has them since before the last search
   std::uint32_t staticsBuilt_ = 0;  // the search that last rebuilt their grid
   // The small bodies, in cells fit for them and in coarse cells for the larger bodies' queries.
   CentreGrid bodyGrid_, coarseGrid_, staticGrid_;

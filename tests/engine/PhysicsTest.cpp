@@ -189,6 +189,7 @@ TEST(Physics, PairsOfCollidersThatStoodStillFollowWhatHappensNext) {
   };
   const float inside = 0.5f, roundingAway = std::nextafter(inside, 1.0f);
   auto at = [](SceneObject& o, float x) { o.transform().localPosition = {x, 0, 0}; };
+  SceneObject* other = nullptr;  // another zone, where a case makes one
   const std::vector<Case> cases = {
       {"a still body moves in", {5, 0, 0}, [&](SceneObject&, SceneObject& b, int) { at(b, inside); }, 1, 0},
       {"it moves away", {inside, 0, 0}, [&](SceneObject&, SceneObject& b, int) { at(b, 5); }, 1, 1},
@@ -227,6 +228,48 @@ TEST(Physics, PairsOfCollidersThatStoodStillFollowWhatHappensNext) {
        [&](SceneObject&, SceneObject& b, int f) { at(b, f % 2 ? inside : 5.0f); },
        6,
        5},
+      {"the zone grows onto it",
+       {1.6f, 0, 0},
+       [&](SceneObject& z, SceneObject&, int) { z.getComponent<SphereCollider>()->radius = 1.2f; },
+       1,
+       0},
+      {"its body is switched off",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int) { b.getComponent<RigidBody>()->enabled = false; },
+       1,
+       1},
+      {"it is put under an object far off",
+       {inside, 0, 0},
+       [&](SceneObject&, SceneObject& b, int f) {
+         if (f != 0) return;
+         auto& far = b.world().createObject("Far");
+         far.transform().localPosition = {20, 0, 0};
+         b.transform().setParent(&far.transform(), false);
+       },
+       1,
+       1},
+      {"the zone is put under an object, keeping its place",
+       {inside, 0, 0},
+       [&](SceneObject& z, SceneObject&, int f) {
+         if (f != 0) return;
+         auto& holder = z.world().createObject("Holder");
+         holder.transform().localPosition = {3, 0, 0};
+         z.transform().setParent(&holder.transform());
+       },
+       1,
+       0},
+      {"another zone comes and goes",
+       {inside, 0, 0},
+       [&](SceneObject& z, SceneObject&, int f) {
+         if (f == 0) {
+           other = &z.world().createObject("Other");
+           other->transform().localPosition = {-20, 0, 0};
+           other->addComponent<SphereCollider>().isTrigger = true;
+         }
+         if (f == 3) z.world().destroy(*other);
+       },
+       1,
+       0},
   };
   for (const Case& c : cases) {
     TestWorld t;
@@ -249,6 +292,35 @@ TEST(Physics, PairsOfCollidersThatStoodStillFollowWhatHappensNext) {
     EXPECT_EQ(heard("+"), c.enters) << c.what;
     EXPECT_EQ(heard("-"), c.exits) << c.what;
   }
+}
+
+// Colliders removed in frames without a physics step, one after another, before the next search.
+TEST(Physics, RemovalsBetweenSearchesLeaveTheOtherPairsAsTheyWere) {
+  TestWorld t;
+  std::vector<std::string> lines;
+  SceneObject *body = nullptr, *plane = nullptr;
+  std::vector<SceneObject*> zones;
+  t.build([&](World& w) {
+    for (int i = 0; i < 3; ++i)
+      zones.push_back(
+          &journalled(w, lines, "Far" + std::to_string(i), {0, 20.0f * (i + 1), 0}, 1, true, false));
+    journalled(w, lines, "Zone", {0, 0, 0}, 1.0f, true, false);
+    plane = &journalled(w, lines, "Plane", {0, -20, 0}, 0.5f, false, true);
+    body = &journalled(w, lines, "Body", {0.5f, 0, 0}, 0.5f, false, true);
+  });
+  t.frames(10, kStepFrame);
+  const std::vector<std::string> entered = {"Zone<-Body +", "Body<-Zone +"};
+  EXPECT_EQ(lines, entered);
+  for (SceneObject* gone : {zones[0], plane, zones[2], zones[1]}) {
+    t->destroy(*gone);
+    t.frame(0.001f);
+  }
+  t.frames(10, kStepFrame);
+  EXPECT_EQ(lines, entered);
+  body->transform().localPosition = {5, 0, 0};
+  t.frame(kStepFrame);
+  const std::vector<std::string> left = {"Zone<-Body +", "Body<-Zone +", "Zone<-Body -", "Body<-Zone -"};
+  EXPECT_EQ(lines, left);
 }
 
 TEST(Physics, TheBroadphaseFindsTheSamePairsAsAllPairs) {
