@@ -1,6 +1,7 @@
 #include "app/render/DrawListGl.h"
 
 #include <cstddef>
+#include <glm/glm.hpp>
 
 #include "app/render/DrawList.h"
 #include "app/render/Gl.h"
@@ -11,12 +12,15 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aClip;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
+flat out vec4 vClip;
 void main() {
   vUv = aUv;
   vColour = aColour;
+  vClip = aClip;
   gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -26,8 +30,11 @@ uniform sampler2D uTexture;
 uniform int uCoverage;  // 1: the font atlas, its one channel is coverage
 in vec2 vUv;
 in vec4 vColour;
+flat in vec4 vClip;  // the pixels kept: x0, y0, x1, y1 (pixel centres fall between)
 out vec4 fragColour;
 void main() {
+  if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w)
+    discard;
   vec4 texel = texture(uTexture, vUv);
   fragColour = uCoverage == 1 ? vec4(vColour.rgb, vColour.a * texel.r) : vColour * texel;
 }
@@ -45,6 +52,7 @@ void setLinearClamped() {
 DrawListGl::~DrawListGl() {
   if (atlas_) glDeleteTextures(1, &atlas_);
   if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+  if (clipBuffer_) glDeleteBuffers(1, &clipBuffer_);
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
@@ -74,6 +82,10 @@ bool DrawListGl::init(int atlasWidth, int atlasHeight, const std::vector<std::ui
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(DrawList::Vertex, colour)));
+  glGenBuffers(1, &clipBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, clipBuffer_);
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
   glBindVertexArray(0);
 
   glGenTextures(1, &atlas_);
@@ -102,13 +114,30 @@ void DrawListGl::deleteTexture(unsigned texture) {
 void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebufferHeight) {
   if (list.indices().empty() || list.screen().x <= 0.0f) return;
   const float pixelScale = static_cast<float>(framebufferWidth) / list.screen().x;
+  // Each vertex carries its command's clip as the pixel box a scissor would keep, so commands in a
+  // row with one texture go in one draw: a software rasteriser pays dearly for each draw.
+  const std::vector<DrawList::Command>& commands = list.commands();
+  clips_.assign(list.vertices().size(), glm::vec4(0.0f));
+  for (const DrawList::Command& command : commands) {
+    const float x0 = command.clip.x * pixelScale, y0 = command.clip.y * pixelScale;
+    const float x1 = command.clip.z * pixelScale, y1 = command.clip.w * pixelScale;
+    glm::vec4 box(0.0f);  // keeps nothing
+    if (x1 > x0 && y1 > y0) {
+      const auto left = static_cast<float>(static_cast<int>(x0));
+      const auto bottom = static_cast<float>(static_cast<int>(static_cast<float>(framebufferHeight) - y1));
+      box = {left, bottom, left + static_cast<float>(static_cast<int>(x1 - x0)),
+             bottom + static_cast<float>(static_cast<int>(y1 - y0))};
+    }
+    for (std::uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; ++i)
+      clips_[list.indices()[i]] = box;
+  }
   glViewport(0, 0, framebufferWidth, framebufferHeight);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
-  glEnable(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
   glUseProgram(program_);
   glUniform2f(screenUniform_, list.screen().x, list.screen().y);
   glUniform1i(textureUniform_, 0);
@@ -117,25 +146,28 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(DrawList::Vertex)),
                list.vertices().data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, clipBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(clips_.size() * sizeof(glm::vec4)), clips_.data(),
+               GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)), list.indices().data(),
                GL_STREAM_DRAW);
   int coverage = -1;
-  for (const DrawList::Command& command : list.commands()) {
-    if (command.indexCount == 0) continue;
-    const float x0 = command.clip.x * pixelScale, y0 = command.clip.y * pixelScale;
-    const float x1 = command.clip.z * pixelScale, y1 = command.clip.w * pixelScale;
-    if (x1 <= x0 || y1 <= y0) continue;
-    glScissor(static_cast<int>(x0), static_cast<int>(static_cast<float>(framebufferHeight) - y1),
-              static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-    const int isAtlas = command.texture == 0 ? 1 : 0;
+  for (std::size_t first = 0; first < commands.size();) {
+    // The run of commands drawn with this one's texture; their indices follow on.
+    std::size_t end = first + 1;
+    while (end < commands.size() && commands[end].texture == commands[first].texture) ++end;
+    const std::uint32_t firstIndex = commands[first].firstIndex;
+    const std::uint32_t indexCount = commands[end - 1].firstIndex + commands[end - 1].indexCount - firstIndex;
+    const unsigned texture = commands[first].texture;
+    first = end;
+    if (indexCount == 0) continue;
+    const int isAtlas = texture == 0 ? 1 : 0;
     if (isAtlas != coverage) glUniform1i(coverageUniform_, coverage = isAtlas);
-    glBindTexture(GL_TEXTURE_2D, command.texture == 0 ? atlas_ : command.texture);
-    glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint32_t)));
+    glBindTexture(GL_TEXTURE_2D, texture == 0 ? atlas_ : texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
   }
   glBindVertexArray(0);
-  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 }

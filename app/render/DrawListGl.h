@@ -1,8 +1,10 @@
 #pragma once
-// Puts a DrawList on the screen: one upload of its vertices, one draw per command with its
-// texture and clip rectangle, blended over what is there. Needs a current GL context.
+// Puts a DrawList on the screen: one upload of its vertices, one draw per run of commands with
+// the same texture (each clipped to its own rectangle), blended over what is there. Needs a
+// current GL context.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ class DrawListGl {
   static void deleteTexture(unsigned texture);
 
  private:
-  unsigned program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, atlas_ = 0;
+  unsigned program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, clipBuffer_ = 0, atlas_ = 0;
+  std::vector<glm::vec4> clips_;  // each vertex's clip box in framebuffer pixels
   int screenUniform_ = -1, textureUniform_ = -1, coverageUniform_ = -1;
 };

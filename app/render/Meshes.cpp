@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <random>
+#include <unordered_map>
 
 namespace {
 
@@ -687,6 +688,21 @@ MeshData buildMesh(std::string_view name) {
   auto found = builders().find(name);
   if (found == builders().end()) return cube("unknown", 0.5f);
   return found->second();
+}
+
+IndexedVertices indexVertices(const std::vector<MeshVertex>& triangles) {
+  static_assert(sizeof(MeshVertex) == 14 * sizeof(float), "a vertex is its floats, with no padding");
+  // Equal to the bit: the shaded result of a shared vertex is exactly that of each copy.
+  auto bytes = [](const MeshVertex& v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
+  IndexedVertices out;
+  std::unordered_map<std::string, std::uint32_t> seen;
+  out.indices.reserve(triangles.size());
+  for (const MeshVertex& v : triangles) {
+    auto [at, fresh] = seen.try_emplace(bytes(v), static_cast<std::uint32_t>(out.vertices.size()));
+    if (fresh) out.vertices.push_back(v);
+    out.indices.push_back(at->second);
+  }
+  return out;
 }
 
 IndexedSphere icosphere(int subdivisions) {

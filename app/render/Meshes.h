@@ -48,6 +48,15 @@ struct MeshData {
   std::size_t triangleCount() const { return vertices.size() / 3; }
 };
 
+// A triangle list drawn by index: each distinct vertex once, and three indices a face in the
+// list's order. Faces that share a corner with the same normal and colour (the two halves of a
+// quad, a fan round a cap) share its vertex, so the GPU shades it once.
+struct IndexedVertices {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+IndexedVertices indexVertices(const std::vector<MeshVertex>& triangles);
+
 // Every name that has a shape of its own. Anything else draws as a small cube.
 const std::vector<std::string>& knownMeshNames();
 bool isKnownMesh(std::string_view name);

@@ -11,10 +11,10 @@
 #include "engine/World.h"
 
 struct GpuMesh {
-  unsigned vao = 0, vertexBuffer = 0, instanceBuffer = 0;
+  unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0, instanceBuffer = 0;
   // Radius of a sphere round the origin holding the mesh (effects: where their shards reach).
   float boundingRadius = 1.0f;
-  int vertexCount = 0;
+  int indexCount = 0;
   std::size_t instanceCapacity = 0;
   MeshPass pass = MeshPass::Opaque;
   MeshAnimation animation = MeshAnimation::None;
@@ -285,6 +285,7 @@ void Renderer::passDone(int pass) {
 Renderer::~Renderer() {
   for (auto& [name, gpu] : meshes_) {
     glDeleteBuffers(1, &gpu->vertexBuffer);
+    glDeleteBuffers(1, &gpu->indexBuffer);
     glDeleteBuffers(1, &gpu->instanceBuffer);
     glDeleteVertexArrays(1, &gpu->vao);
   }
@@ -342,7 +343,6 @@ GpuMesh& Renderer::mesh(const std::string& name) {
   if (found != meshes_.end()) return *found->second;
   MeshData data = buildMesh(name);
   auto gpu = std::make_unique<GpuMesh>();
-  gpu->vertexCount = static_cast<int>(data.vertices.size());
   gpu->pass = data.pass;
   gpu->animation = data.animation;
   gpu->isPlanet = name == "planet";
@@ -356,12 +356,20 @@ GpuMesh& Renderer::mesh(const std::string& name) {
     reach = std::max(reach, r);
   }
   gpu->boundingRadius = data.animation == MeshAnimation::Halo ? 1.5f : std::max(reach, 0.01f);
+  // Software rasterisers shade every vertex a draw names: by index, a shared corner is shaded once.
+  IndexedVertices indexed = indexVertices(data.vertices);
+  gpu->indexCount = static_cast<int>(indexed.indices.size());
   glGenVertexArrays(1, &gpu->vao);
   glBindVertexArray(gpu->vao);
   glGenBuffers(1, &gpu->vertexBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, gpu->vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-               data.vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.vertices.size() * sizeof(MeshVertex)),
+               indexed.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &gpu->indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indexed.indices.size() * sizeof(std::uint32_t)),
+               indexed.indices.data(), GL_STATIC_DRAW);
   const GLsizei stride = sizeof(MeshVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -472,7 +480,8 @@ void Renderer::drawBatch(Program& program, GpuMesh& gpu, const std::vector<DrawI
   glUniform1i(program.uniform("uAnimation"), animationCode(gpu.animation));
   glUniform1i(program.uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
   glBindVertexArray(gpu.vao);
-  glDrawArraysInstanced(GL_TRIANGLES, 0, gpu.vertexCount, static_cast<GLsizei>(visible_.size()));
+  glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(visible_.size()));
   ++drawCalls_;
 }
 
@@ -513,8 +522,11 @@ void Renderer::drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& i
   glUniform1i(program.uniform("uAnimation"), animationCode(gpu.animation));
   glUniform1i(program.uniform("uPlanet"), gpu.isPlanet ? 1 : 0);
   glBindVertexArray(gpu.vao);
+  // The index list keeps the mesh's vertex order, so a run of vertices is the same run of indices.
   for (auto [first, count] : runs) {
-    glDrawArraysInstanced(GL_TRIANGLES, first, count, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
+                            1);
     ++drawCalls_;
   }
 }

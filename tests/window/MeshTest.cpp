@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/render/Meshes.h"
@@ -30,6 +31,26 @@ TEST(Meshes, EveryKnownNameBuildsAWholeTriangleList) {
         "buildingTall", "disaster1",  "disaster2", "disaster3", "propeller", "wing",          "tail",
         "turntable",    "cube",       "sphere",    "marker",    "fuselage"})
     EXPECT_TRUE(isKnownMesh(name)) << name;
+}
+
+TEST(Meshes, IndexedDrawingNamesTheSameFacesWithSharedCornersOnce) {
+  for (const std::string& name : knownMeshNames()) {
+    MeshData mesh = buildMesh(name);
+    IndexedVertices indexed = indexVertices(mesh.vertices);
+    ASSERT_EQ(indexed.indices.size(), mesh.vertices.size()) << name;
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+      ASSERT_LT(indexed.indices[i], indexed.vertices.size()) << name;
+      const MeshVertex& v = indexed.vertices[indexed.indices[i]];
+      ASSERT_EQ(std::memcmp(&v, &mesh.vertices[i], sizeof v), 0) << name << " vertex " << i;
+    }
+  }
+  // A box's faces are two triangles each: four corners a face, not six.
+  MeshBuilder b;
+  b.box({-1, -1, -1}, {1, 1, 1}, {1, 1, 1, 1});
+  EXPECT_EQ(indexVertices(b.vertices()).vertices.size(), 24u);
+  // The same corner with another colour is a vertex of its own.
+  b.box({-1, -1, -1}, {1, 1, 1}, {1, 0, 0, 1});
+  EXPECT_EQ(indexVertices(b.vertices()).vertices.size(), 48u);
 }
 
 TEST(Meshes, UnknownNamesDrawAsASmallCube) {
