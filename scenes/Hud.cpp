@@ -96,7 +96,7 @@ float ringDistance(const Rect& ring, glm::vec2 p) {
 
 std::string edgeOf(const Rect& ring, glm::vec2 p) {
   const float s = ringDistance(ring, p), w = ring.width, h = ring.height;
-  // A corner belongs to the longer way along.
+  // A corner goes to the side that reaches it first along the ring.
   if (s < w) return "bottom";
   if (s < w + h) return "right";
   if (s < 2.0f * w + h) return "top";

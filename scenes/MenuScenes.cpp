@@ -62,7 +62,8 @@ constexpr float kMenuMusicVolume = 1.0f;
 // Layout: the title menu's column under the title, the back button in the lower left corner,
 // the mode buttons side by side, the pages on panels above the middle.
 constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
-constexpr float kMenuColumnTop = 245.0f;
+// The first row's middle, down from the top edge: the column hangs under the logo on every screen.
+constexpr float kMenuColumnTop = -295.0f;
 constexpr float kMenuRowStep = -162.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
@@ -164,12 +165,12 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
     field = Ref<SceneObject>(
         button(world, ui, name, anchorPoint, at, size, caption, call(menu, operation), colour).object());
   };
-  place(menu.playButton, "playButton", anchor::middle, titleMenuPlace(0), kMenuButtonSize, "Play",
+  place(menu.playButton, "playButton", anchor::top, titleMenuPlace(0), kMenuButtonSize, "Play",
         &MenuManager::playButtonFunction, palette::menuBlue);
   // The help page with the high-score board.
-  place(menu.creditsButton, "creditsButton", anchor::middle, titleMenuPlace(1), kMenuButtonSize,
-        "High Scores", &MenuManager::helpButtonFunction, palette::menuBlue);
-  place(menu.settingsButton, "settingsButton", anchor::middle, titleMenuPlace(2), kMenuButtonSize, "Settings",
+  place(menu.creditsButton, "creditsButton", anchor::top, titleMenuPlace(1), kMenuButtonSize, "High Scores",
+        &MenuManager::helpButtonFunction, palette::menuBlue);
+  place(menu.settingsButton, "settingsButton", anchor::top, titleMenuPlace(2), kMenuButtonSize, "Settings",
         &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
         &MenuManager::returnButtonFunction, palette::backGrey);
@@ -217,7 +218,7 @@ SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, c
 // The full menu's extras: quit, the title picture, the hints button and the settings page.
 void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.quitButton =
-      Ref<SceneObject>(button(world, ui, "quitButton", anchor::middle, titleMenuPlace(4), kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "quitButton", anchor::top, titleMenuPlace(4), kMenuButtonSize,
                               "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
   Image& rim = image(world, ui, "titleImage", anchor::top, kTitlePlace, kTitleSize, palette::gold, "", true);
@@ -368,7 +369,7 @@ void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
 // The extras: a title-menu button, and the page of its station with the side scenes.
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
-      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::middle, titleMenuPlace(3), kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::top, titleMenuPlace(3), kMenuButtonSize,
                               "Extras", call(menu, &MenuManager::extrasButtonFunction))
                            .object());
   SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 560.0f});
