@@ -18,7 +18,10 @@ void PauseShade::onCreate() {
 
 void PauseShade::onLateFrame() {
   const bool showing = pause->paused || pause->gameOver;
-  if (shade->activeSelf() != showing) shade->setActive(showing);
+  if (shade->activeSelf() == showing) return;
+  shade->setActive(showing);
+  for (Ref<SceneObject>& panel : awayWhileShown)
+    if (panel) panel->setActive(!showing);
 }
 
 }  // namespace scenes

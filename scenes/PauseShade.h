@@ -16,6 +16,8 @@ class PauseShade : public Behaviour {
   Ref<SceneObject> shade;
   // Widgets of the same canvas drawn over the shade (the pause message and buttons), in order.
   std::vector<Ref<SceneObject>> overShade;
+  // Play-screen panels that would sit against the pause buttons: away while the shade shows.
+  std::vector<Ref<SceneObject>> awayWhileShown;
 
   void onCreate() override;
   void onLateFrame() override;

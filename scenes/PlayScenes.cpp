@@ -15,6 +15,7 @@
 #include "names/GameNames.h"
 #include "scenes/Common.h"
 #include "scenes/Hud.h"
+#include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
 
 using namespace scenes;
@@ -377,6 +378,7 @@ void disasters(World& world, const PlayScene& scene) {
   // The warnings on a panel at the bottom right, clear of the middle messages.
   Image& board = image(world, canvasObject, "warningsPanel", anchor::bottomRight, kWarningsPanelPlace,
                        kWarningsPanelSize, palette::panel, "", true);
+  scene.pause->getComponent<PauseShade>()->awayWhileShown.emplace_back(board.object());
   Image& icons = image(world, board.object(), "warningIcons", anchor::topLeft, {70.0f, -60.0f},
                        {90.0f, 90.0f}, kWarningOrange, "warning", true);
   // The sign reads as a warning beside the list of disasters under it.

@@ -22,7 +22,8 @@ void tap(Session& session, const std::string& name) {
 }
 
 // The dim layer comes with the pause screen and goes with it, and never takes the taps meant for
-// the pause buttons on it.
+// the pause buttons on it; the disaster panel, which would sit against the exit button, goes with
+// it and comes back.
 TEST(PauseShade, DimsThePlayScreenOnlyWhilePausedAndLetsTheButtonsBeTapped) {
   for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop}) {
     SCOPED_TRACE(buildName(build));
@@ -36,9 +37,12 @@ TEST(PauseShade, DimsThePlayScreenOnlyWhilePausedAndLetsTheButtonsBeTapped) {
     World& world = session.world();
     for (int i = 0; i < 30; ++i) session.frame(kDt);
     EXPECT_FALSE(active(world, "pauseShade"));
+    const bool disasters = build == BuildKind::Desktop;
+    EXPECT_EQ(active(world, "warningsPanel"), disasters);
 
     tap(session, "pauseButton");
     EXPECT_TRUE(active(world, "pauseShade"));
+    EXPECT_FALSE(active(world, "warningsPanel"));
     if (auto fire = world.find("fireButton")) {
       // Under the shade the play controls take no presses.
       glm::vec2 at = fire->getComponent<RectTransform>()->canvasRect().centre();
@@ -51,6 +55,7 @@ TEST(PauseShade, DimsThePlayScreenOnlyWhilePausedAndLetsTheButtonsBeTapped) {
     tap(session, "exitNoButton");
     tap(session, "resumeButton");
     EXPECT_FALSE(active(world, "pauseShade"));
+    EXPECT_EQ(active(world, "warningsPanel"), disasters);
     EXPECT_EQ(world.clock().timeScale, 1.0f);
   }
 }
