@@ -111,13 +111,18 @@ class BusyGame {
   // An enemy plane whose sphere comes within this of the craft's is moved off before the frame:
   // more than either can close in one frame.
   static constexpr float kRamMargin = 1.5f;
+  // Planes farther than this from the craft are not looked at closer.
+  static constexpr float kNearby = 20.0f;
 
   // A ram ends the game whatever the health. Each enemy plane near enough to meet the craft in
   // this frame is moved off along the shell, away from the craft, at its own height.
   void setAsideRams() {
     if (!craft_ || craftColliders_.empty()) return;
+    const glm::vec3 craftAt = craft_->transform().position();
     for (const Ref<SceneObject>& enemy : world().findAllWithTag(tags::Enemy)) {
       Transform& plane = enemy->transform();
+      // A plane's and the craft's spheres sit on their objects, a few units across.
+      if (glm::distance(plane.position(), craftAt) > kNearby) continue;
       for (const Ref<Collider>& own : enemy->getComponents<Collider>())
         for (const Ref<Collider>& craftSide : craftColliders_) {
           glm::vec3 from = craftSide->worldCentre();

@@ -1,6 +1,7 @@
 #include "combat/PlayerManager.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "combat/CameraShake.h"
@@ -21,10 +22,18 @@ std::string shortest(float value) {
 
 bool touchScene(const World& world) { return isTouchScene(world.activeSceneName()); }
 
-// A pick-up spins about its own x axis, then its own y axis.
+// A pick-up spins about its own x axis, then its own y axis. Every pick-up turns by the same
+// angle in a frame, so the two turns are made once for that angle.
 void spinPickUp(Transform& transform, float degrees) {
-  transform.rotate(math::kRight, degrees);
-  transform.rotate(math::kUp, degrees);
+  struct Turns {
+    float degrees = 0.0f;
+    glm::quat aboutX = math::kIdentity, aboutY = math::kIdentity;
+  };
+  thread_local Turns turns;
+  if (!(turns.degrees == degrees) || std::signbit(turns.degrees) != std::signbit(degrees))
+    turns = {degrees, math::angleAxis(degrees, math::kRight), math::angleAxis(degrees, math::kUp)};
+  transform.rotateLocally(turns.aboutX);
+  transform.rotateLocally(turns.aboutY);
 }
 }  // namespace
 

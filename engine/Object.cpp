@@ -91,7 +91,7 @@ glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
 void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
   glm::quat turn = math::euler(eulerDegrees);
   if (space == Space::Self)
-    localRotation = glm::normalize(localRotation * turn);
+    rotateLocally(turn);
   else
     setRotation(turn * rotation());
 }
@@ -99,7 +99,7 @@ void Transform::rotate(glm::vec3 eulerDegrees, Space space) {
 void Transform::rotate(glm::vec3 axis, float degrees, Space space) {
   glm::quat turn = math::angleAxis(degrees, axis);
   if (space == Space::Self)
-    localRotation = glm::normalize(localRotation * turn);
+    rotateLocally(turn);
   else
     setRotation(turn * rotation());
 }

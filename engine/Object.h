@@ -52,6 +52,8 @@ class Transform {
   // Turns by Euler angles about the object's own axes (or the world's).
   void rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
   void rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
+  // Turns by a rotation about the object's own axes (one made once for many objects).
+  void rotateLocally(glm::quat turn) { localRotation = glm::normalize(localRotation * turn); }
   void rotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
   // Forward onto the point; keeps the rotation where the direction is undefined.
   void lookAt(glm::vec3 point, glm::vec3 upHint = math::kUp);

@@ -540,11 +540,15 @@ void World::endOfFrame() {
                                     [](const RunningSequence& r) { return !r.handle; }),
                      sequences_.end());
 
+    // The kept objects close up in place, in their order.
     std::vector<std::unique_ptr<SceneObject>> removed;
-    std::vector<std::unique_ptr<SceneObject>> kept;
-    kept.reserve(objects_.size());
-    for (auto& object : objects_) (object->destroyed() ? removed : kept).push_back(std::move(object));
-    objects_ = std::move(kept);
+    std::size_t kept = 0;
+    for (auto& object : objects_)
+      if (object->destroyed())
+        removed.push_back(std::move(object));
+      else
+        objects_[kept++] = std::move(object);
+    objects_.resize(kept);
     physics_.purgeDestroyed();
     // Each name and tag of the removed objects is swept once: many removed at once often share
     // one (a stream of bullets, the parts of planes).

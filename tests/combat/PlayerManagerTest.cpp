@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "combat/CameraShake.h"
 #include "combat/PlayerManager.h"
@@ -223,6 +224,31 @@ TEST(boostItem, SpinsAboutItsOwnAxesInGameTime) {
   glm::quat frozen = item.transform().rotation();
   s.t.frames(5, 0.25f);
   EXPECT_EQ(item.transform().rotation(), frozen);
+}
+
+// Pick-ups share one pair of turns per angle: a new frame length or another spin rate must
+// turn each exactly as turning it about its own axes would.
+TEST(boostItem, EachSpinTurnsByItsOwnRateAndFrameToTheBit) {
+  HealthScene s(25.0f);
+  SceneObject& slow = s.t->instantiate(pickUp(true, 20.0f), {0.0f, 100.0f, 0.0f}, math::kIdentity);
+  SceneObject& fast = s.t->instantiate(pickUp(true, 20.0f), {0.0f, -100.0f, 0.0f}, math::kIdentity);
+  slow.getComponent<boostItem>()->rotSpeed = 90.0f;
+  fast.getComponent<boostItem>()->rotSpeed = 200.0f;
+  s.t.frame(0.001f);  // starts, no physics step yet
+  glm::quat slowTurned = slow.transform().localRotation, fastTurned = fast.transform().localRotation;
+  for (float dt : {1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.004f, 1.0f / 60.0f}) {
+    s.t->clock().fixedDeltaTime = 1000.0f;  // no righting in between: the spin alone
+    s.t.frame(dt);
+    Transform twin(slow);
+    for (auto [item, speed, turned] : {std::tuple{&slow, 90.0f, &slowTurned}, {&fast, 200.0f, &fastTurned}}) {
+      twin.localRotation = *turned;
+      twin.rotate(math::kRight, speed * dt);
+      twin.rotate(math::kUp, speed * dt);
+      *turned = twin.localRotation;
+      EXPECT_EQ(item->transform().localRotation, *turned)
+          << "dt " << dt << ", " << speed << " degrees a second";
+    }
+  }
 }
 
 }  // namespace
