@@ -1,4 +1,6 @@
 // skyshell: the window game, or headless frame-by-frame runs for tests and scripted checks.
+// In a window build it is two programs from this one source: skyshell without the window's
+// libraries, which hands window runs to the window program, the same one with the window.
 
 #include <exception>
 #include <iostream>
@@ -12,6 +14,9 @@
 #if defined(SKYSHELL_HAS_WINDOW) && __has_include("app/desktop/DesktopRun.h")
 #include "app/desktop/DesktopRun.h"
 #define SKYSHELL_RUN_WINDOW 1
+#elif defined(SKYSHELL_WINDOW_PROGRAM)
+// The headless program of a window build: window runs go to the window program.
+#include "app/core/WindowProgram.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -30,7 +35,9 @@ int main(int argc, char** argv) {
     std::cout << versionText() << std::endl;
     return 0;
   }
-#ifndef SKYSHELL_RUN_WINDOW
+#if !defined(SKYSHELL_RUN_WINDOW) && defined(SKYSHELL_WINDOW_PROGRAM)
+  if (!options.headless) return runWindowProgram(argv, SKYSHELL_WINDOW_PROGRAM);
+#elif !defined(SKYSHELL_RUN_WINDOW)
   if (!options.headless) {
     std::cerr
         << "skyshell: this build has no window; for the headless checks run: skyshell --headless --frames 600"

@@ -43,7 +43,7 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 appstreamcli validate-tree --no-net --strict "$root"
 game=$root/usr/bin/skyshell
-for file in "$game" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
+for file in "$game" "$root/usr/libexec/skyshell/skyshell" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
   "$root/usr/share/man/man6/skyshell.6.gz" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"; do
   [ -f "$file" ] || fail "not in the package: ${file#"$root"}"
 done

@@ -15,6 +15,7 @@
 
 #include "RunSkyshell.h"
 #include "app/core/InputScript.h"
+#include "app/core/WindowProgram.h"
 
 TEST(Binary, HelpAndVersion) {
   ProgramResult help = runSkyshell("--help");
@@ -23,6 +24,19 @@ TEST(Binary, HelpAndVersion) {
   ProgramResult version = runSkyshell("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, std::string("skyshell ") + SKYSHELL_VERSION + "\n");
+}
+
+// Headless runs start quickly because the program loads none of the window's libraries; window
+// runs go to the window program, in a folder beside it in a build and in libexec when installed.
+TEST(Binary, TheHeadlessProgramLoadsNoWindowLibraries) {
+  ProgramResult loaded = runSkyshell("", "LD_TRACE_LOADED_OBJECTS=1");
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  ASSERT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
+  for (const char* library : {"libSDL2", "libOpenGL", "libGL", "libfontconfig", "libasound", "libpulse"})
+    EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " in\n" << loaded.out;
+
+  EXPECT_EQ(windowProgramPlaces("/usr/games", "../libexec/skyshell/skyshell"),
+            (std::vector<std::string>{"/usr/games/window/skyshell", "/usr/libexec/skyshell/skyshell"}));
 }
 
 TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
