@@ -193,8 +193,8 @@ void Physics::gather(bool tracking) {
     if (i + kAhead < count) {
       // A sphere, and its object's flags and pose, each fill the first cache line of their block.
       const Record& ahead = colliders_[i + kAhead];
-      __builtin_prefetch(ahead.collider);
-      __builtin_prefetch(ahead.object);
+      __builtin_prefetch(ahead.collider, 0, 0);
+      __builtin_prefetch(ahead.object, 0, 0);
     }
     Record& record = colliders_[i];
     Collider* collider = record.collider;
@@ -250,14 +250,14 @@ void Physics::gather(bool tracking) {
 
 // ---------------------------------------------------------------- cell grids
 
-int Physics::cellOf(float v, float perCell) {
+inline int Physics::cellOf(float v, float perCell) {
   // Clamped, so far-off colliders share edge cells instead of overflowing.
   float scaled = std::clamp(v * perCell, -kCellLimit, kCellLimit);
   int cell = static_cast<int>(scaled);
   return cell - (scaled < static_cast<float>(cell) ? 1 : 0);
 }
 
-Physics::CellBox Physics::cellsOf(glm::vec3 centre, float extent, float perCell) {
+inline Physics::CellBox Physics::cellsOf(glm::vec3 centre, float extent, float perCell) {
   return {cellOf(centre.x - extent, perCell), cellOf(centre.x + extent, perCell),
           cellOf(centre.y - extent, perCell), cellOf(centre.y + extent, perCell),
           cellOf(centre.z - extent, perCell), cellOf(centre.z + extent, perCell)};
@@ -445,8 +445,9 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
       at += slots[n].count;
     }
   }
-  // The items of each cell side by side, in the order they were filed.
-  items.resize(filed);
+  // The items of each cell side by side, in the order they were filed; then a few that meet
+  // nothing, so a run can be read four at a time past its end.
+  items.assign(filed + kLanes - 1, glm::vec4(NAN));
   index.resize(filed);
   for (std::size_t f = 0; f < filed; ++f) {
     auto at = static_cast<std::size_t>(cursor[cellOfItem[f]]++);
@@ -464,21 +465,29 @@ std::size_t Physics::CentreGrid::denseCell(int x, int y, int z) const {
 // radii: the cells within reach of it, one run of items per row of cells unless hashed.
 template <class Visit>
 void Physics::CentreGrid::near(glm::vec3 centre, float extent, Visit&& visit) const {
-  if (items.empty()) return;
+  const auto filed = static_cast<std::int32_t>(index.size());
+  if (filed == 0) return;
   // A little wider than the reach, so rounding never loses a touching pair.
   const float scale = std::abs(centre.x) + std::abs(centre.y) + std::abs(centre.z);
   const float widened = (extent + reach) * 1.0001f + scale * 1.0e-6f;
   CellBox box = cellsOf(centre, widened, perCell);
+  // Runs are short (a few items a cell): four items at a time, without a branch for each, so
+  // the loop turns once for most.
   auto test = [&](std::int32_t begin, std::int32_t end) {
-    for (std::int32_t n = begin; n < end; ++n) {
-      const glm::vec4& item = items[static_cast<std::size_t>(n)];
-      glm::vec3 d = glm::vec3(item) - centre;
-      float sum = item.w + extent;
-      if (glm::dot(d, d) < sum * sum) visit(index[static_cast<std::size_t>(n)]);
+    for (std::int32_t n = begin; n < end; n += kLanes) {
+      unsigned hits = 0;
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const glm::vec4& item = items[static_cast<std::size_t>(n + lane)];
+        glm::vec3 d = glm::vec3(item) - centre;
+        float sum = item.w + extent;
+        hits |= static_cast<unsigned>(glm::dot(d, d) < sum * sum) << lane;
+      }
+      if (end - n < kLanes) hits &= (1u << (end - n)) - 1;
+      for (; hits; hits &= hits - 1) visit(index[static_cast<std::size_t>(n + __builtin_ctz(hits))]);
     }
   };
   if (layout == Layout::Hashed) {
-    if (box.count() > items.size()) return test(0, static_cast<std::int32_t>(items.size()));
+    if (box.count() > index.size()) return test(0, filed);
     const std::size_t mask = slots.size() - 1;
     for (int x = box.x0; x <= box.x1; ++x)
       for (int y = box.y0; y <= box.y1; ++y)
@@ -497,11 +506,16 @@ void Physics::CentreGrid::near(glm::vec3 centre, float extent, Visit&& visit) co
   box.y0 = std::max(box.y0, bounds.y0), box.y1 = std::min(box.y1, bounds.y1);
   box.z0 = std::max(box.z0, bounds.z0), box.z1 = std::min(box.z1, bounds.z1);
   if (box.empty() || box.y1 < box.y0 || box.z1 < box.z0) return;
-  const std::size_t rows = box.count() / static_cast<std::size_t>(box.z1 - box.z0 + 1);
-  if (rows > items.size()) return test(0, static_cast<std::int32_t>(items.size()));
-  for (int x = box.x0; x <= box.x1; ++x)
-    for (int y = box.y0; y <= box.y1; ++y)
-      test(offsets[denseCell(x, y, box.z0)], offsets[denseCell(x, y, box.z1) + 1]);
+  const auto rows =
+      static_cast<std::size_t>(box.x1 - box.x0 + 1) * static_cast<std::size_t>(box.y1 - box.y0 + 1);
+  if (rows > index.size()) return test(0, filed);
+  // Row by row: the next row along y starts a column of cells further on.
+  const std::size_t column = static_cast<std::size_t>(bounds.z1 - bounds.z0 + 1);
+  const std::size_t length = static_cast<std::size_t>(box.z1 - box.z0 + 1);
+  for (int x = box.x0; x <= box.x1; ++x) {
+    std::size_t row = denseCell(x, box.y0, box.z0);
+    for (int y = box.y0; y <= box.y1; ++y, row += column) test(offsets[row], offsets[row + length]);
+  }
 }
 
 std::vector<Physics::Pair> Physics::findPairs() {

@@ -173,7 +173,8 @@ class Physics {
     CellBox bounds{0, -1, 0, -1, 0, -1};
     std::vector<std::int32_t> offsets;  // dense, columns: first item of each cell, and the end
     std::vector<Slot> slots;            // hashed
-    std::vector<glm::vec4> items;       // centre and radius
+    static constexpr int kLanes = 4;    // items tested at a time
+    std::vector<glm::vec4> items;       // centre and radius, and kLanes - 1 that meet nothing
     std::vector<std::int32_t> index;    // the id each item was filed with
     std::vector<std::uint32_t> cellOfItem;
     std::vector<std::int32_t> cursor_;
