@@ -77,10 +77,6 @@ glm::vec3 Transform::lossyScale() const {
   return parent_->lossyScale() * localScale;
 }
 
-glm::vec3 Transform::transformPoint(glm::vec3 local) const {
-  return position() + rotation() * (lossyScale() * local);
-}
-
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
   glm::vec3 scale = lossyScale();
   glm::vec3 local = glm::inverse(rotation()) * (world - position());

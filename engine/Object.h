@@ -59,7 +59,16 @@ class Transform {
   void lookAt(glm::vec3 point, glm::vec3 upHint = math::kUp);
   void translate(glm::vec3 delta, Space space = Space::Self);
 
-  glm::vec3 transformPoint(glm::vec3 local) const;
+  // The world pose read once, for many points in this transform's frame.
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+    glm::vec3 transformPoint(glm::vec3 local) const { return position + rotation * (scale * local); }
+  };
+  Pose pose() const { return {position(), rotation(), lossyScale()}; }
+
+  glm::vec3 transformPoint(glm::vec3 local) const { return pose().transformPoint(local); }
   glm::vec3 inverseTransformPoint(glm::vec3 world) const;
   glm::vec3 transformDirection(glm::vec3 local) const { return rotation() * local; }
 

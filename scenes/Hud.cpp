@@ -33,10 +33,19 @@ glm::vec2 canvasSize(World& world) { return world.ui().canvasSize(); }
 
 }  // namespace
 
+CameraView::CameraView(const Transform& camera, float fieldOfView)
+    : toView(glm::inverse(camera.rotation())),
+      position(camera.position()),
+      tanHalf(std::tan(glm::radians(fieldOfView) * 0.5f)) {}
+
 Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, glm::vec2 size) {
+  return project(CameraView(camera, fieldOfView), point, size);
+}
+
+Projection project(const CameraView& camera, glm::vec3 point, glm::vec2 size) {
   Projection result;
-  result.view = glm::inverse(camera.rotation()) * (point - camera.position());
-  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  result.view = camera.toView * (point - camera.position);
+  const float tanHalf = camera.tanHalf;
   const float aspect = size.y > 0.0f ? size.x / size.y : 1.0f;
   if (result.view.z <= 0.01f) return result;
   glm::vec2 ndc{result.view.x / (result.view.z * tanHalf * aspect),
@@ -133,13 +142,17 @@ void EdgeIndicators::onLateFrame() {
     float distance;
   };
   std::vector<Seen> inView, outOfView;
-  for (glm::vec3 point : points) {
-    Projection where = project(camera->transform(), camera->fieldOfView, point, size);
-    float distance = glm::length(where.view);
-    (where.onScreen ? inView : outOfView).push_back({where, distance});
+  if (!points.empty()) {
+    const CameraView view(camera->transform(), camera->fieldOfView);
+    for (glm::vec3 point : points) {
+      Projection where = project(view, point, size);
+      float distance = glm::length(where.view);
+      (where.onScreen ? inView : outOfView).push_back({where, distance});
+    }
   }
   auto nearest = [](const Seen& a, const Seen& b) { return a.distance < b.distance; };
-  std::sort(inView.begin(), inView.end(), nearest);
+  // Only as many in view as there are markers are shown (none: no order needed).
+  if (!markers.empty()) std::sort(inView.begin(), inView.end(), nearest);
   std::sort(outOfView.begin(), outOfView.end(), nearest);
 
   for (std::size_t i = 0; i < markers.size(); ++i) {

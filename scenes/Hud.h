@@ -25,6 +25,14 @@ struct Projection {
   bool onScreen = false;  // ahead of the camera and inside the view
 };
 Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, glm::vec2 canvasSize);
+// A camera's pose and lens read once, for the many points of one frame.
+struct CameraView {
+  CameraView(const Transform& camera, float fieldOfView);
+  glm::quat toView;  // the inverse of the camera's rotation
+  glm::vec3 position;
+  float tanHalf;
+};
+Projection project(const CameraView& camera, glm::vec3 point, glm::vec2 canvasSize);
 
 // The point on the border of `ring` (a canvas rectangle) toward a camera-space direction that is
 // out of view, from the ring's middle.

@@ -520,9 +520,10 @@ void buildCombat(World& world, BuildKind build) {
         world, marks, "disasterIndicators", kWarningOrange, 0, 2,
         [ground] {
           std::vector<glm::vec3> points;
+          const Transform::Pose groundPose = ground->pose();
           for (Transform* standing : ground->children())
             if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
-              points.push_back(standing->position());
+              points.push_back(groundPose.transformPoint(standing->localPosition));
           return points;
         },
         keepClear);
