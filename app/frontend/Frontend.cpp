@@ -20,6 +20,7 @@ void Frontend::prepare(const FrontendConfig& config) {
 #ifndef __EMSCRIPTEN__
   // Most windows have a point to a pixel; a finer screen bakes the font again in init.
   font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f);
+  meshes_ = std::async(std::launch::async, readyKnownMeshes);
 #else
   (void)config;
 #endif
@@ -30,7 +31,7 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
     if (start_) start_->mark(step);
   };
   renderer_ = std::make_unique<Renderer>();
-  if (!renderer_->init(error)) return false;
+  if (!renderer_->init(error, meshes_.valid() ? meshes_.get() : std::vector<ReadyMesh>())) return false;
   mark("renderer");
   painter_ = std::make_unique<CanvasPainter>();
   UiFont font = font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale());

@@ -31,8 +31,8 @@ class Frontend {
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
 
-  // Work that needs no window, begun before the platform opens one: the UI font is baked on a
-  // thread of its own (the browser, on one thread, bakes it in init).
+  // Work that needs no window, begun before the platform opens one: the UI font and the meshes
+  // are made on threads of their own (the browser, on one thread, makes them in init).
   void prepare(const FrontendConfig& config);
   // With the platform's GL context current: shaders, meshes, the font atlas, then the sound
   // device. False with a message when GL is not usable; no sound only makes the game silent.
@@ -86,5 +86,6 @@ class Frontend {
   const FrameProfile* profile_ = nullptr;
   StartProfile* start_ = nullptr;
   std::future<UiFont> font_;
+  std::future<std::vector<ReadyMesh>> meshes_;
   std::vector<float> silentBuffer_;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <random>
-#include <unordered_map>
 
 namespace {
 
@@ -692,17 +692,45 @@ MeshData buildMesh(std::string_view name) {
 
 IndexedVertices indexVertices(const std::vector<MeshVertex>& triangles) {
   static_assert(sizeof(MeshVertex) == 14 * sizeof(float), "a vertex is its floats, with no padding");
-  // Equal to the bit: the shaded result of a shared vertex is exactly that of each copy.
-  auto bytes = [](const MeshVertex& v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); };
+  // Vertices equal to the bit are one: the shaded result of a shared vertex is exactly that of
+  // each copy. Found through a table of slots (a vertex's number, or none) probed in turn.
+  auto hash = [](const MeshVertex& v) {
+    std::uint32_t words[14];
+    std::memcpy(words, &v, sizeof v);
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+    return h ^ (h >> 31);
+  };
+  constexpr std::uint32_t kEmpty = ~0u;
+  std::size_t slots = 16;
+  while (slots < triangles.size() * 2) slots *= 2;
+  std::vector<std::uint32_t> table(slots, kEmpty);
   IndexedVertices out;
-  std::unordered_map<std::string, std::uint32_t> seen;
   out.indices.reserve(triangles.size());
   for (const MeshVertex& v : triangles) {
-    auto [at, fresh] = seen.try_emplace(bytes(v), static_cast<std::uint32_t>(out.vertices.size()));
-    if (fresh) out.vertices.push_back(v);
-    out.indices.push_back(at->second);
+    std::size_t at = hash(v) & (slots - 1);
+    while (table[at] != kEmpty && std::memcmp(&out.vertices[table[at]], &v, sizeof v) != 0)
+      at = (at + 1) & (slots - 1);
+    if (table[at] == kEmpty) {
+      table[at] = static_cast<std::uint32_t>(out.vertices.size());
+      out.vertices.push_back(v);
+    }
+    out.indices.push_back(table[at]);
   }
   return out;
+}
+
+ReadyMesh readyMesh(std::string_view name) {
+  ReadyMesh ready;
+  ready.data = buildMesh(name);
+  ready.indexed = indexVertices(ready.data.vertices);
+  return ready;
+}
+
+std::vector<ReadyMesh> readyKnownMeshes() {
+  std::vector<ReadyMesh> all;
+  for (const std::string& name : knownMeshNames()) all.push_back(readyMesh(name));
+  return all;
 }
 
 IndexedSphere icosphere(int subdivisions) {

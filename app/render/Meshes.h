@@ -57,6 +57,15 @@ struct IndexedVertices {
 };
 IndexedVertices indexVertices(const std::vector<MeshVertex>& triangles);
 
+// A mesh made ready for the GPU: built, and its triangles indexed. No GL is needed, so every
+// known mesh can be made on a thread of its own while the window opens.
+struct ReadyMesh {
+  MeshData data;
+  IndexedVertices indexed;
+};
+ReadyMesh readyMesh(std::string_view name);
+std::vector<ReadyMesh> readyKnownMeshes();
+
 // Every name that has a shape of its own. Anything else draws as a small cube.
 const std::vector<std::string>& knownMeshNames();
 bool isKnownMesh(std::string_view name);

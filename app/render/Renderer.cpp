@@ -303,7 +303,7 @@ int Renderer::Program::uniform(const char* name) {
   return location;
 }
 
-bool Renderer::init(std::string& error) {
+bool Renderer::init(std::string& error, std::vector<ReadyMesh> ready) {
   lit_.id = linkProgram(shaderSource("VERTEX", "LIT"), shaderSource("FRAGMENT", "LIT"), error);
   if (!lit_.id) return false;
   glow_.id = linkProgram(shaderSource("VERTEX", "GLOW"), shaderSource("FRAGMENT", "GLOW"), error);
@@ -334,6 +334,8 @@ bool Renderer::init(std::string& error) {
                         reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
 
+  for (const ReadyMesh& made : ready)
+    if (!meshes_.count(made.data.name)) upload(made.data.name, made);
   for (const std::string& name : knownMeshNames()) mesh(name);
   return true;
 }
@@ -341,7 +343,11 @@ bool Renderer::init(std::string& error) {
 GpuMesh& Renderer::mesh(const std::string& name) {
   auto found = meshes_.find(name);
   if (found != meshes_.end()) return *found->second;
-  MeshData data = buildMesh(name);
+  return upload(name, readyMesh(name));
+}
+
+GpuMesh& Renderer::upload(const std::string& name, const ReadyMesh& ready) {
+  const MeshData& data = ready.data;
   auto gpu = std::make_unique<GpuMesh>();
   gpu->pass = data.pass;
   gpu->animation = data.animation;
@@ -357,7 +363,7 @@ GpuMesh& Renderer::mesh(const std::string& name) {
   }
   gpu->boundingRadius = data.animation == MeshAnimation::Halo ? 1.5f : std::max(reach, 0.01f);
   // Software rasterisers shade every vertex a draw names: by index, a shared corner is shaded once.
-  IndexedVertices indexed = indexVertices(data.vertices);
+  const IndexedVertices& indexed = ready.indexed;
   gpu->indexCount = static_cast<int>(indexed.indices.size());
   glGenVertexArrays(1, &gpu->vao);
   glBindVertexArray(gpu->vao);

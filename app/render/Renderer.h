@@ -28,7 +28,8 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // Compiles the shaders and uploads the meshes. False (with a message) when GL is not usable.
-  bool init(std::string& error);
+  // Meshes made ready beforehand are uploaded as they are; the others are built here.
+  bool init(std::string& error, std::vector<ReadyMesh> ready = {});
   // Gathers the world and draws it into the framebuffer of this size (pixels).
   void draw(const World& world, int framebufferWidth, int framebufferHeight, double now, float pixelScale);
   // The two halves of draw: what the world holds this frame, then the GL work.
@@ -65,6 +66,7 @@ class Renderer {
     ViewCull cull;
   };
   GpuMesh& mesh(const std::string& name);
+  GpuMesh& upload(const std::string& name, const ReadyMesh& ready);
   void drawStars(const glm::mat4& view, const glm::mat4& projection, double now, float pixelScale);
   void setCameraUniforms(Program& program, const CameraFrame& frame, int pass);
   void drawPass(Program& program, MeshPass pass, const CameraFrame& frame);
