@@ -62,7 +62,7 @@ void Particles::addSmoke(const TrackedObject& explosion, double now) {
   glm::vec3 centre(explosion.model[3]);
   float scale = scaleOf(explosion.model);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f), spread(-1.0f, 1.0f);
-  int count = std::clamp(static_cast<int>(5.0f + 3.0f * scale), 5, 16);
+  int count = std::clamp(static_cast<int>(4.0f + 2.0f * scale), 4, 12);
   for (int i = 0; i < count; ++i) {
     glm::vec3 direction(spread(random_), spread(random_), spread(random_));
     if (glm::length(direction) < 0.01f) direction = outward(centre);
@@ -75,10 +75,12 @@ void Particles::addSmoke(const TrackedObject& explosion, double now) {
     puff.born = now + 0.12 + 0.25 * unit(random_);
     puff.life = kSmokeLife * (0.6f + 0.4f * unit(random_));
     puff.size = scale * (0.4f + 0.25f * unit(random_));
-    puff.growth = scale * (0.55f + 0.4f * unit(random_));
+    puff.growth = scale * (0.45f + 0.3f * unit(random_));
     puff.shade = 0.38f + 0.2f * unit(random_);
     smoke_.push_back(puff);
   }
+  // In the thick of a fight the oldest smoke makes way.
+  if (smoke_.size() > kMostPuffs) smoke_.erase(smoke_.begin(), smoke_.end() - kMostPuffs);
 }
 
 void Particles::addFlash(const TrackedObject& shot, const std::vector<TrackedObject>& tracked, double now) {
@@ -109,7 +111,10 @@ void Particles::append(const EffectView& view, double now, std::vector<EffectVer
     float size = puff.size + puff.growth * std::sqrt(age);
     // Thick at first, thinning out; thin too right at the lens so a puff never fills the view.
     float opacity = std::min(age * 5.0f, 1.0f) * (1.0f - t) * (1.0f - t) * 0.55f;
-    opacity *= std::clamp((glm::distance(at, view.eye) - size * 0.5f) / 4.0f, 0.0f, 1.0f);
+    float distance = glm::distance(at, view.eye);
+    opacity *= std::clamp((distance - size * 0.5f) / 4.0f, 0.0f, 1.0f);
+    // A puff that would cover much of the view thins away: it hides the play and costs the most.
+    opacity *= std::clamp((0.45f - size / std::max(distance, 0.1f)) / 0.2f, 0.0f, 1.0f);
     if (opacity <= 0.004f) continue;
     // Warm while the fire is in it, grey after; darker on the night side.
     glm::vec3 colour =

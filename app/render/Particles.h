@@ -36,6 +36,7 @@ class Particles {
  public:
   static constexpr float kFlashLife = 0.07f;
   static constexpr float kSmokeLife = 2.6f;  // the longest a puff lasts
+  static constexpr std::size_t kMostPuffs = 150;
 
   // New explosions make smoke, new shots a flash; flashes ride with the plane that fired.
   void update(const std::vector<TrackedObject>& tracked, double now);
