@@ -1,5 +1,6 @@
 #include "app/render/Sky.h"
 
+#include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace {
 // The air's light changes slowly across the view, so it is worked out at the corners of a grid
 // over the viewport and blended between them: a software rasteriser then fills the sky about
 // as fast as it clears it. Only the sun, small and sharp, is drawn per pixel.
-constexpr int kColumns = 48, kRows = 28;
+constexpr int kColumns = 32, kRows = 20;
 
 const char* kAirVertex = R"(
 layout(location = 0) in vec2 aCorner;
@@ -106,7 +107,7 @@ unsigned cornerBuffer(unsigned& vao, const std::vector<float>& corners) {
 SkyPass::~SkyPass() {
   for (unsigned* vao : {&airVao_, &sunVao_})
     if (*vao) glDeleteVertexArrays(1, vao);
-  for (unsigned* buffer : {&airBuffer_, &sunBuffer_})
+  for (unsigned* buffer : {&airBuffer_, &airIndexBuffer_, &sunBuffer_})
     if (*buffer) glDeleteBuffers(1, buffer);
   for (unsigned program : {air_, sun_})
     if (program) glDeleteProgram(program);
@@ -120,16 +121,27 @@ bool SkyPass::init(std::string& error) {
   sun_ = linkProgram(kSunVertex, kSunFragment, error);
   if (!sun_) return false;
 
+  // Corners shared by their cells, so each is worked out once.
   std::vector<float> grid;
-  auto at = [](int i, int n) { return -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n); };
+  for (int row = 0; row <= kRows; ++row)
+    for (int column = 0; column <= kColumns; ++column)
+      grid.insert(grid.end(), {-1.0f + 2.0f * static_cast<float>(column) / kColumns,
+                               -1.0f + 2.0f * static_cast<float>(row) / kRows});
+  std::vector<std::uint16_t> cells;
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
-      float x0 = at(column, kColumns), x1 = at(column + 1, kColumns);
-      float y0 = at(row, kRows), y1 = at(row + 1, kRows);
-      grid.insert(grid.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+      auto corner = [](int c, int r) { return static_cast<std::uint16_t>(r * (kColumns + 1) + c); };
+      cells.insert(cells.end(), {corner(column, row), corner(column + 1, row), corner(column + 1, row + 1),
+                                 corner(column, row), corner(column + 1, row + 1), corner(column, row + 1)});
     }
-  airVertices_ = static_cast<int>(grid.size() / 2);
+  airIndices_ = static_cast<int>(cells.size());
   airBuffer_ = cornerBuffer(airVao_, grid);
+  glBindVertexArray(airVao_);
+  glGenBuffers(1, &airIndexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, airIndexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)),
+               cells.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
   sunBuffer_ = cornerBuffer(sunVao_, {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1});
   return true;
 }
@@ -144,7 +156,7 @@ void SkyPass::draw(const SkyView& view) {
   glUniform3fv(glGetUniformLocation(air_, "uToSun"), 1, glm::value_ptr(view.toSun));
   glUniform3fv(glGetUniformLocation(air_, "uSpace"), 1, glm::value_ptr(view.space));
   glBindVertexArray(airVao_);
-  glDrawArrays(GL_TRIANGLES, 0, airVertices_);
+  glDrawElements(GL_TRIANGLES, airIndices_, GL_UNSIGNED_SHORT, nullptr);
 
   // Added on top, so the sun brightens the air it shines through.
   glEnable(GL_BLEND);

@@ -34,6 +34,6 @@ class SkyPass {
 
  private:
   unsigned air_ = 0, sun_ = 0;
-  unsigned airVao_ = 0, airBuffer_ = 0, sunVao_ = 0, sunBuffer_ = 0;
-  int airVertices_ = 0;
+  unsigned airVao_ = 0, airBuffer_ = 0, airIndexBuffer_ = 0, sunVao_ = 0, sunBuffer_ = 0;
+  int airIndices_ = 0;
 };
