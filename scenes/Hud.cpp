@@ -153,7 +153,27 @@ void EdgeIndicators::onLateFrame() {
   auto nearest = [](const Seen& a, const Seen& b) { return a.distance < b.distance; };
   // Only as many in view as there are markers are shown (none: no order needed).
   if (!markers.empty()) std::sort(inView.begin(), inView.end(), nearest);
-  std::sort(outOfView.begin(), outOfView.end(), nearest);
+  // Out of view, nearest first as the full sort orders them, which is made only when the pointers
+  // reach past the first few or distances tie among those (a planet of disasters is thousands).
+  const std::size_t few = 2 * pointers.size() + 2;
+  std::size_t ordered = outOfView.size();
+  std::vector<Seen> unsorted;
+  if (few < outOfView.size()) {
+    unsorted = outOfView;
+    std::partial_sort(outOfView.begin(), outOfView.begin() + static_cast<std::ptrdiff_t>(few) + 1,
+                      outOfView.end(), nearest);
+    ordered = few;
+    for (std::size_t i = 0; i < few; ++i)
+      if (!(outOfView[i].distance < outOfView[i + 1].distance)) ordered = 0;
+  } else {
+    std::sort(outOfView.begin(), outOfView.end(), nearest);
+  }
+  auto orderAll = [&] {
+    outOfView = std::move(unsorted);
+    std::sort(outOfView.begin(), outOfView.end(), nearest);
+    ordered = outOfView.size();
+  };
+  if (ordered == 0) orderAll();
 
   for (std::size_t i = 0; i < markers.size(); ++i) {
     SceneObject& marker = *markers[i];
@@ -177,6 +197,7 @@ void EdgeIndicators::onLateFrame() {
     const glm::vec2 room = pointer->getComponent<RectTransform>()->sizeDelta;
     bool shown = false;
     while (!shown && next < outOfView.size()) {
+      if (next == ordered) orderAll();
       const Seen& seen = outOfView[next++];
       std::optional<glm::vec2> at = clearPlace(ring, edgePoint(seen.where.view, ring), room, taken);
       if (!at) continue;
