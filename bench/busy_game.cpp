@@ -6,9 +6,9 @@
 //   Main:        the desktop combat scene, autopilot, past the tenth disaster wave first.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -66,19 +66,26 @@ void busyGame(benchmark::State& state, BuildKind build, const char* scene, int p
   if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
 }
 
+// CPU seconds of this thread: on a shared machine a pinned core still runs other programs at
+// times, which wall time would count.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The whole hour as the harness plays it, one unbroken game, timing the minute that ends at
-// minutes 1, 10, 30 and 60: simulated seconds per real second in each, and minute 60's frame cost
+// minutes 1, 10, 30 and 60: simulated seconds per CPU second in each, and minute 60's frame cost
 // against minute 10's.
 void wholeHour(benchmark::State& state, BuildKind build, const char* scene) {
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     BusyGame game(build, scene, settingsPath());
     std::map<int, double> seconds;
     for (int minute : {1, 10, 30, 60}) {
       game.playToMinute(minute - 1);
-      Clock::time_point begin = Clock::now();
+      const double begin = threadSeconds();
       game.playToMinute(minute);
-      seconds[minute] = std::chrono::duration<double>(Clock::now() - begin).count();
+      seconds[minute] = threadSeconds() - begin;
       const std::string at = "_m" + std::to_string(minute);
       state.counters["objects" + at] = static_cast<double>(game.world().objectCount());
       state.counters["colliders" + at] = static_cast<double>(game.world().physics().colliderCount());
