@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-const Trails::Style Trails::kMissile{0.7f, 0.09f, 0.55f, {1.0f, 0.78f, 0.5f}, {0.78f, 0.78f, 0.8f}, 0.55f};
-const Trails::Style Trails::kCraft{0.3f, 0.025f, 0.05f, {1.0f, 1.0f, 1.0f}, {0.85f, 0.9f, 1.0f}, 0.35f};
-const Trails::Style Trails::kEnemy{0.4f, 0.035f, 0.08f, {1.0f, 0.65f, 0.55f}, {0.9f, 0.8f, 0.8f}, 0.35f};
+const Trails::Style Trails::kMissile{0.7f,  0.09f, 0.55f, {1.0f, 0.78f, 0.5f}, {0.78f, 0.78f, 0.8f},
+                                     0.55f, 3.0f};
+const Trails::Style Trails::kCraft{0.3f, 0.025f, 0.05f, {1.0f, 1.0f, 1.0f}, {0.85f, 0.9f, 1.0f}, 0.35f, 8.0f};
+const Trails::Style Trails::kEnemy{0.4f,  0.035f, 0.08f, {1.0f, 0.65f, 0.55f}, {0.9f, 0.8f, 0.8f},
+                                   0.35f, 3.0f};
 
 namespace {
 
@@ -87,7 +89,8 @@ void Trails::append(const EffectView& view, double now, std::vector<EffectVertex
       // Thin where it leaves the object, and thin at the lens.
       float opacity =
           style.opacity * fade * fade * std::min(static_cast<float>(n - 1 - i) * 0.35f + 0.3f, 1.0f);
-      opacity *= std::clamp((glm::distance(p.position, view.eye) - 0.5f) / 3.0f, 0.0f, 1.0f);
+      // (The chase camera looks down the craft's own ribbons: they thin out well before the lens.)
+      opacity *= std::clamp((glm::distance(p.position, view.eye) - 0.5f) / style.clearOfEye, 0.0f, 1.0f);
       glm::vec3 colour = glm::mix(style.head, style.tail, std::min(age * 6.0f, 1.0f)) * night;
       glm::vec4 premultiplied(colour * opacity, opacity);
       glm::vec3 side = across / length * width;

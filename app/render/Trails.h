@@ -18,6 +18,7 @@ class Trails {
     float widening;        // half-width gained per second
     glm::vec3 head, tail;  // colour where it leaves the object, and as it fades
     float opacity;
+    float clearOfEye;  // units from the eye within which it thins away
   };
   static const Style kMissile, kCraft, kEnemy;
   static constexpr double kSpacing = 1.0 / 60.0;  // seconds between kept points
