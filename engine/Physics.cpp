@@ -6,8 +6,8 @@
 namespace {
 std::uint32_t nextColliderId = 1;
 
-std::uint64_t pairKey(const Collider& a, const Collider& b) {
-  std::uint64_t x = a.colliderId(), y = b.colliderId();
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+  std::uint64_t x = a, y = b;
   if (x > y) std::swap(x, y);
   return (x << 32) | y;
 }
@@ -218,8 +218,9 @@ void Physics::gather(bool tracking) {
     if (body && !body->enabled) body = nullptr;
     const bool trigger = collider->isTrigger;
     const auto r = static_cast<std::uint32_t>(i);
+    const std::uint32_t id = collider->colliderId();
     if (!tracking) {
-      entries_.push_back({collider, body, centre, radius, trigger, true, r});
+      entries_.push_back({collider, body, centre, radius, id, r, trigger, true});
     } else if (body) {
       // Still: seen without a break since two searches ago, with the same sphere, flags and body.
       Track& track = tracks_[i];
@@ -230,10 +231,10 @@ void Physics::gather(bool tracking) {
       const bool moved = track.seenSince + 2 > step_ || !(then == now);
       if (moved) then = now;
       status_[i] = moved ? kChanged : kStill;
-      entries_.push_back({collider, body, centre, radius, trigger, moved, r});
+      entries_.push_back({collider, body, centre, radius, id, r, trigger, moved});
       classifyBody(entries_.size() - 1);
     } else {
-      classifyStatic({collider, nullptr, centre, radius, trigger, true, r}, changed);
+      classifyStatic({collider, nullptr, centre, radius, id, r, trigger, true}, changed);
     }
   }
   if (!tracking) return;
@@ -306,8 +307,7 @@ void Physics::testPair(const Entry& a, const Entry& b) {
     aFirst = a.record < b.record;
   const Entry& first = aFirst ? a : b;
   const Entry& second = aFirst ? b : a;
-  found_.push_back(
-      {pairKey(*a.collider, *b.collider), first.collider, second.collider, first.record, second.record});
+  found_.push_back({pairKey(a.id, b.id), first.collider, second.collider, first.record, second.record});
 }
 
 void Physics::carryOver() {
@@ -319,9 +319,30 @@ void Physics::carryOver() {
   }
 }
 
+// A byte of the key at a time from the lowest, leaving out the bytes all keys share: for the
+// thousand or so pairs a step finds, quicker than comparing them.
+void Physics::sortByKey(std::size_t from) {
+  const std::size_t count = found_.size() - from;
+  Overlap* pairs = found_.data() + from;
+  if (count < 64) return std::sort(pairs, pairs + count);
+  std::uint64_t differ = 0;
+  for (std::size_t n = 0; n < count; ++n) differ |= pairs[n].key ^ pairs[0].key;
+  sorted_.resize(count);
+  Overlap *source = pairs, *target = sorted_.data();
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differ >> shift) & 0xFF) == 0) continue;
+    std::size_t start[257] = {};
+    for (std::size_t n = 0; n < count; ++n) ++start[((source[n].key >> shift) & 0xFF) + 1];
+    for (std::size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+    for (std::size_t n = 0; n < count; ++n) target[start[(source[n].key >> shift) & 0xFF]++] = source[n];
+    std::swap(source, target);
+  }
+  if (source != pairs) std::copy(source, source + count, pairs);
+}
+
 void Physics::sortFound(std::size_t from) {
   auto begin = found_.begin() + static_cast<std::ptrdiff_t>(from);
-  std::sort(begin, found_.end());
+  sortByKey(from);
   auto end =
       std::unique(begin, found_.end(), [](const Overlap& x, const Overlap& y) { return x.key == y.key; });
   found_.erase(end, found_.end());

@@ -131,9 +131,10 @@ class Physics {
     const RigidBody* body;  // the body it moves with, or null
     glm::vec3 centre;
     float radius;
+    std::uint32_t id;      // the collider's
+    std::uint32_t record;  // where it is in colliders_
     bool trigger;
     bool changed;  // not as it was two searches ago (moved, resized, new)
-    std::uint32_t record;
     float extent() const { return std::max(radius, 0.0f); }
     // The same collider with the same sphere and flags.
     bool sameAs(const Entry& other) const {
@@ -208,6 +209,7 @@ class Physics {
   void findOverlaps();
   // Sorts the pairs found from `from` on and merges them into the carried ones before them.
   void sortFound(std::size_t from = 0);
+  void sortByKey(std::size_t from);
   std::vector<Pair> pairsFound() const;
 
   std::vector<Contact> contacts_;
@@ -218,7 +220,7 @@ class Physics {
   std::vector<std::uint8_t> status_;  // one per record: this search's Status
   std::vector<std::uint32_t> remap_;
   std::vector<Entry> entries_;  // when tracking, those with a body only
-  std::vector<Overlap> found_;
+  std::vector<Overlap> found_, sorted_;
   std::vector<Overlap> previous_;  // overlapping pairs of the last step, sorted by key
   // The pairs the last two searches found (by the parity of the search), carried over from the
   // one before last where both sides are as they were then.
