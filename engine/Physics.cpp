@@ -426,11 +426,12 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
     reach = std::max(reach, sphere.w);
   }
   const std::size_t filed = spheres.size();
-  const std::size_t limit = std::max<std::size_t>(4096, 8 * filed);
+  // Columns cost a probe less per cell than hashing: worth a sparser square of them.
+  const std::size_t limit = std::max<std::size_t>(4096, 8 * filed), columns = 4 * limit;
   const std::size_t box = bounds.empty() ? 0 : bounds.count();
   const std::size_t square = bounds.empty() ? 0 : box / static_cast<std::size_t>(bounds.z1 - bounds.z0 + 1);
   layout = box <= limit && box <= (1u << 22) ? Layout::Dense
-           : square <= limit                 ? Layout::Columns
+           : square <= columns               ? Layout::Columns
                                              : Layout::Hashed;
   if (layout == Layout::Columns) bounds.z0 = bounds.z1 = 0;
 
