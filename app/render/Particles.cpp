@@ -39,14 +39,25 @@ void appendSprite(std::vector<EffectVertex>& out, const EffectView& view, glm::v
 
 void Particles::update(const std::vector<TrackedObject>& tracked, double now) {
   std::unordered_set<std::uint64_t> present;
+  std::unordered_map<std::uint64_t, double> fires;
   for (const TrackedObject& object : tracked) {
     present.insert(object.id);
+    if (object.kind == TrackedObject::Kind::Fire) {
+      auto next = nextFirePuff_.find(object.id);
+      double due = next == nextFirePuff_.end() ? now : next->second;
+      if (now >= due) {
+        addFirePuff(object, now);
+        due = now + kFireInterval;
+      }
+      fires[object.id] = due;
+    }
     if (known_.count(object.id)) continue;
     if (object.kind == TrackedObject::Kind::Explosion) addSmoke(object, now);
     if (object.kind == TrackedObject::Kind::Missile || object.kind == TrackedObject::Kind::Bullet)
       addFlash(object, tracked, now);
   }
   known_ = std::move(present);
+  nextFirePuff_ = std::move(fires);
 
   for (Flash& flash : flashes_) {
     if (!flash.shooter) continue;
@@ -81,6 +92,31 @@ void Particles::addSmoke(const TrackedObject& explosion, double now) {
   }
   // In the thick of a fight the oldest smoke makes way.
   if (smoke_.size() > kMostPuffs) smoke_.erase(smoke_.begin(), smoke_.end() - kMostPuffs);
+}
+
+void Particles::addFirePuff(const TrackedObject& fire, double now) {
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f), spread(-1.0f, 1.0f);
+  float scale = scaleOf(fire.model);
+  // From the top of the flames (a disaster rises along its -Z), drifting up and out.
+  glm::vec3 top(fire.model * glm::vec4(0.0f, 0.0f, -1.0f, 1.0f));
+  Puff puff;
+  puff.origin = top;
+  puff.velocity = glm::vec3(spread(random_), spread(random_), spread(random_)) * scale * 0.25f;
+  puff.rise = outward(top) * scale * (0.9f + 0.4f * unit(random_));
+  puff.born = now;
+  puff.life = 2.0f + 0.6f * unit(random_);
+  puff.size = scale * 0.3f;
+  puff.growth = scale * (0.45f + 0.25f * unit(random_));
+  puff.shade = 0.26f + 0.14f * unit(random_);
+  puff.fromFire = true;
+  smoke_.push_back(puff);
+  std::size_t fromFires = static_cast<std::size_t>(
+      std::count_if(smoke_.begin(), smoke_.end(), [](const Puff& p) { return p.fromFire; }));
+  if (fromFires > kMostFirePuffs) {
+    auto oldest = std::find_if(smoke_.begin(), smoke_.end(), [](const Puff& p) { return p.fromFire; });
+    smoke_.erase(oldest);
+  }
+  if (smoke_.size() > kMostPuffs) smoke_.erase(smoke_.begin());
 }
 
 void Particles::addFlash(const TrackedObject& shot, const std::vector<TrackedObject>& tracked, double now) {

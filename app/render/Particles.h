@@ -1,7 +1,8 @@
 #pragma once
 // Effects that live on the renderer's side, keyed by the objects they come from: soft smoke that
-// rolls out of every explosion and outlasts it, and the flash at a gun's muzzle when a shot
-// appears. Worked out on the CPU each frame as camera-facing squares for SoftEffects.
+// rolls out of every explosion and outlasts it, smoke rising from fires and volcanoes while they
+// burn, and the flash at a gun's muzzle when a shot appears. Worked out on the CPU each frame as
+// camera-facing squares for SoftEffects.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -37,6 +38,8 @@ class Particles {
   static constexpr float kFlashLife = 0.07f;
   static constexpr float kSmokeLife = 2.6f;  // the longest a puff lasts
   static constexpr std::size_t kMostPuffs = 150;
+  static constexpr std::size_t kMostFirePuffs = 60;  // of those, from fires
+  static constexpr double kFireInterval = 0.2;       // seconds between a fire's puffs
 
   // New explosions make smoke, new shots a flash; flashes ride with the plane that fired.
   void update(const std::vector<TrackedObject>& tracked, double now);
@@ -50,6 +53,7 @@ class Particles {
     glm::vec3 origin, velocity, rise;
     double born;
     float life, size, growth, shade;
+    bool fromFire = false;
   };
   struct Flash {
     glm::vec3 position;
@@ -60,9 +64,11 @@ class Particles {
   };
   void addSmoke(const TrackedObject& explosion, double now);
   void addFlash(const TrackedObject& shot, const std::vector<TrackedObject>& tracked, double now);
+  void addFirePuff(const TrackedObject& fire, double now);
 
   std::vector<Puff> smoke_;
   std::vector<Flash> flashes_;
   std::unordered_set<std::uint64_t> known_;
+  std::unordered_map<std::uint64_t, double> nextFirePuff_;
   std::mt19937 random_{20261223u};
 };

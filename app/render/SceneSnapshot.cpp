@@ -15,11 +15,10 @@ bool animatedByAge(const std::string& mesh) { return mesh == "explosion" || mesh
 // The meshes whose objects leave something behind them.
 bool trackedKind(const std::string& mesh, TrackedObject::Kind& kind) {
   static const std::pair<const char*, TrackedObject::Kind> kinds[] = {
-      {"craft", TrackedObject::Kind::Craft},
-      {"enemy", TrackedObject::Kind::Enemy},
-      {"missile", TrackedObject::Kind::Missile},
-      {"bullet", TrackedObject::Kind::Bullet},
-      {"explosion", TrackedObject::Kind::Explosion}};
+      {"craft", TrackedObject::Kind::Craft},         {"enemy", TrackedObject::Kind::Enemy},
+      {"missile", TrackedObject::Kind::Missile},     {"bullet", TrackedObject::Kind::Bullet},
+      {"explosion", TrackedObject::Kind::Explosion}, {"disaster1", TrackedObject::Kind::Fire},
+      {"disaster3", TrackedObject::Kind::Fire}};
   for (auto [name, k] : kinds)
     if (mesh == name) {
       kind = k;

@@ -38,7 +38,7 @@ struct NightVolume {
 
 // An object whose look outlives a frame: trails, smoke and flashes follow it by its id.
 struct TrackedObject {
-  enum class Kind { Craft, Enemy, Missile, Bullet, Explosion };
+  enum class Kind { Craft, Enemy, Missile, Bullet, Explosion, Fire };  // Fire: a burning disaster
   std::uint64_t id = 0;
   Kind kind = Kind::Craft;
   glm::mat4 model{1.0f};

@@ -101,3 +101,23 @@ TEST(Particles, ANewShotFlashesAtTheMuzzleOfThePlaneThatFiredForAFewFrames) {
   EXPECT_LE(frames - 1, 6);
   EXPECT_EQ(particles.flashes(), 0u);
 }
+
+TEST(Particles, FiresSmokeWhileTheyBurnAndStopWhenTheyGo) {
+  Particles particles;
+  const TrackedObject fire = at(5, Kind::Fire, {0.0f, 46.0f, 0.0f}, 1.5f);
+  double now = 0.0;
+  for (int frame = 0; frame < 180; ++frame, now += 1.0 / 60.0) particles.update({fire}, now);
+  // About one puff per interval over three seconds, the oldest already gone.
+  EXPECT_GE(particles.smokePuffs(), 5u);
+  EXPECT_LE(particles.smokePuffs(), static_cast<std::size_t>(3.0 / Particles::kFireInterval) + 1);
+  // Many fires share a budget, so explosions still have room for their smoke.
+  std::vector<TrackedObject> field;
+  for (std::uint64_t id = 10; id < 110; ++id) field.push_back(at(id, Kind::Fire, {0.0f, 46.0f, 1.0f * id}));
+  for (int frame = 0; frame < 120; ++frame, now += 1.0 / 60.0) particles.update(field, now);
+  EXPECT_LE(particles.smokePuffs(), Particles::kMostFirePuffs);
+  particles.update({at(200, Kind::Explosion, {0.0f, 52.0f, 0.0f}, 3.0f)}, now);
+  EXPECT_GT(particles.smokePuffs(), Particles::kMostFirePuffs);
+  // Put out: no new smoke, and what there is clears.
+  particles.update({}, now + 5.0);
+  EXPECT_EQ(particles.smokePuffs(), 0u);
+}
