@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "TestWorld.h"
@@ -94,6 +95,53 @@ TEST(EdgeIndicators, PointAtPlanesOutOfViewFromTheEdgeTheyLiePastAndRingThoseInV
     EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= size.x && r.y + r.height <= size.y) << "on screen";
     EXPECT_EQ(pointer->getComponentInChildren<TextLabel>()->text,
               std::to_string(static_cast<int>(glm::length(c.plane))) + "m");
+  }
+}
+
+// With many out of view (a planet of disasters), the pointers still go to the nearest, ties and
+// all, wherever they come in the list.
+TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
+  struct Case {
+    const char* what;
+    std::vector<float> distances;  // of points behind the camera, each its own way
+    std::vector<std::string> shown;
+  };
+  std::vector<float> spread;
+  for (int i = 0; i < 40; ++i) spread.push_back(30.5f + static_cast<float>((i * 17) % 40));
+  std::vector<float> tied = spread;
+  tied[25] = tied[31] = 29.5f;
+  const Case cases[] = {
+      {"spread", spread, {"30m", "31m"}},
+      {"two nearest tie", tied, {"29m", "29m"}},
+      {"all at one distance", std::vector<float>(40, 45.5f), {"45m", "45m"}},
+      {"fewer than a few", {50.5f, 41.5f, 60.5f}, {"41m", "50m"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld t;
+    std::vector<glm::vec3> points;
+    for (std::size_t i = 0; i < c.distances.size(); ++i) {
+      const float turn = 6.2831853f * static_cast<float>(i) / static_cast<float>(c.distances.size());
+      points.push_back(c.distances[i] * glm::normalize(glm::vec3(std::cos(turn), std::sin(turn), -1.0f)));
+    }
+    EdgeIndicators* indicators = nullptr;
+    t.build([&](World& w) {
+      lookingAhead(w);
+      SceneObject& canvas = t.canvas();
+      indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
+      indicators->targets = [&points] { return points; };
+      for (const char* name : {"first", "second"}) {
+        SceneObject& pointer = widget(w, canvas, name);
+        w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
+        pointer.transform().children().front()->object().addComponent<TextLabel>();
+        indicators->pointers.push_back(Ref<SceneObject>(pointer));
+      }
+    });
+    t.frame();
+    std::vector<std::string> shown;
+    for (const Ref<SceneObject>& pointer : indicators->pointers)
+      if (pointer->activeSelf()) shown.push_back(pointer->getComponentInChildren<TextLabel>()->text);
+    EXPECT_EQ(shown, c.shown);
   }
 }
 
