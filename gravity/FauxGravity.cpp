@@ -1,5 +1,8 @@
 #include "gravity/FauxGravity.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr float kPushForce = 10.0f;
@@ -25,8 +28,47 @@ glm::vec3 PlanetAttractor::surfacePointOf(const RigidBody& body) const {
   return outwardOf(body) * radius;
 }
 
-void PlanetAttractor::RotateBody(RigidBody& body) {
-  glm::vec3 outward = outwardOf(body);
+namespace {
+bool sameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+const PlanetAttractor::Placements::Placement* PlanetAttractor::Placements::find(glm::vec3 from,
+                                                                                glm::vec3 planet,
+                                                                                float radius) const {
+  for (int i = 0; i < count_; ++i) {
+    const Placement& made = made_[i];
+    if (sameBits(made.from, from) && sameBits(made.planet, planet) &&
+        std::memcmp(&made.radius, &radius, sizeof radius) == 0)
+      return &made;
+  }
+  return nullptr;
+}
+
+void PlanetAttractor::Placements::remember(const Placement& placement) {
+  made_[next_] = placement;
+  next_ = 1 - next_;
+  count_ = std::min(count_ + 1, 2);
+}
+
+glm::vec3 PlanetAttractor::placeOnShell(RigidBody& body, Placements* known) {
+  // A child's world position does not read back as set, so only top-level bodies are remembered.
+  if (body.object().transform().parent()) known = nullptr;
+  const glm::vec3 from = body.position();
+  const glm::vec3 planet = transform().position();
+  const float radius = transform().localScale.x * col->radius;
+  if (const Placements::Placement* made = known ? known->find(from, planet, radius) : nullptr) {
+    body.movePosition(made->to);
+    return made->outward;
+  }
+  body.movePosition(surfacePointOf(body));
+  const glm::vec3 outward = outwardOf(body);
+  if (known) known->remember({from, body.position(), outward, planet, radius});
+  return outward;
+}
+
+void PlanetAttractor::RotateBody(RigidBody& body) { RotateBody(body, outwardOf(body)); }
+
+void PlanetAttractor::RotateBody(RigidBody& body, glm::vec3 outward) {
   glm::vec3 up = body.object().transform().up();
   glm::quat current = body.rotation();
   // Corrected about world axes, after the current rotation.
@@ -54,11 +96,11 @@ void FauxGravityAttractor::Attract(RigidBody& body) {
   RotateBody(body);
 }
 
-void FauxGravityAttractor::PlaceOnSurface(RigidBody& body) {
-  body.movePosition(surfacePointOf(body));
+void FauxGravityAttractor::PlaceOnSurface(RigidBody& body, Placements* known) {
   // Outward from where the body now is.
-  if (push) pushOutward(body, outwardOf(body));
-  RotateBody(body);
+  const glm::vec3 outward = placeOnShell(body, known);
+  if (push) pushOutward(body, outward);
+  RotateBody(body, outward);
 }
 
 // ---- FauxGravityAttractorTest
@@ -73,7 +115,6 @@ void FauxGravityAttractorTest::Attract(RigidBody& body) {
   RotateBody(body);
 }
 
-void FauxGravityAttractorTest::PlaceOnSurface(RigidBody& body) {
-  body.movePosition(surfacePointOf(body));
-  RotateBody(body);
+void FauxGravityAttractorTest::PlaceOnSurface(RigidBody& body, Placements* known) {
+  RotateBody(body, placeOnShell(body, known));
 }

@@ -12,6 +12,23 @@ class PlanetAttractor : public Behaviour {
 
   void onCreate() override;
 
+  // A body's last two placements on the shell. Placing a body is the same sum every time for the
+  // same position and planet, and a parked one is set where it already is (or steps for good
+  // between two points a rounding apart), so a placement made before is taken again.
+  class Placements {
+   public:
+    struct Placement {
+      glm::vec3 from, to, outward, planet;
+      float radius;
+    };
+    const Placement* find(glm::vec3 from, glm::vec3 planet, float radius) const;
+    void remember(const Placement& placement);
+
+   private:
+    Placement made_[2];
+    int count_ = 0, next_ = 0;
+  };
+
  protected:
   // From the planet to the body, recomputed at every use; zero at the planet's centre.
   glm::vec3 outwardOf(const RigidBody& body) const;
@@ -19,6 +36,10 @@ class PlanetAttractor : public Behaviour {
   glm::vec3 surfacePointOf(const RigidBody& body) const;
   // Swings the body's up axis toward the outward direction, keeping its heading.
   void RotateBody(RigidBody& body);
+  void RotateBody(RigidBody& body, glm::vec3 outward);
+  // Sets the body on the shell and returns its outward direction there; with `known`, a
+  // top-level body takes a placement made before from the same position.
+  glm::vec3 placeOnShell(RigidBody& body, Placements* known);
 
   Ref<SphereCollider> col;
 };
@@ -34,7 +55,7 @@ class FauxGravityAttractor : public PlanetAttractor {
   void onCreate() override;
 
   void Attract(RigidBody& body);
-  void PlaceOnSurface(RigidBody& body);
+  void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
 
  private:
   void pushOutward(RigidBody& body, glm::vec3 outward);
@@ -48,7 +69,7 @@ class FauxGravityAttractorTest : public PlanetAttractor {
   void onCreate() override;
 
   void Attract(RigidBody& body);
-  void PlaceOnSurface(RigidBody& body);
+  void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
 };
 
 // A body held by the planet of type `Attractor`, bound once at its start step.
@@ -65,7 +86,7 @@ class HeldBody : public Behaviour {
   // A body that found no planet at its start step is left alone (the empty reference stops here).
   void onPhysicsStep() override {
     if (placeOnSurface)
-      attractor->PlaceOnSurface(*rb);
+      attractor->PlaceOnSurface(*rb, &placements);
     else
       attractor->Attract(*rb);
   }
@@ -73,6 +94,7 @@ class HeldBody : public Behaviour {
  private:
   Ref<Attractor> attractor;
   Ref<RigidBody> rb;
+  PlanetAttractor::Placements placements;
 };
 
 class FauxGravityBody : public HeldBody<FauxGravityAttractor> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestWorld.h"
 #include "gravity/FauxGravity.h"
 
@@ -257,4 +259,53 @@ TEST(FauxGravityTestPair, PullsAndPlacesWithoutLogLinesAndBindsToItsOwnPlanet) {
   // Only the main pair's body wrote a line.
   EXPECT_EQ(t.log().count("False"), 1u);
   EXPECT_EQ(t.log().lines().size(), 1u);
+}
+
+// A body held on the shell takes its last placement again while it stays put; moved by hand,
+// knocked round, or with the planet moved or grown, it is placed and righted afresh, exactly as a
+// body never placed before would be.
+TEST(FauxGravity, AParkedBodyMovedOrUnderAChangedPlanetIsPlacedAndRightedAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& body, SceneObject& planet)> change;
+  };
+  const Case cases[] = {
+      {"left alone", [](SceneObject&, SceneObject&) {}},
+      {"moved",
+       [](SceneObject& body, SceneObject&) {
+         body.transform().setPosition({3.0f, -70.0f, 20.0f});
+       }},
+      {"knocked round", [](SceneObject& body,
+                           SceneObject&) { body.transform().setRotation(math::euler(170.0f, 20.0f, 5.0f)); }},
+      {"planet moved",
+       [](SceneObject&, SceneObject& planet) {
+         planet.transform().setPosition({0.0f, 4.0f, 0.0f});
+       }},
+      {"planet grown",
+       [](SceneObject&, SceneObject& planet) { planet.transform().localScale = glm::vec3(1.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld t;
+    Planet planet;
+    Body body;
+    SceneObject* twin = nullptr;
+    t.build([&](World& w) {
+      planet = makePlanet(w);
+      body = makeBody(w, {10.0f, 60.0f, -5.0f}, true);
+      twin = &w.createObject("Twin");
+      twin->addComponent<RigidBody>();
+    });
+    t.frames(6, kStep);  // parked: placed where it already is
+    c.change(*body.object, *planet.object);
+    // The twin, placed without any memory, from the same pose.
+    twin->transform().localPosition = body.object->transform().localPosition;
+    twin->transform().localRotation = body.object->transform().localRotation;
+    planet.attractor->PlaceOnSurface(*twin->getComponent<RigidBody>());
+    t.frame(kStep);
+    EXPECT_EQ(body.object->transform().localPosition, twin->transform().localPosition);
+    EXPECT_EQ(body.object->transform().localRotation, twin->transform().localRotation);
+    const float radius = 50.0f * planet.object->transform().localScale.x;
+    EXPECT_NEAR(glm::length(body.object->transform().position()), radius, 1e-3f);
+  }
 }
