@@ -1,7 +1,7 @@
 #include "scenes/Common.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
 #include "combat/CameraShake.h"
 #include "combat/ShootingController.h"
@@ -310,17 +310,26 @@ Rect textBlock(const TextLabel& label, const Rect& rect) {
   const float letter = label.fontSize * 0.62f;
   int lines = 0;
   float widest = 0.0f;
-  std::istringstream paragraphs(label.text);
-  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
-    std::istringstream words(paragraph);
+  // Paragraphs end at line breaks (a last one at the very end starts none); words are the runs
+  // between blanks. Measured every frame for every read-out the pointers keep clear of.
+  const std::string_view text = label.text;
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view paragraph = text.substr(start, end - start);
+    start = end + 1;
     float line = 0.0f;
     ++lines;
-    for (std::string word; words >> word;) {
-      float add = static_cast<float>(word.size()) * letter + (line > 0.0f ? letter : 0.0f);
+    for (std::size_t at = paragraph.find_first_not_of(kBlanks); at != std::string_view::npos;
+         at = paragraph.find_first_not_of(kBlanks, at)) {
+      const std::size_t wordEnd = std::min(paragraph.find_first_of(kBlanks, at), paragraph.size());
+      const float word = static_cast<float>(wordEnd - at);
+      at = wordEnd;
+      float add = word * letter + (line > 0.0f ? letter : 0.0f);
       if (line > 0.0f && line + add > rect.width) {
         widest = std::max(widest, line);
         ++lines;
-        line = static_cast<float>(word.size()) * letter;
+        line = word * letter;
       } else {
         line += add;
       }
