@@ -233,6 +233,11 @@ void Physics::gather(bool tracking) {
       status_[i] = moved ? kChanged : kStill;
       entries_.push_back({collider, body, centre, radius, id, r, trigger, moved});
       classifyBody(entries_.size() - 1);
+    } else if (!changed && staticCount_ < gridStatics_.size() &&
+               gridStatics_[staticCount_].sameAs(collider, centre, radius, trigger)) {
+      // As its grid has it (so it can meet others): the usual case, kept short.
+      status_[i] = kStatic;
+      ++staticCount_;
     } else {
       classifyStatic({collider, nullptr, centre, radius, id, r, trigger, true}, changed);
     }
@@ -376,7 +381,9 @@ void Physics::classifyStatic(const Entry& entry, bool& changed) {
   status_[entry.record] = kStatic;
   const std::size_t k = staticCount_++;
   if (!changed) {
-    if (k < gridStatics_.size() && gridStatics_[k].sameAs(entry)) return;
+    if (k < gridStatics_.size() &&
+        gridStatics_[k].sameAs(entry.collider, entry.centre, entry.radius, entry.trigger))
+      return;
     changed = true;
     changedStatics_.assign(gridStatics_.begin(), gridStatics_.begin() + static_cast<std::ptrdiff_t>(k));
   }

@@ -137,9 +137,8 @@ class Physics {
     bool changed;  // not as it was two searches ago (moved, resized, new)
     float extent() const { return std::max(radius, 0.0f); }
     // The same collider with the same sphere and flags.
-    bool sameAs(const Entry& other) const {
-      return collider == other.collider && centre == other.centre && radius == other.radius &&
-             trigger == other.trigger;
+    bool sameAs(const Collider* c, glm::vec3 at, float r, bool isTrigger) const {
+      return collider == c && centre == at && radius == r && trigger == isTrigger;
     }
   };
   struct Overlap {
