@@ -194,9 +194,9 @@ int main(int argc, char** argv) {
   std::printf("frame: %s\n", FrameProfile::describe(plain.summary).c_str());
   std::printf("processor time a frame: %.2f ms all threads, %.2f ms the game's thread\n",
               plain.processPerFrame, plain.threadPerFrame);
-  std::printf("drawn: %zu objects, %zu draw calls, %zu copies culled\n",
+  std::printf("drawn: %zu objects, %zu draw calls, %zu copies culled, %zu point lights\n",
               frontend.renderer().snapshot().drawnObjects, frontend.renderer().drawCalls(),
-              frontend.renderer().culledInstances());
+              frontend.renderer().culledInstances(), frontend.renderer().snapshot().lights.size());
 
   // What the scene holds: copies of each mesh (before culling) and the triangles of one.
   std::printf("meshes:");
