@@ -116,16 +116,37 @@ std::string edgeOf(const Rect& ring, glm::vec2 p) {
 
 std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2 size,
                                     const std::vector<Rect>& keepClear) {
-  auto clear = [&](glm::vec2 at) {
+  // Only what reaches the band a pointer on the ring can cover, a unit wider either side.
+  const glm::vec2 reach = size * 0.5f + 1.0f;
+  const Rect outer{ring.x - reach.x, ring.y - reach.y, ring.width + 2.0f * reach.x,
+                   ring.height + 2.0f * reach.y};
+  const Rect inner{ring.x + reach.x, ring.y + reach.y, ring.width - 2.0f * reach.x,
+                   ring.height - 2.0f * reach.y};
+  auto withinInner = [&](const Rect& r) {
+    return r.x > inner.x && r.y > inner.y && r.x + r.width < inner.x + inner.width &&
+           r.y + r.height < inner.y + inner.height;
+  };
+  std::vector<const Rect*> near;
+  for (const Rect& r : keepClear)
+    if (overlaps(r, outer) && !withinInner(r)) near.push_back(&r);
+  // A widget on the ring blocks step after step: each way asks the one that blocked it last first.
+  auto clear = [&](glm::vec2 at, const Rect*& blocker) {
     const Rect box{at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y};
-    return std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& r) { return overlaps(box, r); });
+    if (blocker && overlaps(box, *blocker)) return false;
+    auto found = std::find_if(near.begin(), near.end(), [&](const Rect* r) { return overlaps(box, *r); });
+    if (found == near.end()) return true;
+    blocker = *found;
+    return false;
   };
   // Small steps against the smallest widgets; half the ring each way reaches all of it.
   constexpr float kStep = 8.0f;
   const float start = ringDistance(ring, ideal);
-  for (float gone = 0.0f; gone <= perimeter(ring) * 0.5f; gone += kStep)
-    for (float s : {start + gone, start - gone})
-      if (glm::vec2 at = alongRing(ring, s); clear(at)) return at;
+  const Rect* ahead = nullptr;
+  const Rect* behind = nullptr;
+  for (float gone = 0.0f; gone <= perimeter(ring) * 0.5f; gone += kStep) {
+    if (glm::vec2 at = alongRing(ring, start + gone); clear(at, ahead)) return at;
+    if (glm::vec2 at = alongRing(ring, start - gone); clear(at, behind)) return at;
+  }
   return std::nullopt;
 }
 
