@@ -354,28 +354,111 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 namespace {
 
-void addShown(const SceneObject& object, glm::vec2 screen, std::vector<Rect>& out) {
-  if (object.destroyed() || !object.activeSelf()) return;
-  auto place = object.getComponent<RectTransform>();
-  if (place && !object.getComponent<Canvas>()) {
-    const Rect rect = place->canvasRect();
-    auto picture = object.getComponent<Image>();
-    auto words = object.getComponent<TextLabel>();
-    const bool backdrop = rect.width >= screen.x && rect.height >= screen.y;
-    if (!backdrop && (pressable(object) || (picture && picture->enabled && picture->colour.a > 0.0f)))
-      out.push_back(rect);
-    else if (words && words->enabled && !words->text.empty())
-      out.push_back(textBlock(*words, rect));
-  }
-  for (const Transform* child : object.transform().children()) addShown(child->object(), screen, out);
+bool same(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
+
+bool shownSelf(const SceneObject& object) { return !object.destroyed() && object.activeSelf(); }
 
 }  // namespace
 
-std::vector<Rect> shownRects(const SceneObject& root) {
-  std::vector<Rect> rects;
-  addShown(root, root.world().ui().canvasSize(), rects);
-  return rects;
+std::vector<Rect> shownRects(const SceneObject& root) { return ShownRects().of(root); }
+
+void ShownRects::readPlace(Widget& widget) {
+  const RectTransform& place = *widget.place;
+  widget.anchorMin = place.anchorMin;
+  widget.anchorMax = place.anchorMax;
+  widget.pivot = place.pivot;
+  widget.anchoredPosition = place.anchoredPosition;
+  widget.sizeDelta = place.sizeDelta;
+  widget.rect = place.canvasRect();
+}
+
+void ShownRects::readTaken(Widget& widget) {
+  widget.pictureShown = widget.picture && widget.picture->enabled && widget.picture->colour.a > 0.0f;
+  widget.wordsEnabled = widget.words && widget.words->enabled;
+  if (widget.words) {
+    widget.text = widget.words->text;
+    widget.fontSize = widget.words->fontSize;
+    widget.align = widget.words->align;
+  }
+  // Backdrops over the whole screen take nothing.
+  const Rect& rect = widget.rect;
+  const bool backdrop = rect.width >= screen_.x && rect.height >= screen_.y;
+  widget.taken.reset();
+  if (!backdrop && (widget.pressable || widget.pictureShown))
+    widget.taken = rect;
+  else if (widget.wordsEnabled && !widget.text.empty())
+    widget.taken = textBlock(*widget.words, rect);
+}
+
+void ShownRects::readAll(const SceneObject& object) {
+  Widget& widget = widgets_.emplace_back();
+  widget.object = &object;
+  widget.handle = handleOf(object);
+  widget.components = object.components().size();
+  widget.children = object.transform().children().size();
+  widget.shown = shownSelf(object);
+  if (!widget.shown) return;
+  if (!object.getComponent<Canvas>()) widget.place = object.getComponent<RectTransform>().get();
+  if (widget.place) {
+    widget.picture = object.getComponent<Image>().get();
+    widget.words = object.getComponent<TextLabel>().get();
+    widget.pressable = pressable(object);
+    readPlace(widget);
+    readTaken(widget);
+  }
+  for (const Transform* child : object.transform().children()) readAll(child->object());
+}
+
+bool ShownRects::refresh(const SceneObject& object, std::size_t& next, bool parentMoved) {
+  if (next == widgets_.size()) return false;
+  Widget& widget = widgets_[next++];
+  if (widget.object != &object || !widget.handle.alive() || widget.components != object.components().size() ||
+      widget.children != object.transform().children().size() || widget.shown != shownSelf(object))
+    return false;
+  if (!widget.shown) return true;
+  bool moved = false;
+  if (widget.place) {
+    const RectTransform& place = *widget.place;
+    const Rect was = widget.rect;
+    if (parentMoved || place.anchorMin != widget.anchorMin || place.anchorMax != widget.anchorMax ||
+        place.pivot != widget.pivot || place.anchoredPosition != widget.anchoredPosition ||
+        place.sizeDelta != widget.sizeDelta)
+      readPlace(widget);
+    moved = !same(was, widget.rect);
+    const bool pictureShown = widget.picture && widget.picture->enabled && widget.picture->colour.a > 0.0f;
+    const TextLabel* words = widget.words;
+    const bool wordsChanged = words && (words->enabled != widget.wordsEnabled || words->text != widget.text ||
+                                        words->fontSize != widget.fontSize || words->align != widget.align);
+    if (moved || pictureShown != widget.pictureShown || wordsChanged) readTaken(widget);
+  }
+  for (const Transform* child : object.transform().children())
+    if (!refresh(child->object(), next, moved)) return false;
+  return true;
+}
+
+const std::vector<Rect>& ShownRects::of(const SceneObject& root) {
+  const glm::vec2 screen = root.world().ui().canvasSize();
+  // Above the tree only its root's own rectangle matters to the widgets in it.
+  auto place = root.getComponent<RectTransform>();
+  const Rect rootRect = place ? place->canvasRect() : Rect{};
+  const Handle handle = handleOf(root);
+  std::size_t next = 0;
+  const bool kept = !widgets_.empty() && handle.slot == root_.slot && handle.generation == root_.generation &&
+                    screen == screen_ && same(rootRect, rootRect_) && refresh(root, next, false) &&
+                    next == widgets_.size();
+  if (!kept) {
+    root_ = handle;
+    screen_ = screen;
+    rootRect_ = rootRect;
+    widgets_.clear();
+    readAll(root);
+  }
+  rects_.clear();
+  for (const Widget& widget : widgets_)
+    if (widget.taken) rects_.push_back(*widget.taken);
+  return rects_;
 }
 
 // ---- the pause screen

@@ -7,6 +7,7 @@
 // (controllers, joystick, directors), since those differ from scene to scene.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,45 @@ bool pressable(const SceneObject& object);
 // What the shown widgets of a tree take on the canvas: controls and pictures whole, labels by
 // their text's block. Backdrops over the whole screen take nothing.
 std::vector<Rect> shownRects(const SceneObject& root);
+// The same, kept between frames for one tree: each widget's rectangle is read again only when its
+// place or size or one of its parents' changed, and what it takes only when that or its looks or
+// text did. A widget shown, hidden, added or removed reads the whole tree again.
+class ShownRects {
+ public:
+  const std::vector<Rect>& of(const SceneObject& root);
+
+ private:
+  struct Widget {
+    const SceneObject* object = nullptr;
+    Handle handle;  // an object removed and another made in its place is not the same widget
+    std::size_t components = 0;
+    std::size_t children = 0;
+    bool shown = false;
+    const RectTransform* place = nullptr;  // none on a canvas: it takes nothing itself
+    const Image* picture = nullptr;
+    const TextLabel* words = nullptr;
+    bool pressable = false;
+    // What the rectangle and the block taken were read from.
+    glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, anchoredPosition{0.0f}, sizeDelta{0.0f};
+    bool pictureShown = false, wordsEnabled = false;
+    std::string text;
+    float fontSize = 0.0f;
+    TextAlign align = TextAlign::Centre;
+    Rect rect;
+    std::optional<Rect> taken;
+  };
+  void readAll(const SceneObject& object);
+  // False when the tree's shape changed from what was kept.
+  bool refresh(const SceneObject& object, std::size_t& next, bool parentMoved);
+  void readPlace(Widget& widget);
+  void readTaken(Widget& widget);
+
+  Handle root_;
+  glm::vec2 screen_{0.0f};
+  Rect rootRect_;
+  std::vector<Widget> widgets_;  // depth first, as the tree is walked
+  std::vector<Rect> rects_;
+};
 bool overlaps(const Rect& a, const Rect& b);
 
 struct Gauge {

@@ -207,9 +207,10 @@ void EdgeIndicators::onLateFrame() {
   }
   const Rect ring = pointerRing(size, ringInset);
   std::vector<Rect> taken;
-  for (const Ref<SceneObject>& tree : keepClearOf)
-    if (tree) {
-      std::vector<Rect> shown = shownRects(*tree);
+  keptClear_.resize(keepClearOf.size());
+  for (std::size_t i = 0; i < keepClearOf.size(); ++i)
+    if (keepClearOf[i]) {
+      const std::vector<Rect>& shown = keptClear_[i].of(*keepClearOf[i]);
       taken.insert(taken.end(), shown.begin(), shown.end());
     }
   // Nearest first; one with no clear place left gives it up to the next.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "scenes/Common.h"
 
 class PauseManager;
 
@@ -66,6 +67,7 @@ class EdgeIndicators : public Behaviour {
 
  private:
   std::vector<std::string> edges_;
+  std::vector<ShownRects> keptClear_;  // one for each tree of keepClearOf
 };
 
 // "Enemy planes: N": the planes alive, by their tag.

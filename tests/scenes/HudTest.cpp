@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
+#include "scenes/Common.h"
 #include "scenes/Hud.h"
 
 using namespace scenes;
@@ -142,6 +145,93 @@ TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
     for (const Ref<SceneObject>& pointer : indicators->pointers)
       if (pointer->activeSelf()) shown.push_back(pointer->getComponentInChildren<TextLabel>()->text);
     EXPECT_EQ(shown, c.shown);
+  }
+}
+
+// What the pointers keep off is remembered between frames: a widget shown, moved, grown, given
+// text or added where a pointer stands since the last frame moves that pointer off it the next.
+TEST(EdgeIndicators, KeepOffWhatTheScreenChangedSinceTheLastFrame) {
+  // Canvas rectangles, from the bottom left of the screen.
+  auto placeAt = [](SceneObject& object, const Rect& r) {
+    object.getComponent<RectTransform>()->place({0.0f, 0.0f}, {r.x, r.y}, {r.width, r.height}, {0.0f, 0.0f});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject&screen, SceneObject&widget, const Rect&pointer)> before, after;
+  };
+  const Case cases[] = {
+      {"shown", [&](SceneObject&, SceneObject& w, const Rect& p) { placeAt(w, p), w.setActive(false); },
+       [](SceneObject&, SceneObject& w, const Rect&) { w.setActive(true); }},
+      {"moved",
+       [&](SceneObject&, SceneObject& w, const Rect&) {
+         placeAt(w, {0, 0, 10, 10});
+       },
+       [&](SceneObject&, SceneObject& w, const Rect& p) { placeAt(w, p); }},
+      {"grown",
+       [&](SceneObject&, SceneObject& w, const Rect& p) {
+         placeAt(w, {p.x - 20, p.y, 10, 10});
+       },
+       [](SceneObject&, SceneObject& w, const Rect& p) {
+         w.getComponent<RectTransform>()->sizeDelta = {p.width + 20, p.height};
+       }},
+      {"its parent moved",
+       [&](SceneObject&, SceneObject& w, const Rect& p) {
+         placeAt(w.transform().parent()->object(), {0, 0, 10, 10});
+         placeAt(w, {0, 0, p.width, p.height});
+       },
+       [](SceneObject&, SceneObject& w, const Rect& p) {
+         w.transform().parent()->object().getComponent<RectTransform>()->anchoredPosition = {p.x, p.y};
+       }},
+      {"given text",
+       [&](SceneObject&, SceneObject& w, const Rect& p) {
+         w.getComponent<Image>()->enabled = false;
+         w.addComponent<TextLabel>().fontSize = 40.0f;
+         placeAt(w, p);
+       },
+       [](SceneObject&, SceneObject& w, const Rect&) { w.getComponent<TextLabel>()->text = "Wave"; }},
+      {"added", [](SceneObject&, SceneObject&, const Rect&) {},
+       [&](SceneObject& screen, SceneObject& w, const Rect& p) {
+         SceneObject& added = w.world().createObject("added", &screen.transform());
+         added.addComponent<RectTransform>();
+         added.addComponent<Image>();
+         placeAt(added, p);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld t;
+    EdgeIndicators* indicators = nullptr;
+    SceneObject* screen = nullptr;
+    SceneObject* blocker = nullptr;
+    t.build([&](World& w) {
+      lookingAhead(w);
+      SceneObject& canvas = t.canvas();
+      indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
+      indicators->targets = [] { return std::vector<glm::vec3>{{60, 0, 10}}; };
+      indicators->pointers.push_back(Ref<SceneObject>(widget(w, canvas, "pointer")));
+      // The screen kept clear of: over the whole canvas, a panel in it and a widget in that.
+      screen = &w.createObject("screen", &canvas.transform());
+      screen->addComponent<RectTransform>().stretch();
+      SceneObject& panel = w.createObject("panel", &screen->transform());
+      panel.addComponent<RectTransform>().stretch();
+      blocker = &widget(w, panel, "blocker");
+      indicators->keepClearOf.push_back(Ref<SceneObject>(*screen));
+    });
+    Ref<SceneObject> pointer = t->find("pointer");
+    t.frame();
+    const Rect clear = pointer->getComponent<RectTransform>()->canvasRect();
+    c.before(*screen, *blocker, clear);
+    t.frame();
+    const Rect before = pointer->getComponent<RectTransform>()->canvasRect();
+    ASSERT_EQ(before.centre(), clear.centre()) << "nothing in the way yet";
+    c.after(*screen, *blocker, before);
+    t.frame();
+    const std::vector<Rect> shown = shownRects(*screen);
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const Rect& r) { return overlaps(r, before); }))
+        << "the change covers where the pointer was";
+    ASSERT_TRUE(pointer->activeSelf());
+    const Rect now = pointer->getComponent<RectTransform>()->canvasRect();
+    for (const Rect& r : shown) EXPECT_FALSE(overlaps(r, now));
   }
 }
 
