@@ -311,7 +311,7 @@ Rect textBlock(const TextLabel& label, const Rect& rect) {
   int lines = 0;
   float widest = 0.0f;
   // Paragraphs end at line breaks (a last one at the very end starts none); words are the runs
-  // between blanks. Measured every frame for every read-out the pointers keep clear of.
+  // between blanks. Measured again whenever a read-out the pointers keep clear of changes.
   const std::string_view text = label.text;
   constexpr std::string_view kBlanks = " \t\n\v\f\r";
   for (std::size_t start = 0; start < text.size();) {
