@@ -112,6 +112,34 @@ std::string edgeOf(const Rect& ring, glm::vec2 p) {
   return "left";
 }
 
+// How many steps on from `at` along the ring the way `sign` goes (1 ahead, -1 back) the box of
+// `size` surely stays on the same side and on `blocker`: short by half a unit of either's end,
+// none from a corner.
+int stepsStillBlocked(const Rect& ring, glm::vec2 at, float sign, const Rect& blocker, glm::vec2 size,
+                      float step) {
+  const float right = ring.x + ring.width, top = ring.y + ring.height;
+  const bool alongX = at.x > ring.x && at.x < right;
+  const bool alongY = at.y > ring.y && at.y < top;
+  int axis = 0;
+  float way = sign;
+  if (alongX && (at.y == ring.y || at.y == top)) {
+    if (at.y == top) way = -way;  // the ring runs back along the top
+  } else if (alongY && (at.x == right || at.x == ring.x)) {
+    axis = 1;
+    if (at.x == ring.x) way = -way;  // and down the left
+  } else {
+    return 0;
+  }
+  const float low[] = {ring.x, ring.y}, high[] = {right, top};
+  const float blockLow[] = {blocker.x, blocker.y},
+              blockHigh[] = {blocker.x + blocker.width, blocker.y + blocker.height};
+  const float half = size[axis] * 0.5f;
+  const float limit =
+      way > 0.0f ? std::min(high[axis], blockHigh[axis] + half) : std::max(low[axis], blockLow[axis] - half);
+  const float room = way * (limit - at[axis]) - 0.5f;
+  return room > 0.0f ? static_cast<int>(room / step) : 0;
+}
+
 }  // namespace
 
 std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2 size,
@@ -138,15 +166,24 @@ std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2
     blocker = *found;
     return false;
   };
-  // Small steps against the smallest widgets; half the ring each way reaches all of it.
+  // Small steps against the smallest widgets; half the ring each way reaches all of it, ahead
+  // first at each step. Steps known to be blocked still are not tried.
   constexpr float kStep = 8.0f;
   const float start = ringDistance(ring, ideal);
-  const Rect* ahead = nullptr;
-  const Rect* behind = nullptr;
-  for (float gone = 0.0f; gone <= perimeter(ring) * 0.5f; gone += kStep) {
-    if (glm::vec2 at = alongRing(ring, start + gone); clear(at, ahead)) return at;
-    if (glm::vec2 at = alongRing(ring, start - gone); clear(at, behind)) return at;
-  }
+  const int last = static_cast<int>(std::floor(perimeter(ring) * 0.5f / kStep));
+  struct Way {
+    float sign;
+    int next = 0;  // the first step not known to be blocked
+    const Rect* blocker = nullptr;
+  };
+  Way ways[] = {{1.0f}, {-1.0f}};
+  for (int step = 0; step <= last; step = std::min(ways[0].next, ways[1].next))
+    for (Way& way : ways) {
+      if (way.next != step) continue;
+      const glm::vec2 at = alongRing(ring, start + way.sign * (kStep * static_cast<float>(step)));
+      if (clear(at, way.blocker)) return at;
+      way.next = step + 1 + stepsStillBlocked(ring, at, way.sign, *way.blocker, size, kStep);
+    }
   return std::nullopt;
 }
 
