@@ -449,7 +449,7 @@ float planetShare(const Camera& camera, float aspect) {
   return static_cast<float>(hits) / static_cast<float>(rays);
 }
 
-// The level select's cards keep the spec's mode names and add each mode's own stored best.
+// The level select's cards keep the modes' own button texts and add each mode's own stored best.
 TEST(LevelSelectCards, ShowEachModesStoredBest) {
   TempDir dir;
   Session session(runOptions(BuildKind::Desktop, dir));
