@@ -189,49 +189,109 @@ std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2
 
 // ---------------------------------------------------------------- markers and pointers
 
+namespace {
+
+struct Seen {
+  Projection where;
+  float distance;
+};
+
+bool nearer(const Seen& a, const Seen& b) { return a.distance < b.distance; }
+
+void seeAll(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
+            std::vector<Seen>* inView, std::vector<Seen>& outOfView) {
+  for (glm::vec3 point : points) {
+    Projection where = project(view, point, size);
+    float distance = glm::length(where.view);
+    if (!where.onScreen)
+      outOfView.push_back({where, distance});
+    else if (inView)
+      inView->push_back({where, distance});
+  }
+}
+
+// The nearest `few` out of view in order and the next one's distance, as sorting them all would
+// find them, looking closer only at the points nearest the camera. False when that cannot tell
+// (too few points, distances that tie, not enough of the nearest out of view).
+bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
+                      std::size_t few, std::vector<Seen>& nearest, std::vector<float>& squares,
+                      std::vector<float>& bound) {
+  // The distance from the camera without its turn, which differs from the seen distance by a few
+  // roundings: a point this much farther than the farthest one looked at cannot be nearer.
+  constexpr float kRoundings = 1e-3f;
+  constexpr std::size_t kLookedAt = 64;
+  if (points.size() <= 2 * kLookedAt) return false;
+  squares.clear();
+  for (glm::vec3 point : points) {
+    const glm::vec3 away = point - view.position;
+    const float square = glm::dot(away, away);
+    if (!std::isfinite(square)) return false;
+    squares.push_back(square);
+  }
+  bound = squares;
+  const auto kth = bound.begin() + static_cast<std::ptrdiff_t>(kLookedAt - 1);
+  std::nth_element(bound.begin(), kth, bound.end());
+  const float reach = *kth;
+  nearest.clear();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (squares[i] > reach) continue;
+    Projection where = project(view, points[i], size);
+    if (!where.onScreen) nearest.push_back({where, glm::length(where.view)});
+  }
+  if (nearest.size() <= few) return false;
+  std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(few) + 1, nearest.end(),
+                    nearer);
+  // Each of the first few nearer than the next, and the last of them nearer than any not looked at.
+  for (std::size_t i = 0; i < few; ++i)
+    if (!(nearest[i].distance < nearest[i + 1].distance)) return false;
+  if (!(nearest[few].distance < std::sqrt(reach) * (1.0f - kRoundings) - kRoundings)) return false;
+  nearest.resize(few + 1);
+  return true;
+}
+
+}  // namespace
+
 void EdgeIndicators::onLateFrame() {
   edges_.clear();
   Ref<Camera> camera = world().mainCamera();
   std::vector<glm::vec3> points = targets ? targets() : std::vector<glm::vec3>{};
   if (!camera) points.clear();
   const glm::vec2 size = canvasSize(world());
-  struct Seen {
-    Projection where;
-    float distance;
-  };
   std::vector<Seen> inView, outOfView;
-  if (!points.empty()) {
-    const CameraView view(camera->transform(), camera->fieldOfView);
-    for (glm::vec3 point : points) {
-      Projection where = project(view, point, size);
-      float distance = glm::length(where.view);
-      (where.onScreen ? inView : outOfView).push_back({where, distance});
-    }
-  }
-  auto nearest = [](const Seen& a, const Seen& b) { return a.distance < b.distance; };
-  // Only as many in view as there are markers are shown (none: no order needed).
-  if (!markers.empty()) std::sort(inView.begin(), inView.end(), nearest);
+  std::optional<CameraView> view;
+  if (!points.empty()) view.emplace(camera->transform(), camera->fieldOfView);
   // Out of view, nearest first as the full sort orders them, which is made only when the pointers
   // reach past the first few or distances tie among those (a planet of disasters is thousands).
   const std::size_t few = 2 * pointers.size() + 2;
-  std::size_t ordered = outOfView.size();
+  std::size_t ordered = 0;
   std::vector<Seen> unsorted;
-  if (few < outOfView.size()) {
-    unsorted = outOfView;
-    std::partial_sort(outOfView.begin(), outOfView.begin() + static_cast<std::ptrdiff_t>(few) + 1,
-                      outOfView.end(), nearest);
-    ordered = few;
-    for (std::size_t i = 0; i < few; ++i)
-      if (!(outOfView[i].distance < outOfView[i + 1].distance)) ordered = 0;
-  } else {
-    std::sort(outOfView.begin(), outOfView.end(), nearest);
-  }
   auto orderAll = [&] {
+    if (unsorted.empty()) seeAll(*view, points, size, nullptr, unsorted);
     outOfView = std::move(unsorted);
-    std::sort(outOfView.begin(), outOfView.end(), nearest);
+    std::sort(outOfView.begin(), outOfView.end(), nearer);
     ordered = outOfView.size();
   };
-  if (ordered == 0) orderAll();
+  // With no rings to place, only the nearest few out of view are looked at closer.
+  if (view && markers.empty() && nearestOutOfView(*view, points, size, few, outOfView, squares_, bound_)) {
+    ordered = few;
+  } else {
+    outOfView.clear();
+    if (view) seeAll(*view, points, size, &inView, outOfView);
+    // Only as many in view as there are markers are shown (none: no order needed).
+    if (!markers.empty()) std::sort(inView.begin(), inView.end(), nearer);
+    ordered = outOfView.size();
+    if (few < outOfView.size()) {
+      unsorted = outOfView;
+      std::partial_sort(outOfView.begin(), outOfView.begin() + static_cast<std::ptrdiff_t>(few) + 1,
+                        outOfView.end(), nearer);
+      ordered = few;
+      for (std::size_t i = 0; i < few; ++i)
+        if (!(outOfView[i].distance < outOfView[i + 1].distance)) ordered = 0;
+    } else {
+      std::sort(outOfView.begin(), outOfView.end(), nearer);
+    }
+    if (ordered == 0) orderAll();
+  }
 
   for (std::size_t i = 0; i < markers.size(); ++i) {
     SceneObject& marker = *markers[i];

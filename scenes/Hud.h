@@ -67,7 +67,8 @@ class EdgeIndicators : public Behaviour {
 
  private:
   std::vector<std::string> edges_;
-  std::vector<ShownRects> keptClear_;  // one for each tree of keepClearOf
+  std::vector<ShownRects> keptClear_;   // one for each tree of keepClearOf
+  std::vector<float> squares_, bound_;  // kept for the next frame's search of the nearest
 };
 
 // "Enemy planes: N": the planes alive, by their tag.

@@ -148,6 +148,69 @@ TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
   }
 }
 
+// Without rings to place, only the points nearest the camera are looked at closer: the pointers
+// go where those of indicators that see every point go, as the camera turns over a crowd of
+// points, some at one distance, and one where the nearest are all in view.
+TEST(EdgeIndicators, PointersWithoutRingsGoWhereThoseThatSeeEveryPointGo) {
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> points;
+  };
+  std::vector<glm::vec3> crowd, tied, ahead;
+  for (int i = 0; i < 600; ++i) {
+    const float a = 0.37f * static_cast<float>(i), b = 0.011f * static_cast<float>(i * i % 997);
+    const glm::vec3 way =
+        glm::normalize(glm::vec3(std::cos(a) * std::sin(b), std::cos(b), std::sin(a) * std::sin(b)));
+    crowd.push_back(way * (20.0f + static_cast<float>((i * 7919) % 300) * 0.1f));
+  }
+  tied = crowd;
+  for (std::size_t i = 0; i < tied.size(); i += 3) tied[i] = glm::normalize(tied[i]) * 25.0f;
+  for (int i = 0; i < 200; ++i)
+    ahead.push_back({0.01f * static_cast<float>(i % 20), 0.01f * static_cast<float>(i / 20), 5.0f});
+  for (int i = 0; i < 200; ++i)
+    ahead.push_back({static_cast<float>(i % 7) - 3.0f, 2.0f, -30.0f - static_cast<float>(i)});
+  const Case cases[] = {{"crowd", crowd}, {"many tie", tied}, {"nearest all in view", ahead}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld t;
+    EdgeIndicators* seeing = nullptr;
+    EdgeIndicators* near = nullptr;
+    SceneObject* camera = nullptr;
+    t.build([&](World& w) {
+      camera = &lookingAhead(w);
+      SceneObject& canvas = t.canvas();
+      for (EdgeIndicators** made : {&seeing, &near}) {
+        const std::string name = made == &seeing ? "seeing" : "near";
+        *made = &w.createObject(name).addComponent<EdgeIndicators>();
+        (*made)->targets = [&c] { return c.points; };
+        for (int i = 0; i < 2; ++i) {
+          SceneObject& pointer = widget(w, canvas, name + std::to_string(i));
+          w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
+          pointer.transform().children().front()->object().addComponent<TextLabel>();
+          (*made)->pointers.push_back(Ref<SceneObject>(pointer));
+        }
+      }
+      seeing->markers.push_back(Ref<SceneObject>(widget(w, canvas, "marker")));
+    });
+    for (int turn = 0; turn < 24; ++turn) {
+      camera->transform().setRotation(
+          math::euler(7.0f * static_cast<float>(turn), 15.0f * static_cast<float>(turn), 0.0f));
+      camera->transform().setPosition(glm::vec3(0.3f * static_cast<float>(turn % 5), 0.0f, 0.0f));
+      t.frame();
+      ASSERT_EQ(near->edges(), seeing->edges()) << "turn " << turn;
+      for (std::size_t i = 0; i < 2; ++i) {
+        SceneObject& a = *seeing->pointers[i];
+        SceneObject& b = *near->pointers[i];
+        ASSERT_EQ(b.activeSelf(), a.activeSelf());
+        EXPECT_EQ(b.getComponent<RectTransform>()->canvasRect().centre(),
+                  a.getComponent<RectTransform>()->canvasRect().centre());
+        EXPECT_EQ(b.getComponentInChildren<TextLabel>(true)->text,
+                  a.getComponentInChildren<TextLabel>(true)->text);
+      }
+    }
+  }
+}
+
 // What the pointers keep off is remembered between frames: a widget shown, moved, grown, given
 // text or added where a pointer stands since the last frame moves that pointer off it the next.
 TEST(EdgeIndicators, KeepOffWhatTheScreenChangedSinceTheLastFrame) {
