@@ -121,6 +121,10 @@ class Behaviour : public Component {
   bool created() const { return created_; }
   bool started() const { return started_; }
 
+ protected:
+  // For a behaviour whose frames can change nothing any more: it is not asked for them again.
+  void stopFrames() { idleHooks_ |= kIdleFrame; }
+
  private:
   friend class World;
   enum : unsigned { kIdleFrame = 1u << 0, kIdleLateFrame = 1u << 1, kIdlePhysics = 1u << 2 };

@@ -26,6 +26,8 @@ void UpDetection::onStart() { grown = false; }
 void UpDetection::onFrame() {
   if (!grown) transform().localScale.y += kGrowthRate * world().clock().deltaTime();
   if (transform().localScale.y >= kGrownHeight) grown = true;
+  // Grown once and for all: later frames have nothing to do (a planet of disasters has thousands).
+  if (grown) stopFrames();
 }
 
 void PlayerElevationScript::onTriggerEnter(Collider& other) {

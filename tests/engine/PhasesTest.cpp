@@ -225,6 +225,40 @@ TEST(Phases, ABehaviourRunsExactlyWhileItsWholeParentChainIsActive) {
   }
 }
 
+// Stops its frames after its third; its late frames and physics steps go on.
+class Settles : public Recorder {
+ public:
+  int frames = 0;
+  void onFrame() override {
+    Recorder::onFrame();
+    if (++frames == 3) stopFrames();
+  }
+};
+
+TEST(Phases, ABehaviourThatStopsItsFramesKeepsItsOtherStepsAndOthersKeepTheirOrder) {
+  Journal journal;
+  TestWorld t;
+  t.build([&](World& w) {
+    for (const char* id : {"a", "settles", "b"}) {
+      Recorder& r = std::string(id) == "settles" ? w.createObject(id).addComponent<Settles>()
+                                                 : w.createObject(id).addComponent<Recorder>();
+      r.journal = &journal;
+      r.id = id;
+    }
+  });
+  for (int i = 0; i < 6; ++i) t.frame();
+  EXPECT_EQ(journal.count("settles.frame"), 3u);
+  EXPECT_EQ(journal.count("settles.late"), 6u);
+  EXPECT_EQ(journal.count("settles.physics"), journal.count("a.physics"));
+  EXPECT_EQ(journal.count("b.frame"), 6u);
+  journal.entries.clear();
+  t.frame();
+  std::vector<std::string> frames;
+  for (const std::string& entry : journal.entries)
+    if (entry.ends_with(".frame") || entry.ends_with(".late")) frames.push_back(entry);
+  EXPECT_EQ(frames, (std::vector<std::string>{"a.frame", "b.frame", "a.late", "settles.late", "b.late"}));
+}
+
 class Faulty : public Behaviour {
  public:
   Ref<Transform> target;
