@@ -113,25 +113,44 @@ void Physics::removeWhere(Gone gone) {
       std::remove_if(bodies_.begin(), bodies_.end(), [&](const RigidBody* b) { return gone(b->object()); }),
       bodies_.end());
   bodiesChanged_ = bodiesChanged_ || bodies_.size() != bodies;
+  // A removed collider leaves a gap that searches pass over, so one removal costs no moving of
+  // the others; the gaps close up once there are many.
+  const std::size_t gaps = removedRecords_;
+  for (Record& record : colliders_) {
+    if (!record.collider || !gone(*record.object)) continue;
+    const auto r = static_cast<std::size_t>(&record - colliders_.data());
+    // A collider of the grid removed: the grid is built anew, and never compared with what is gone.
+    if (r < status_.size() && status_[r] == kStatic) staticsChanged_ = true;
+    record = {nullptr, nullptr, nullptr, nullptr};
+    ++removedRecords_;
+  }
+  if (removedRecords_ != gaps && removedRecords_ * 4 > colliders_.size() + 64) closeGaps();
+}
+
+// The records left close up in their order; pairs that name a removed one go.
+void Physics::closeGaps() {
   constexpr std::uint32_t kRemoved = ~0u;
   remap_.resize(colliders_.size());
   std::uint32_t kept = 0;
   std::size_t ownBodiesKnown = 0;
+  status_.resize(colliders_.size(), kAbsent);
   for (std::size_t r = 0; r < colliders_.size(); ++r) {
-    if (gone(*colliders_[r].object)) {
+    if (!colliders_[r].collider) {
       remap_[r] = kRemoved;
       continue;
     }
     if (r < ownBodiesKnown_) ++ownBodiesKnown;
     colliders_[kept] = colliders_[r];
     tracks_[kept] = tracks_[r];
+    status_[kept] = status_[r];
     remap_[r] = kept++;
   }
+  removedRecords_ = 0;
   if (kept == colliders_.size()) return;
   ownBodiesKnown_ = ownBodiesKnown;
   colliders_.resize(kept);
   tracks_.resize(kept);
-  // A collider of the grid removed: the grid is built anew, and never compared with what is gone.
+  status_.resize(kept);
   for (Entry& item : gridStatics_) {
     if (item.record != kRemoved) item.record = remap_[item.record];
     if (item.record == kRemoved) staticsChanged_ = true;
@@ -159,6 +178,7 @@ void Physics::clear() {
   bodies_.clear();
   bodiesChanged_ = true;
   colliders_.clear();
+  removedRecords_ = 0;
   ownBodiesKnown_ = 0;
   tracks_.clear();
   previous_.clear();
@@ -174,7 +194,7 @@ void Physics::clear() {
 void Physics::gather(bool tracking) {
   buildBodyTable();
   for (std::size_t r = ownBodiesKnown_; r < colliders_.size(); ++r)
-    colliders_[r].ownBody = ownBody(colliders_[r].object);
+    if (colliders_[r].collider) colliders_[r].ownBody = ownBody(colliders_[r].object);
   ownBodiesKnown_ = colliders_.size();
   entries_.clear();
   smallBodies_.clear();
@@ -195,9 +215,14 @@ void Physics::gather(bool tracking) {
       const Record& ahead = colliders_[i + kAhead];
       __builtin_prefetch(ahead.collider, 0, 0);
       __builtin_prefetch(ahead.object, 0, 0);
+      if (ahead.ownBody) {
+        __builtin_prefetch(ahead.ownBody, 0, 0);
+        __builtin_prefetch(&tracks_[i + kAhead], 0, 0);
+      }
     }
     Record& record = colliders_[i];
     Collider* collider = record.collider;
+    if (!collider) continue;
     const SceneObject& object = *record.object;
     const Transform& t = object.transform();
     if (!collider->enabled || object.destroyed()) continue;
@@ -683,6 +708,11 @@ const std::vector<Physics::Contact>& Physics::simulate(float dt) {
   began_.clear();
   std::set_difference(previous_.begin(), previous_.end(), current.begin(), current.end(),
                       std::back_inserter(ended_));
+  // Colliders removed since take their pairs with them, without an exit.
+  if (removedRecords_ > 0)
+    std::erase_if(ended_, [&](const Overlap& o) {
+      return !colliders_[o.recordA].collider || !colliders_[o.recordB].collider;
+    });
   std::set_difference(current.begin(), current.end(), previous_.begin(), previous_.end(),
                       std::back_inserter(began_));
   previous_.swap(found_);

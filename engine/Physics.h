@@ -92,7 +92,7 @@ class Physics {
   // All-pairs version of findPairs, for checks and benchmarks.
   std::vector<Pair> findPairsBruteForce();
 
-  std::size_t colliderCount() const { return colliders_.size(); }
+  std::size_t colliderCount() const { return colliders_.size() - removedRecords_; }
   std::size_t bodyCount() const { return bodies_.size(); }
 
  private:
@@ -187,9 +187,11 @@ class Physics {
   // searches ago and sorted by size, and those without one are compared with their grid's.
   void gather(bool tracking);
   void buildBodyTable();
-  // Drops the bodies and colliders of the objects it names, and their pairs.
+  // Drops the bodies and colliders of the objects it names; their pairs go at the next search, or
+  // when the gaps close up.
   template <class Gone>
   void removeWhere(Gone gone);
+  void closeGaps();
   const RigidBody* bodyOf(const Collider& collider) const;
   const RigidBody* ownBody(const SceneObject* object) const;
   static bool meets(const Entry& a, const Entry& b);
@@ -214,7 +216,8 @@ class Physics {
   std::vector<Contact> contacts_;
   std::vector<Overlap> ended_, began_;
   std::vector<RigidBody*> bodies_;
-  std::vector<Record> colliders_;
+  std::vector<Record> colliders_;  // a removed one leaves a gap (no collider) until closeGaps
+  std::size_t removedRecords_ = 0;
   std::vector<Track> tracks_;         // one per record
   std::vector<std::uint8_t> status_;  // one per record: this search's Status
   std::vector<std::uint32_t> remap_;

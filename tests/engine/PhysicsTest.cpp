@@ -323,6 +323,39 @@ TEST(Physics, RemovalsBetweenSearchesLeaveTheOtherPairsAsTheyWere) {
   EXPECT_EQ(lines, left);
 }
 
+// A stream of bullets through a zone, each removed the frame after it was made (a mini-gun held
+// down), while a body stands in the zone and another zone stands apart; some removals fall in
+// frames without a physics step.
+TEST(Physics, AStreamOfRemovalsLeavesTheOtherPairsAsTheyWere) {
+  for (int bullets : {3, 30, 300}) {
+    TestWorld t;
+    std::vector<std::string> lines, expected = {"Zone<-Body +", "Body<-Zone +"};
+    SceneObject* body = nullptr;
+    t.build([&](World& w) {
+      journalled(w, lines, "Zone", {0, 0, 0}, 1.0f, true, false);
+      body = &journalled(w, lines, "Body", {0.5f, 0, 0}, 0.5f, false, true);
+      journalled(w, lines, "Apart", {0, 10, 0}, 1.0f, true, false);
+    });
+    t.frames(5, kStepFrame);
+    for (int i = 0; i < bullets; ++i) {
+      const std::string name = "Bullet" + std::to_string(i);
+      SceneObject& bullet = journalled(t.world(), lines, name, {-0.5f, 0, 0}, 0.2f, false, true);
+      t.frame(kStepFrame);
+      expected.push_back("Zone<-" + name + " +");
+      expected.push_back(name + "<-Zone +");
+      t->destroy(bullet);
+      t.frame(i % 3 == 0 ? 0.001f : kStepFrame);
+    }
+    t.frames(3, kStepFrame);
+    EXPECT_EQ(t.world().physics().colliderCount(), 3u) << bullets;
+    body->transform().localPosition = {0, 9.5f, 0};
+    t.frame(kStepFrame);
+    for (const char* line : {"Zone<-Body -", "Body<-Zone -", "Apart<-Body +", "Body<-Apart +"})
+      expected.push_back(line);
+    EXPECT_EQ(lines, expected) << bullets;
+  }
+}
+
 TEST(Physics, TheBroadphaseFindsTheSamePairsAsAllPairs) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     TestWorld t;
