@@ -8,11 +8,12 @@
 // less, and is given beside it.
 //
 //   bench_window_long_game [--minute N] [--size WxH] [--frames F] [--build touch|desktop] [--seed S]
-//                          [--clock wall|cpu]
+//                          [--clock wall|cpu] [--screenshot PATH]
 //
 // --clock cpu times the steps by the game thread's processor time instead of the wall clock. With
 // the rasteriser on that thread too (LP_NUM_THREADS=0 for llvmpipe) each step's figure is then the
-// whole of its work, however busy the machine is.
+// whole of its work, however busy the machine is. --screenshot saves the frame drawn after the first
+// stretch, the same picture on every run of a build, to compare builds by.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_window_long_game --minute 60
 
 #include <sys/resource.h>
@@ -30,6 +31,7 @@
 #include "app/frontend/FrameProfile.h"
 #include "app/frontend/Frontend.h"
 #include "app/render/Gl.h"
+#include "app/render/Screenshot.h"
 #include "bench/BusyGame.h"
 #include "names/GameNames.h"
 
@@ -44,6 +46,7 @@ struct Settings {
   BuildKind build = BuildKind::Touch;
   std::uint64_t seed = 1;
   bool cpuClock = false;
+  std::string screenshot;
 };
 
 bool parse(int argc, char** argv, Settings& s) {
@@ -60,6 +63,8 @@ bool parse(int argc, char** argv, Settings& s) {
     } else if (flag == "--clock") {
       if (value != "wall" && value != "cpu") return false;
       s.cpuClock = value == "cpu";
+    } else if (flag == "--screenshot") {
+      s.screenshot = value;
     } else if (flag == "--build") {
       if (value != "touch" && value != "desktop") return false;
       s.build = value == "touch" ? BuildKind::Touch : BuildKind::Desktop;
@@ -161,7 +166,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: bench_window_long_game [--minute N] [--size WxH] [--frames F] [--build touch|desktop] "
-        "[--seed S]\n");
+        "[--seed S] [--clock wall|cpu] [--screenshot PATH]\n");
     return 2;
   }
   const bool touch = s.build == BuildKind::Touch;
@@ -201,8 +206,20 @@ int main(int argc, char** argv) {
   // What the scene holds: copies of each mesh (before culling) and the triangles of one.
   std::printf("meshes:");
   for (auto& [name, list] : frontend.renderer().snapshot().batches)
-    if (!list.empty()) std::printf(" %s %zu x %zu,", name.c_str(), list.size(), buildMesh(name).triangleCount());
+    if (!list.empty())
+      std::printf(" %s %zu x %zu,", name.c_str(), list.size(), buildMesh(name).triangleCount());
   std::printf("\n");
+  if (!s.screenshot.empty()) {
+    game.frame();
+    frontend.gatherScene(world);
+    frontend.drawScene(world);
+    frontend.drawCanvas(world);
+    if (!savePng(readBackBuffer(pixels.x, pixels.y), s.screenshot, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    platform.present();
+  }
   if (!drawFrames(game, platform, frontend, s.frames, true, s.cpuClock, waited)) return 1;
   std::printf("each step waited for: %s\n", FrameProfile::describe(waited.summary).c_str());
   const Renderer& renderer = frontend.renderer();
