@@ -569,6 +569,9 @@ SkyView Renderer::skyView(const CameraFrame& frame, const Camera& camera) const 
   view.toSun = -snapshot_.sunDirection;
   view.sunColour = snapshot_.sunColour;
   view.space = {camera.background.r, camera.background.g, camera.background.b};
+  if (occluderRadius_ > 0.0f && planetReach_ > 0.0f)
+    view.coveredRadius = skyCoveredRadius(frame.projection, clipRange(camera), frame.eye, occluderCentre_,
+                                          planetRadius_, planetReach_);
   return view;
 }
 
@@ -591,6 +594,12 @@ void Renderer::gather(const World& world, double now) {
     planetRadius_ =
         std::min({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     occluderRadius_ = planetRadius_ * 0.99f;
+    auto uploaded = meshes_.find("planet");
+    planetReach_ = uploaded == meshes_.end()
+                       ? 0.0f
+                       : uploaded->second->boundingRadius *
+                             std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                       glm::length(glm::vec3(m[2]))});
   }
 }
 
@@ -627,6 +636,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     glm::mat4 projection =
         projectionMatrix(*camera, static_cast<float>(r.width) / static_cast<float>(r.height));
     CameraFrame frame{projection * view,
+                      projection,
                       eyeTransform.position(),
                       eyeTransform.right(),
                       eyeTransform.up(),

@@ -61,6 +61,7 @@ class Renderer {
   };
   struct CameraFrame {
     glm::mat4 viewProjection;
+    glm::mat4 projection;
     glm::vec3 eye, right, up;
     double now;
     ViewCull cull;
@@ -88,6 +89,7 @@ class Renderer {
   glm::vec3 occluderCentre_{0.0f};
   float occluderRadius_ = 0.0f;
   float planetRadius_ = 0.0f;
+  float planetReach_ = 0.0f;  // the highest hill's distance from the centre
   SkyPass sky_;
   LensFade lens_;
   Particles particles_;

@@ -142,11 +142,15 @@ glm::mat4 viewMatrix(const Transform& cameraTransform) {
   return glm::lookAtLH(eye, eye + cameraTransform.forward(), cameraTransform.up());
 }
 
+glm::vec2 clipRange(const Camera& camera) {
+  float nearClip = std::max(camera.nearClip, 0.001f);
+  return {nearClip, std::max(camera.farClip, nearClip * 2.0f)};
+}
+
 glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
   float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
-  float nearClip = std::max(camera.nearClip, 0.001f);
-  float farClip = std::max(camera.farClip, nearClip * 2.0f);
-  return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
+  glm::vec2 range = clipRange(camera);
+  return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), range.x, range.y);
 }
 
 PixelRect viewportPixels(const Rect& normalised, int width, int height) {

@@ -78,6 +78,8 @@ class SceneGatherer {
 glm::mat4 worldMatrix(const Transform& transform);
 glm::mat4 viewMatrix(const Transform& cameraTransform);
 glm::mat4 projectionMatrix(const Camera& camera, float aspect);
+// The near and far clip distances projectionMatrix uses.
+glm::vec2 clipRange(const Camera& camera);
 
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;  // GL convention: origin bottom left

@@ -1,5 +1,6 @@
 #include "app/render/Sky.h"
 
+#include <cmath>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 // The air's light changes slowly across the view, so it is worked out at the corners of a grid
 // over the viewport and blended between them: a software rasteriser then fills the sky about
 // as fast as it clears it. Only the sun, small and sharp, is drawn per pixel.
-constexpr int kColumns = 32, kRows = 20;
+constexpr int kColumns = kSkyColumns, kRows = kSkyRows;
 
 const char* kAirVertex = R"(
 layout(location = 0) in vec2 aCorner;
@@ -102,7 +103,56 @@ unsigned cornerBuffer(unsigned& vao, const std::vector<float>& corners) {
   return buffer;
 }
 
+// The two triangles of a cell, by its corners in the grid of shared corners.
+void appendCell(std::vector<std::uint16_t>& cells, int column, int row) {
+  auto corner = [](int c, int r) { return static_cast<std::uint16_t>(r * (kColumns + 1) + c); };
+  cells.insert(cells.end(), {corner(column, row), corner(column + 1, row), corner(column + 1, row + 1),
+                             corner(column, row), corner(column + 1, row + 1), corner(column, row + 1)});
+}
+
 }  // namespace
+
+float skyCoveredRadius(const glm::mat4& projection, glm::vec2 clipRange, glm::vec3 eye,
+                       glm::vec3 planetCentre, float seaRadius, float reach) {
+  // Seen from above the hills, with every hill beyond the near plane and the whole planet inside
+  // the far one, each view ray that meets the sea-level sphere crosses drawn ground first. A
+  // little inside the sea-level sphere, so the flat faces of the sea cover it too.
+  const float tanX = 1.0f / projection[0][0], tanY = 1.0f / projection[1][1];
+  const float leastCosine = 1.0f / std::sqrt(1.0f + tanX * tanX + tanY * tanY);
+  const float distance = glm::length(eye - planetCentre);
+  if ((distance - reach) * leastCosine <= clipRange.x * 1.01f || distance + reach >= clipRange.y * 0.999f)
+    return 0.0f;
+  return seaRadius * 0.99f;
+}
+
+std::vector<bool> skyCellsShown(const SkyView& view) {
+  std::vector<bool> shown(static_cast<std::size_t>(kColumns * kRows), true);
+  if (view.coveredRadius <= 0.0f) return shown;
+  // A corner is covered when its view ray meets the sphere. The rays that do form a convex
+  // cone, so a cell whose four corners are covered is covered all over: the ground hides it.
+  const glm::mat4 inverse = glm::inverse(view.viewProjection);
+  const glm::vec3 toCentre = view.planetCentre - view.eye;
+  const float distance2 = glm::dot(toCentre, toCentre);
+  const float radius2 = view.coveredRadius * view.coveredRadius;
+  std::vector<bool> covered(static_cast<std::size_t>((kColumns + 1) * (kRows + 1)));
+  for (int row = 0; row <= kRows; ++row)
+    for (int column = 0; column <= kColumns; ++column) {
+      glm::vec4 far = inverse * glm::vec4(-1.0f + 2.0f * static_cast<float>(column) / kColumns,
+                                          -1.0f + 2.0f * static_cast<float>(row) / kRows, 1.0f, 1.0f);
+      glm::vec3 d = glm::normalize(glm::vec3(far) / far.w - view.eye);
+      float along = glm::dot(d, toCentre);
+      covered[static_cast<std::size_t>(row * (kColumns + 1) + column)] =
+          along > 0.0f && distance2 - along * along < radius2;
+    }
+  auto at = [&](int column, int row) {
+    return covered[static_cast<std::size_t>(row * (kColumns + 1) + column)];
+  };
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      shown[static_cast<std::size_t>(row * kColumns + column)] =
+          !(at(column, row) && at(column + 1, row) && at(column, row + 1) && at(column + 1, row + 1));
+  return shown;
+}
 
 SkyPass::~SkyPass() {
   for (unsigned* vao : {&airVao_, &sunVao_})
@@ -127,20 +177,10 @@ bool SkyPass::init(std::string& error) {
     for (int column = 0; column <= kColumns; ++column)
       grid.insert(grid.end(), {-1.0f + 2.0f * static_cast<float>(column) / kColumns,
                                -1.0f + 2.0f * static_cast<float>(row) / kRows});
-  std::vector<std::uint16_t> cells;
-  for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column) {
-      auto corner = [](int c, int r) { return static_cast<std::uint16_t>(r * (kColumns + 1) + c); };
-      cells.insert(cells.end(), {corner(column, row), corner(column + 1, row), corner(column + 1, row + 1),
-                                 corner(column, row), corner(column + 1, row + 1), corner(column, row + 1)});
-    }
-  airIndices_ = static_cast<int>(cells.size());
   airBuffer_ = cornerBuffer(airVao_, grid);
   glBindVertexArray(airVao_);
   glGenBuffers(1, &airIndexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, airIndexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)),
-               cells.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   sunBuffer_ = cornerBuffer(sunVao_, {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1});
   return true;
@@ -155,8 +195,20 @@ void SkyPass::draw(const SkyView& view) {
               view.planetCentre.z, view.planetRadius);
   glUniform3fv(glGetUniformLocation(air_, "uToSun"), 1, glm::value_ptr(view.toSun));
   glUniform3fv(glGetUniformLocation(air_, "uSpace"), 1, glm::value_ptr(view.space));
+  // Only the cells the ground leaves open: a software rasteriser pays for every pixel it
+  // depth-tests, even those the ground then keeps.
+  const std::vector<bool> shown = skyCellsShown(view);
+  cells_.clear();
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      if (shown[static_cast<std::size_t>(row * kColumns + column)]) appendCell(cells_, column, row);
   glBindVertexArray(airVao_);
-  glDrawElements(GL_TRIANGLES, airIndices_, GL_UNSIGNED_SHORT, nullptr);
+  if (!cells_.empty()) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, airIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells_.size() * sizeof(std::uint16_t)),
+                 cells_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cells_.size()), GL_UNSIGNED_SHORT, nullptr);
+  }
 
   // Added on top, so the sun brightens the air it shines through.
   glEnable(GL_BLEND);
