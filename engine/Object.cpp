@@ -56,7 +56,14 @@ void ObjectRegistry::release(std::uint32_t slot) {
 
 glm::vec3 Transform::position() const {
   if (!parent_) return localPosition;
-  return parent_->transformPoint(localPosition);
+  return parent_->pose().transformPoint(localPosition);
+}
+
+Transform::Pose Transform::pose() const {
+  // Each parent's pose once, from the top down.
+  if (!parent_) return {localPosition, localRotation, localScale};
+  const Pose above = parent_->pose();
+  return {above.transformPoint(localPosition), above.rotation * localRotation, above.scale * localScale};
 }
 
 void Transform::setPosition(glm::vec3 world) {
@@ -107,7 +114,15 @@ void Transform::rotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
 }
 
 void Transform::lookAt(glm::vec3 point, glm::vec3 upHint) {
-  setRotation(math::lookRotation(point - position(), upHint, rotation()));
+  if (!parent_) {
+    setRotation(math::lookRotation(point - localPosition, upHint, localRotation));
+    return;
+  }
+  // The parent's pose read once for the position, the rotation and setting it back.
+  const Pose above = parent_->pose();
+  const glm::quat turned =
+      math::lookRotation(point - above.transformPoint(localPosition), upHint, above.rotation * localRotation);
+  localRotation = glm::normalize(glm::inverse(above.rotation) * turned);
 }
 
 void Transform::translate(glm::vec3 delta, Space space) {

@@ -66,7 +66,7 @@ class Transform {
     glm::vec3 scale;
     glm::vec3 transformPoint(glm::vec3 local) const { return position + rotation * (scale * local); }
   };
-  Pose pose() const { return {position(), rotation(), lossyScale()}; }
+  Pose pose() const;
 
   glm::vec3 transformPoint(glm::vec3 local) const { return pose().transformPoint(local); }
   glm::vec3 inverseTransformPoint(glm::vec3 world) const;
