@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gravity/Righting.h"
+
 namespace {
 
 constexpr float kPushForce = 10.0f;
@@ -69,11 +71,38 @@ glm::vec3 PlanetAttractor::placeOnShell(RigidBody& body, Placements* known) {
 void PlanetAttractor::RotateBody(RigidBody& body) { RotateBody(body, outwardOf(body)); }
 
 void PlanetAttractor::RotateBody(RigidBody& body, glm::vec3 outward) {
-  glm::vec3 up = body.object().transform().up();
-  glm::quat current = body.rotation();
-  // Corrected about world axes, after the current rotation.
-  glm::quat target = math::fromToRotation(up, outward) * current;
-  body.moveRotation(math::slerp(current, target, world().clock().fixedDeltaTime * kUprightRate));
+  body.moveRotation(
+      righting::toward(body.rotation(), outward, world().clock().fixedDeltaTime * kUprightRate));
+}
+
+std::size_t PlanetAttractor::placeOnSurfaceTogether(const std::vector<Held>& held) {
+  // Side by side only where no body's placing can touch another's or the planet: the planet and
+  // the bodies at the top level, no body twice among the four, each righted all the way.
+  if (!col || transform().parent() || world().clock().fixedDeltaTime * kUprightRate != 1.0f) return 0;
+  constexpr std::size_t kSideBySide = 4;
+  std::size_t done = 0;
+  while (done < held.size()) {
+    RigidBody* bodies[kSideBySide];
+    std::size_t lanes = 0;
+    for (; lanes < kSideBySide && done + lanes < held.size(); ++lanes) {
+      RigidBody* body = held[done + lanes].body;
+      const SceneObject& object = body->object();
+      if (object.transform().parent() || &object == &this->object()) break;
+      if (std::any_of(bodies, bodies + lanes, [&](RigidBody* b) { return &b->object() == &object; })) break;
+      bodies[lanes] = body;
+    }
+    if (lanes == 0) break;
+    glm::quat current[kSideBySide], righted[kSideBySide];
+    glm::vec3 outward[kSideBySide];
+    for (std::size_t i = 0; i < lanes; ++i) {
+      outward[i] = placeOnShell(*bodies[i], held[done + i].known);
+      current[i] = bodies[i]->rotation();
+    }
+    righting::wholeWay(current, outward, righted, lanes);
+    for (std::size_t i = 0; i < lanes; ++i) bodies[i]->moveRotation(righted[i]);
+    done += lanes;
+  }
+  return done;
 }
 
 // ---- FauxGravityAttractor
@@ -96,6 +125,11 @@ void FauxGravityAttractor::Attract(RigidBody& body) {
   RotateBody(body);
 }
 
+std::size_t FauxGravityAttractor::PlaceOnSurfaceTogether(const std::vector<Held>& held) {
+  // A push writes a log line for each body: those go one at a time.
+  return push ? 0 : placeOnSurfaceTogether(held);
+}
+
 void FauxGravityAttractor::PlaceOnSurface(RigidBody& body, Placements* known) {
   // Outward from where the body now is.
   const glm::vec3 outward = placeOnShell(body, known);
@@ -113,6 +147,10 @@ void FauxGravityAttractorTest::onCreate() {
 void FauxGravityAttractorTest::Attract(RigidBody& body) {
   body.addForce(outwardOf(body) * gravity);
   RotateBody(body);
+}
+
+std::size_t FauxGravityAttractorTest::PlaceOnSurfaceTogether(const std::vector<Held>& held) {
+  return placeOnSurfaceTogether(held);
 }
 
 void FauxGravityAttractorTest::PlaceOnSurface(RigidBody& body, Placements* known) {

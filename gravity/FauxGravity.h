@@ -2,6 +2,8 @@
 // Planet gravity: the planet pulls its bodies toward its centre (or sets them on its shell) and
 // turns each body's up axis away from the centre, so down is always toward the planet.
 
+#include <vector>
+
 #include "engine/World.h"
 
 // What both planets share: the pull, the shell radius and the law that rights a body.
@@ -29,6 +31,12 @@ class PlanetAttractor : public Behaviour {
     int count_ = 0, next_ = 0;
   };
 
+  // A body held on the shell, with the placements it made.
+  struct Held {
+    RigidBody* body;
+    Placements* known;
+  };
+
  protected:
   // From the planet to the body, recomputed at every use; zero at the planet's centre.
   glm::vec3 outwardOf(const RigidBody& body) const;
@@ -40,6 +48,9 @@ class PlanetAttractor : public Behaviour {
   // Sets the body on the shell and returns its outward direction there; with `known`, a
   // top-level body takes a placement made before from the same position.
   glm::vec3 placeOnShell(RigidBody& body, Placements* known);
+  // PlaceOnSurface without the push for each of `held` in turn, four side by side, for as many
+  // from the first as can be; returns how many.
+  std::size_t placeOnSurfaceTogether(const std::vector<Held>& held);
 
   Ref<SphereCollider> col;
 };
@@ -56,6 +67,9 @@ class FauxGravityAttractor : public PlanetAttractor {
 
   void Attract(RigidBody& body);
   void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
+  // PlaceOnSurface for each of `held` in turn, for as many from the first as can be taken side
+  // by side; returns how many (none while pushing).
+  std::size_t PlaceOnSurfaceTogether(const std::vector<Held>& held);
 
  private:
   void pushOutward(RigidBody& body, glm::vec3 outward);
@@ -70,6 +84,7 @@ class FauxGravityAttractorTest : public PlanetAttractor {
 
   void Attract(RigidBody& body);
   void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
+  std::size_t PlaceOnSurfaceTogether(const std::vector<Held>& held);
 };
 
 // A body held by the planet of type `Attractor`, bound once at its start step.
@@ -84,11 +99,24 @@ class HeldBody : public Behaviour {
     attractor = Attractor::instance;
   }
   // A body that found no planet at its start step is left alone (the empty reference stops here).
-  void onPhysicsStep() override {
+  void onPhysicsStep() final {
     if (placeOnSurface)
       attractor->PlaceOnSurface(*rb, &placements);
     else
       attractor->Attract(*rb);
+  }
+  // Bodies set on the shell of one planet, one after another in the pass, are placed together.
+  const void* stepGroup() const final { return placeOnSurface ? attractor.get() : nullptr; }
+  std::size_t stepTogether(Behaviour* const* group, std::size_t count) final {
+    thread_local std::vector<PlanetAttractor::Held> held;  // kept for the next step
+    held.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      auto& next = static_cast<HeldBody&>(*group[i]);
+      RigidBody* body = next.rb.get();
+      if (!body) break;
+      held.push_back({body, &next.placements});
+    }
+    return attractor->PlaceOnSurfaceTogether(held);
   }
 
  private:

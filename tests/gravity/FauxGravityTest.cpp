@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "TestWorld.h"
@@ -308,4 +309,64 @@ TEST(FauxGravity, AParkedBodyMovedOrUnderAChangedPlanetIsPlacedAndRightedAgain) 
     const float radius = 50.0f * planet.object->transform().localScale.x;
     EXPECT_NEAR(glm::length(body.object->transform().position()), radius, 1e-3f);
   }
+}
+
+// Bodies set on the shell one after another in the physics pass are placed and righted side by
+// side; the scene goes exactly as when each is stepped on its own (here, with another behaviour
+// between each two): spun every frame, one knocked, one moved, one without a body, one held
+// under another, one object held twice, and the planet pushing for a while.
+TEST(FauxGravity, BodiesPlacedSideBySideEndAsWhenPlacedOneAtATime) {
+  struct Played {
+    std::vector<std::vector<float>> poses;  // each frame's positions and rotations
+    std::vector<std::string> log;
+  };
+  auto play = [](bool apart) {
+    Played played;
+    TestWorld t;
+    Planet planet;
+    std::vector<SceneObject*> bodies;
+    t.build([&](World& w) {
+      planet = makePlanet(w);
+      for (int i = 0; i < 13; ++i) {
+        const float a = 0.7f * static_cast<float>(i);
+        const glm::vec3 at{60.0f * std::cos(a), 20.0f - 4.0f * static_cast<float>(i), 60.0f * std::sin(a)};
+        SceneObject& body = w.createObject(i == 9 ? "Bodiless" : "Body");
+        body.transform().setPosition(at);
+        body.transform().setRotation(math::euler(11.0f * static_cast<float>(i), 3.0f, 0.0f));
+        if (i != 9) body.addComponent<RigidBody>().isKinematic = true;
+        body.addComponent<FauxGravityBody>().placeOnSurface = true;
+        if (i == 5) body.transform().setParent(&bodies[4]->transform());
+        if (i == 8) body.addComponent<FauxGravityBody>().placeOnSurface = true;
+        bodies.push_back(&body);
+        if (apart) w.createObject("Between").addComponent<StepCounter>();
+      }
+    });
+    for (int frame = 0; frame < 40; ++frame) {
+      for (SceneObject* body : bodies) body->transform().rotateLocally(math::angleAxis(1.5f, math::kRight));
+      if (frame == 10) bodies[2]->transform().setRotation(math::euler(170.0f, 20.0f, 5.0f));
+      if (frame == 12) bodies[6]->transform().setPosition({3.0f, -70.0f, 20.0f});
+      planet.attractor->push = frame >= 20 && frame < 25;
+      t.frame(kStep);
+      std::vector<float> poses;
+      for (SceneObject* body : bodies) {
+        const Transform& at = body->transform();
+        poses.insert(poses.end(),
+                     {at.localPosition.x, at.localPosition.y, at.localPosition.z, at.localRotation.w,
+                      at.localRotation.x, at.localRotation.y, at.localRotation.z});
+      }
+      played.poses.push_back(poses);
+    }
+    played.log = t.log().lines();
+    return played;
+  };
+  const Played together = play(false), apart = play(true);
+  ASSERT_EQ(together.poses.size(), apart.poses.size());
+  for (std::size_t frame = 0; frame < together.poses.size(); ++frame)
+    ASSERT_EQ(std::memcmp(together.poses[frame].data(), apart.poses[frame].data(),
+                          together.poses[frame].size() * sizeof(float)),
+              0)
+        << "frame " << frame;
+  EXPECT_EQ(together.log, apart.log);
+  EXPECT_EQ(std::count(together.log.begin(), together.log.end(), "Gravity if"), 5 * 13);
+  EXPECT_EQ(together.log.front(), "missing reference in FauxGravityBody.onPhysicsStep on 'Bodiless'");
 }
