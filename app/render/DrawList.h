@@ -61,6 +61,8 @@ class DrawList {
   const std::vector<std::uint32_t>& indices() const { return indices_; }
   const std::vector<Command>& commands() const { return commands_; }
   glm::vec2 screen() const { return screen_; }
+  // The atlas point every plain shape's vertices carry.
+  glm::vec2 solidUv() const { return solid_; }
   glm::vec4 clip() const { return clips_.back(); }
 
  private:

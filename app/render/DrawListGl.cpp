@@ -35,8 +35,12 @@ out vec4 fragColour;
 void main() {
   if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w)
     discard;
+#ifdef SOLID
+  fragColour = vColour;
+#else
   vec4 texel = texture(uTexture, vUv);
   fragColour = uCoverage == 1 ? vec4(vColour.rgb, vColour.a * texel.r) : vColour * texel;
+#endif
 }
 )";
 
@@ -56,12 +60,18 @@ DrawListGl::~DrawListGl() {
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
+  if (solidProgram_) glDeleteProgram(solidProgram_);
 }
 
 bool DrawListGl::init(int atlasWidth, int atlasHeight, const std::vector<std::uint8_t>& coverage,
                       std::string& error) {
   program_ = linkProgram(kVertex, kFragment, error);
   if (!program_) return false;
+  // Shapes read only the atlas's fully covered texels, so they can skip the read: a software
+  // rasteriser spends more on filtering a texel than on the rest of the pixel.
+  solidProgram_ = linkProgram(kVertex, std::string("#define SOLID\n") + kFragment, error);
+  if (!solidProgram_) return false;
+  solidScreenUniform_ = glGetUniformLocation(solidProgram_, "uScreen");
   screenUniform_ = glGetUniformLocation(program_, "uScreen");
   textureUniform_ = glGetUniformLocation(program_, "uTexture");
   coverageUniform_ = glGetUniformLocation(program_, "uCoverage");
@@ -138,6 +148,8 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
+  glUseProgram(solidProgram_);
+  glUniform2f(solidScreenUniform_, list.screen().x, list.screen().y);
   glUseProgram(program_);
   glUniform2f(screenUniform_, list.screen().x, list.screen().y);
   glUniform1i(textureUniform_, 0);
@@ -153,6 +165,25 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
                static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)), list.indices().data(),
                GL_STREAM_DRAW);
   int coverage = -1;
+  unsigned program = program_;
+  auto drawRun = [&](std::uint32_t firstIndex, std::uint32_t indexCount, unsigned texture, bool solid) {
+    const unsigned wanted = solid ? solidProgram_ : program_;
+    if (wanted != program) glUseProgram(program = wanted);
+    if (!solid) {
+      const int isAtlas = texture == 0 ? 1 : 0;
+      if (isAtlas != coverage) glUniform1i(coverageUniform_, coverage = isAtlas);
+      glBindTexture(GL_TEXTURE_2D, texture == 0 ? atlas_ : texture);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
+  };
+  const std::vector<std::uint32_t>& indices = list.indices();
+  const std::vector<DrawList::Vertex>& vertices = list.vertices();
+  auto isSolid = [&](std::uint32_t triangle) {
+    for (std::uint32_t k = 0; k < 3; ++k)
+      if (vertices[indices[triangle + k]].uv != list.solidUv()) return false;
+    return true;
+  };
   for (std::size_t first = 0; first < commands.size();) {
     // The run of commands drawn with this one's texture; their indices follow on.
     std::size_t end = first + 1;
@@ -162,11 +193,20 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
     const unsigned texture = commands[first].texture;
     first = end;
     if (indexCount == 0) continue;
-    const int isAtlas = texture == 0 ? 1 : 0;
-    if (isAtlas != coverage) glUniform1i(coverageUniform_, coverage = isAtlas);
-    glBindTexture(GL_TEXTURE_2D, texture == 0 ? atlas_ : texture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::size_t>(firstIndex) * sizeof(std::uint32_t)));
+    if (texture != 0) {
+      drawRun(firstIndex, indexCount, texture, false);
+      continue;
+    }
+    // On the atlas, shapes and text take turns: each stretch of one or the other in one draw.
+    std::uint32_t from = firstIndex;
+    bool solid = isSolid(from);
+    for (std::uint32_t triangle = firstIndex + 3; triangle < firstIndex + indexCount; triangle += 3) {
+      if (isSolid(triangle) == solid) continue;
+      drawRun(from, triangle - from, 0, solid);
+      from = triangle;
+      solid = !solid;
+    }
+    drawRun(from, firstIndex + indexCount - from, 0, solid);
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
