@@ -8,6 +8,16 @@
 
 namespace {
 
+// In the native window plain shapes skip the atlas read in a program of their own: without a
+// GPU, llvmpipe spends more on filtering a texel than on the rest of the pixel. A phone's GPU
+// reads the texel for nothing and the browser pays for every extra draw, so there the shapes and
+// text of a run go in one draw.
+#ifdef __EMSCRIPTEN__
+constexpr bool kShapesApart = false;
+#else
+constexpr bool kShapesApart = true;
+#endif
+
 const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -67,11 +77,12 @@ bool DrawListGl::init(int atlasWidth, int atlasHeight, const std::vector<std::ui
                       std::string& error) {
   program_ = linkProgram(kVertex, kFragment, error);
   if (!program_) return false;
-  // Shapes read only the atlas's fully covered texels, so they can skip the read: a software
-  // rasteriser spends more on filtering a texel than on the rest of the pixel.
-  solidProgram_ = linkProgram(kVertex, std::string("#define SOLID\n") + kFragment, error);
-  if (!solidProgram_) return false;
-  solidScreenUniform_ = glGetUniformLocation(solidProgram_, "uScreen");
+  // Shapes read only the atlas's fully covered texels, so they can skip the read.
+  if (kShapesApart) {
+    solidProgram_ = linkProgram(kVertex, std::string("#define SOLID\n") + kFragment, error);
+    if (!solidProgram_) return false;
+    solidScreenUniform_ = glGetUniformLocation(solidProgram_, "uScreen");
+  }
   screenUniform_ = glGetUniformLocation(program_, "uScreen");
   textureUniform_ = glGetUniformLocation(program_, "uTexture");
   coverageUniform_ = glGetUniformLocation(program_, "uCoverage");
@@ -148,8 +159,10 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
-  glUseProgram(solidProgram_);
-  glUniform2f(solidScreenUniform_, list.screen().x, list.screen().y);
+  if (solidProgram_) {
+    glUseProgram(solidProgram_);
+    glUniform2f(solidScreenUniform_, list.screen().x, list.screen().y);
+  }
   glUseProgram(program_);
   glUniform2f(screenUniform_, list.screen().x, list.screen().y);
   glUniform1i(textureUniform_, 0);
@@ -193,7 +206,7 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
     const unsigned texture = commands[first].texture;
     first = end;
     if (indexCount == 0) continue;
-    if (texture != 0) {
+    if (texture != 0 || !solidProgram_) {
       drawRun(firstIndex, indexCount, texture, false);
       continue;
     }

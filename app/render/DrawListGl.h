@@ -1,7 +1,7 @@
 #pragma once
 // Puts a DrawList on the screen: one upload of its vertices, one draw per run of commands with
 // the same texture (each clipped to its own rectangle), blended over what is there; on the font
-// atlas, shapes and text in turns. Needs a current GL context.
+// atlas, shapes and text in turns in the native window. Needs a current GL context.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -28,6 +28,6 @@ class DrawListGl {
  private:
   unsigned program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, clipBuffer_ = 0, atlas_ = 0;
   std::vector<glm::vec4> clips_;  // each vertex's clip box in framebuffer pixels
-  unsigned solidProgram_ = 0;     // shapes of one colour: no texel read
+  unsigned solidProgram_ = 0;     // shapes of one colour: no texel read (none in a browser)
   int screenUniform_ = -1, textureUniform_ = -1, coverageUniform_ = -1, solidScreenUniform_ = -1;
 };
