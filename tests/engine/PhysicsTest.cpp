@@ -294,6 +294,72 @@ TEST(Physics, PairsOfCollidersThatStoodStillFollowWhatHappensNext) {
   }
 }
 
+// Three zones, each with a body standing in it, still for a while; then the middle zone changes.
+// The other two pairs stay as they were, and the middle one follows the zone as it is now.
+TEST(Physics, AStillZoneThatChangesIsFoundAsItIsNowAndTheOthersAsTheyWere) {
+  struct Case {
+    const char* what;
+    // Called on the middle zone before each of the frames that follow the still ones.
+    std::function<void(SceneObject& zone, int frame)> act;
+    int enters, exits;  // heard by the middle body from its zone, over the whole run
+  };
+  auto at = [](SceneObject& o, float x) { o.transform().localPosition = {x, 0, 0}; };
+  auto sphere = [](SceneObject& o) { return o.getComponent<SphereCollider>(); };
+  std::vector<std::string> lines;
+  const std::vector<Case> cases = {
+      {"it moves away", [&](SceneObject& z, int) { at(z, 15); }, 1, 1},
+      {"it moves away and back", [&](SceneObject& z, int f) { at(z, f < 3 ? 15 : 10); }, 2, 1},
+      {"it shrinks away", [&](SceneObject& z, int) { sphere(z)->radius = 0.5f; }, 1, 1},
+      {"it is sent nowhere", [&](SceneObject& z, int) { at(z, NAN); }, 1, 1},
+      {"it stops being a trigger", [&](SceneObject& z, int) { sphere(z)->isTrigger = false; }, 1, 1},
+      {"it stops being a trigger for a while", [&](SceneObject& z, int f) { sphere(z)->isTrigger = f >= 3; },
+       2, 1},
+      {"it is switched off", [&](SceneObject& z, int) { sphere(z)->enabled = false; }, 1, 0},
+      {"it is switched off for a while", [&](SceneObject& z, int f) { sphere(z)->enabled = f >= 3; }, 2, 0},
+      {"its object is switched off for a while", [&](SceneObject& z, int f) { z.setActive(f >= 3); }, 2, 0},
+      {"it is given a body",
+       [&](SceneObject& z, int f) {
+         if (f == 0) z.addComponent<RigidBody>().isKinematic = true;
+       },
+       1, 0},
+      {"it is destroyed and another made in its place",
+       [&](SceneObject& z, int f) {
+         if (f != 0) return;
+         z.world().destroy(z);
+         journalled(z.world(), lines, "Zone1", {10, 0, 0}, 1.0f, true, false);
+       },
+       2, 0},
+  };
+  for (const Case& c : cases) {
+    TestWorld t;
+    lines.clear();
+    SceneObject* middle = nullptr;
+    t.build([&](World& w) {
+      for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        SceneObject& zone = journalled(w, lines, "Zone" + n, {10.0f * i, 0, 0}, 1.0f, true, false);
+        journalled(w, lines, "Body" + n, {10.0f * i + 1.2f, 0, 0}, 0.5f, false, true);
+        if (i == 1) middle = &zone;
+      }
+    });
+    t.frames(10, kStepFrame);
+    for (int f = 0; f < 10; ++f) {
+      c.act(*middle, f);
+      t.frame(kStepFrame);
+    }
+    auto heard = [&](const char* pair, char what) {
+      return std::count_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(pair, 0) == 0 && l.back() == what; });
+    };
+    EXPECT_EQ(heard("Body1<-Zone1", '+'), c.enters) << c.what;
+    EXPECT_EQ(heard("Body1<-Zone1", '-'), c.exits) << c.what;
+    for (const char* pair : {"Body0<-", "Body2<-"}) {
+      EXPECT_EQ(heard(pair, '+'), 1) << c.what << ": " << pair;
+      EXPECT_EQ(heard(pair, '-'), 0) << c.what << ": " << pair;
+    }
+  }
+}
+
 // Colliders removed in frames without a physics step, one after another, before the next search.
 TEST(Physics, RemovalsBetweenSearchesLeaveTheOtherPairsAsTheyWere) {
   TestWorld t;
