@@ -249,12 +249,38 @@ void BulletBroadphaseDeferred(benchmark::State& state) {
   }
 }
 
+// The floor under a step's pass over the colliders: each collider's sphere and flags and its
+// object's flags and pose read, as a step must, and nothing else.
+void ReadColliders(benchmark::State& state) {
+  ShellScene& scene = *fixture(static_cast<int>(state.range(0)), true).scene;
+  const std::vector<SphereCollider*>& colliders = scene.colliders();
+  constexpr std::size_t kAhead = 32;
+  for (auto _ : state) {
+    scene.move();
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      if (i + kAhead < colliders.size()) {
+        __builtin_prefetch(colliders[i + kAhead], 0, 0);
+        __builtin_prefetch(&colliders[i + kAhead]->object(), 0, 0);
+      }
+      const SphereCollider& c = *colliders[i];
+      const SceneObject& o = c.object();
+      if (!c.enabled || o.destroyed() || !o.activeSelf() || o.transform().parent()) continue;
+      const Transform& t = o.transform();
+      glm::vec3 centre = t.localPosition + t.localRotation * (t.localScale * c.center);
+      sum += centre.x + centre.y + centre.z + c.radius + (c.isTrigger ? 1.0f : 0.0f);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 BENCHMARK(EngineStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineStepSteadyDensity)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineFindPairs)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BulletBroadphase)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BulletBroadphaseDeferred)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadColliders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The three agree on seeded scenes, over several steps of motion.
 bool samePairsEverywhere() {
