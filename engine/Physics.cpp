@@ -453,11 +453,16 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
   reach = 0.0f;
   bounds = CellBox{0, -1, 0, -1, 0, -1};
   cellOfItem.clear();
-  for (const glm::vec4& sphere : spheres) {
-    bounds.include(cellsOf(glm::vec3(sphere), 0.0f, perCell));
+  // The cell of each centre, worked out once for the bounds and the filing.
+  const std::size_t filed = spheres.size();
+  cellAt_.resize(filed);
+  for (std::size_t f = 0; f < filed; ++f) {
+    const glm::vec4& sphere = spheres[f];
+    const glm::ivec3 c{cellOf(sphere.x, perCell), cellOf(sphere.y, perCell), cellOf(sphere.z, perCell)};
+    cellAt_[f] = c;
+    bounds.include(CellBox{c.x, c.x, c.y, c.y, c.z, c.z});
     reach = std::max(reach, sphere.w);
   }
-  const std::size_t filed = spheres.size();
   // Columns cost a probe less per cell than hashing: worth a sparser square of them.
   const std::size_t limit = std::max<std::size_t>(4096, 8 * filed), columns = 4 * limit;
   const std::size_t box = bounds.empty() ? 0 : bounds.count();
@@ -467,25 +472,27 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
                                              : Layout::Hashed;
   if (layout == Layout::Columns) bounds.z0 = bounds.z1 = 0;
 
+  // Where the next item of each cell goes. In a box of cells, each cell is counted two entries on
+  // and the counts summed, so the entry after a cell's first is its cursor, and ends as the next
+  // cell's first: no copy of the offsets to place by.
+  std::int32_t* next;
   std::vector<std::int32_t>& cursor = cursor_;
   if (layout != Layout::Hashed) {
-    offsets.assign((bounds.empty() ? 0 : bounds.count()) + 1, 0);
+    offsets.assign((bounds.empty() ? 0 : bounds.count()) + 2, 0);
     slots.clear();
-    for (const glm::vec4& sphere : spheres) {
-      CellBox c = cellsOf(glm::vec3(sphere), 0.0f, perCell);
-      auto cell = static_cast<std::uint32_t>(denseCell(c.x0, c.y0, layout == Layout::Columns ? 0 : c.z0));
-      offsets[cell + 1] += 1;
+    for (const glm::ivec3& c : cellAt_) {
+      auto cell = static_cast<std::uint32_t>(denseCell(c.x, c.y, layout == Layout::Columns ? 0 : c.z));
+      offsets[cell + 2] += 1;
       cellOfItem.push_back(cell);
     }
     for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
-    cursor.assign(offsets.begin(), offsets.end() - 1);
+    next = offsets.data() + 1;
   } else {
     slots.assign(capacityFor(filed), Slot{kEmptyCell, 0, 0});
     offsets.clear();
     const std::size_t mask = slots.size() - 1;
-    for (const glm::vec4& sphere : spheres) {
-      CellBox c = cellsOf(glm::vec3(sphere), 0.0f, perCell);
-      std::uint64_t key = cellKey(c.x0, c.y0, c.z0);
+    for (const glm::ivec3& c : cellAt_) {
+      std::uint64_t key = cellKey(c.x, c.y, c.z);
       std::size_t slot = mix(key) & mask;
       while (slots[slot].key != kEmptyCell && slots[slot].key != key) slot = (slot + 1) & mask;
       slots[slot].key = key;
@@ -498,13 +505,14 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
       slots[n].begin = cursor[n] = at;
       at += slots[n].count;
     }
+    next = cursor.data();
   }
   // The items of each cell side by side, in the order they were filed; then a few that meet
   // nothing, so a run can be read four at a time past its end.
   items.assign(filed + kLanes - 1, glm::vec4(NAN));
   index.resize(filed);
   for (std::size_t f = 0; f < filed; ++f) {
-    auto at = static_cast<std::size_t>(cursor[cellOfItem[f]]++);
+    auto at = static_cast<std::size_t>(next[cellOfItem[f]]++);
     items[at] = spheres[f];
     index[at] = ids[f];
   }

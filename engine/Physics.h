@@ -171,13 +171,14 @@ class Physics {
     float reach = 0.0f;    // the largest radius filed
     Layout layout = Layout::Dense;
     CellBox bounds{0, -1, 0, -1, 0, -1};
-    std::vector<std::int32_t> offsets;  // dense, columns: first item of each cell, and the end
+    std::vector<std::int32_t> offsets;  // dense, columns: first item of each cell, the end, a spare
     std::vector<Slot> slots;            // hashed
     static constexpr int kLanes = 4;    // items tested at a time
     std::vector<glm::vec4> items;       // centre and radius, and kLanes - 1 that meet nothing
     std::vector<std::int32_t> index;    // the id each item was filed with
+    std::vector<glm::ivec3> cellAt_;    // of each sphere filed
     std::vector<std::uint32_t> cellOfItem;
-    std::vector<std::int32_t> cursor_;
+    std::vector<std::int32_t> cursor_;  // hashed: where each slot's next item goes
     void build(float size, const std::vector<glm::vec4>& spheres, const std::vector<std::int32_t>& ids);
     std::size_t denseCell(int x, int y, int z) const;
     template <class Visit>
