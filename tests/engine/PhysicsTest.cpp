@@ -422,37 +422,59 @@ TEST(Physics, AStreamOfRemovalsLeavesTheOtherPairsAsTheyWere) {
   }
 }
 
+// On a shell round the planet, on a wide plate and in clusters far apart, so the grids take each
+// of their layouts (a box of cells, columns, hashed cells).
 TEST(Physics, TheBroadphaseFindsTheSamePairsAsAllPairs) {
-  for (std::uint64_t seed : {1u, 2u, 3u}) {
-    TestWorld t;
-    t.build([&](World& w) {
-      Random random(seed);
-      for (int i = 0; i < 600; ++i) {
-        std::string name = "Collider";
-        name += std::to_string(i);
-        auto& o = w.createObject(name);
-        o.transform().localPosition = random.onUnitSphere() * random.rangeFloat(45.0f, 55.0f);
-        auto& c = o.addComponent<SphereCollider>();
-        c.radius = random.rangeFloat(0.2f, 3.0f);
-        c.isTrigger = random.rangeInt(0, 2) == 0;
-        if (i % 10 == 0) o.addComponent<RigidBody>();
-      }
-      auto& planet = w.createObject("Planet");  // one large static trigger
-      auto& big = planet.addComponent<SphereCollider>();
-      big.radius = 50;
-      big.isTrigger = true;
-      auto& ship = w.createObject("BigMover");  // and one large moving one
-      ship.addComponent<RigidBody>();
-      ship.transform().localPosition = {0, 50, 0};
-      ship.addComponent<SphereCollider>().radius = 12;
-    });
-    auto fast = t.world().physics().findPairs();
-    auto slow = t.world().physics().findPairsBruteForce();
-    ASSERT_EQ(fast.size(), slow.size()) << seed;
-    for (std::size_t i = 0; i < fast.size(); ++i)
-      EXPECT_EQ(std::minmax(fast[i].a, fast[i].b), std::minmax(slow[i].a, slow[i].b));
-    EXPECT_GT(fast.size(), 10u);
-  }
+  struct Spread {
+    const char* what;
+    int count;
+    std::function<glm::vec3(Random&, int)> at;
+  };
+  const std::vector<Spread> spreads = {
+      {"shell", 600, [](Random& r, int) { return r.onUnitSphere() * r.rangeFloat(45.0f, 55.0f); }},
+      {"plate", 1500,
+       [](Random& r, int) {
+         return glm::vec3(r.rangeFloat(-300, 300), r.rangeFloat(-300, 300), r.rangeFloat(-0.5f, 0.5f));
+       }},
+      {"clusters", 600,
+       [](Random& r, int i) {
+         Random cluster(static_cast<std::uint64_t>(i / 20 + 100));
+         glm::vec3 centre(cluster.rangeFloat(-1e4f, 1e4f), cluster.rangeFloat(-1e4f, 1e4f),
+                          cluster.rangeFloat(-1e4f, 1e4f));
+         return centre + r.onUnitSphere() * r.rangeFloat(0.0f, 6.0f);
+       }},
+  };
+  for (const Spread& spread : spreads)
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+      TestWorld t;
+      t.build([&](World& w) {
+        Random random(seed);
+        for (int i = 0; i < spread.count; ++i) {
+          std::string name = "Collider";
+          name += std::to_string(i);
+          auto& o = w.createObject(name);
+          o.transform().localPosition = spread.at(random, i);
+          auto& c = o.addComponent<SphereCollider>();
+          c.radius = random.rangeFloat(0.2f, 3.0f);
+          c.isTrigger = random.rangeInt(0, 2) == 0;
+          if (i % 10 == 0) o.addComponent<RigidBody>();
+        }
+        auto& planet = w.createObject("Planet");  // one large static trigger
+        auto& big = planet.addComponent<SphereCollider>();
+        big.radius = 50;
+        big.isTrigger = true;
+        auto& ship = w.createObject("BigMover");  // and one large moving one
+        ship.addComponent<RigidBody>();
+        ship.transform().localPosition = {0, 50, 0};
+        ship.addComponent<SphereCollider>().radius = 12;
+      });
+      auto fast = t.world().physics().findPairs();
+      auto slow = t.world().physics().findPairsBruteForce();
+      ASSERT_EQ(fast.size(), slow.size()) << spread.what << " " << seed;
+      for (std::size_t i = 0; i < fast.size(); ++i)
+        EXPECT_EQ(std::minmax(fast[i].a, fast[i].b), std::minmax(slow[i].a, slow[i].b)) << spread.what;
+      EXPECT_GT(fast.size(), 10u) << spread.what;
+    }
 }
 
 }  // namespace
