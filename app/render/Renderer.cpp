@@ -645,6 +645,14 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     if (occluderRadius_ > 0.0f) frame.cull.setOccluder(occluderCentre_, occluderRadius_);
 
     lens_.apply(snapshot_, frame.eye, cameraFocus(*camera));
+    // The air first, with no depth test: the solid world then covers it, and the cells the
+    // ground surely covers are left out of it. Testing depth would cost more than the few
+    // covered pixels it fills.
+    const SkyView sky = skyView(frame, *camera);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.drawAir(sky);
+    passDone(StarsPass);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -653,9 +661,9 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
     drawPass(lit_, MeshPass::Opaque, frame);
     passDone(OpaquePass);
 
-    // The sky after the solid world, at the far plane: only the pixels nothing covers are shaded.
+    // The sun after the solid world, at the far plane: only the pixels nothing covers are shaded.
     glDepthMask(GL_FALSE);
-    sky_.draw(skyView(frame, *camera));
+    sky_.drawSun(sky);
     drawCalls_ += 2;
     // Screen blending: a star shows on black space and fades into the bright air.
     glEnable(GL_BLEND);

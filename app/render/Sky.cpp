@@ -186,7 +186,7 @@ bool SkyPass::init(std::string& error) {
   return true;
 }
 
-void SkyPass::draw(const SkyView& view) {
+void SkyPass::drawAir(const SkyView& view) {
   glUseProgram(air_);
   glUniformMatrix4fv(glGetUniformLocation(air_, "uInverseViewProjection"), 1, GL_FALSE,
                      glm::value_ptr(glm::inverse(view.viewProjection)));
@@ -195,8 +195,8 @@ void SkyPass::draw(const SkyView& view) {
               view.planetCentre.z, view.planetRadius);
   glUniform3fv(glGetUniformLocation(air_, "uToSun"), 1, glm::value_ptr(view.toSun));
   glUniform3fv(glGetUniformLocation(air_, "uSpace"), 1, glm::value_ptr(view.space));
-  // Only the cells the ground leaves open: a software rasteriser pays for every pixel it
-  // depth-tests, even those the ground then keeps.
+  // Only the cells the ground leaves open: a software rasteriser pays for every pixel it fills,
+  // even those the ground then covers.
   const std::vector<bool> shown = skyCellsShown(view);
   cells_.clear();
   for (int row = 0; row < kRows; ++row)
@@ -209,7 +209,10 @@ void SkyPass::draw(const SkyView& view) {
                  cells_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cells_.size()), GL_UNSIGNED_SHORT, nullptr);
   }
+  glBindVertexArray(0);
+}
 
+void SkyPass::drawSun(const SkyView& view) {
   // Added on top, so the sun brightens the air it shines through.
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);

@@ -44,9 +44,10 @@ class SkyPass {
   SkyPass& operator=(const SkyPass&) = delete;
 
   bool init(std::string& error);
-  // Fills the bound viewport at the far plane, where the depth test lets it; writes no depth.
-  // Two draw calls.
-  void draw(const SkyView& view);
+  // The air over the bound viewport, at the far plane; one draw call. Writes no depth.
+  void drawAir(const SkyView& view);
+  // The sun added on top of the air where the depth test lets it; one draw call, no depth.
+  void drawSun(const SkyView& view);
 
  private:
   unsigned air_ = 0, sun_ = 0;
