@@ -177,3 +177,53 @@ TEST(WindowRender, NightSideFollowsTheDarkSideVolume) {
   int night = brightnessAt(glm::normalize(glm::vec3(-0.5f, 0.1f, -0.8f)) * 45.0f);
   EXPECT_GT(day, night + 60) << "day " << day << ", night " << night;
 }
+
+// The air is laid down before the solid world: a box seen against the planet's glowing rim, where
+// the air's grid is drawn, keeps its own colour.
+TEST(WindowRender, SolidWorldStandsInFrontOfTheAir) {
+  std::string reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
+
+  // The rim on the day side, at the left of the picture.
+  const glm::vec3 eye(-150.0f, 20.0f, 0.0f), rim(0.0f, 0.0f, 52.0f);
+  const glm::vec3 boxAt = glm::mix(eye, rim, 0.5f);
+  TestWorld t("MainAndroid");
+  t.build([&](World& w) {
+    demo::build(w, {0, false});
+    auto camera = w.findWithTag("MainCamera");
+    camera->transform().setPosition(eye);
+    camera->transform().lookAt({0.0f, 0.0f, 0.0f});
+    SceneObject& box = w.createObject("RedBox");
+    box.transform().setPosition(boxAt);
+    box.transform().localScale = glm::vec3(6.0f);
+    auto& renderer = box.addComponent<MeshRenderer>();
+    renderer.mesh = "box";
+    renderer.colour = {1.0f, 0.0f, 0.0f, 1.0f};
+  });
+  window.beforeFrame(t.world());
+  t.frame();
+  window.render(t.world());
+  Screenshot shot = window.readPixels();
+  std::string error;
+  ASSERT_TRUE(window.saveScreenshot(shotPath("box-against-air.png"), error)) << error;
+  window.present();
+
+  const Camera& camera = *t->mainCamera();
+  glm::mat4 viewProjection =
+      projectionMatrix(camera, 1280.0f / 720.0f) * viewMatrix(camera.object().transform());
+  auto pixelOf = [&](glm::vec3 world) {
+    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * shot.width);
+    int y = static_cast<int>((0.5f - ndc.y * 0.5f) * shot.height);
+    return &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+  };
+  // Above the box along the rim: the air's own glow.
+  const std::uint8_t* air = pixelOf(rim + glm::vec3(0.0f, 12.0f, 0.0f));
+  EXPECT_GT(int(air[2]), int(air[0]) + 20) << "no blue air beside the box";
+  const std::uint8_t* box = pixelOf(boxAt);
+  EXPECT_GT(int(box[0]), 2 * (int(box[1]) + int(box[2])) + 40)
+      << "the box shows " << int(box[0]) << "," << int(box[1]) << "," << int(box[2]);
+}
