@@ -59,24 +59,50 @@ double SceneGatherer::ageOf(std::uint64_t objectId) const {
   return found == firstSeen_.end() ? 0.0 : found->second;
 }
 
+SceneGatherer::ComponentKind SceneGatherer::kindOf(const Component& component) {
+  // A class is a renderer or a light whatever the object, so each class is cast once.
+  const std::type_info* type = &typeid(component);
+  auto found = kinds_.find(type);
+  if (found != kinds_.end()) return found->second;
+  ComponentKind kind = dynamic_cast<const MeshRenderer*>(&component) ? ComponentKind::Renderer
+                       : dynamic_cast<const Light*>(&component)      ? ComponentKind::Light
+                                                                     : ComponentKind::Other;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
+const SceneGatherer::MeshFacts& SceneGatherer::factsOf(const std::string& mesh) {
+  auto found = meshes_.find(mesh);
+  if (found != meshes_.end()) return found->second;
+  MeshFacts facts;
+  facts.known = isKnownMesh(mesh);
+  facts.drawn = facts.known ? mesh : std::string("cube");
+  facts.animated = animatedByAge(facts.drawn);
+  facts.tracked = trackedKind(facts.drawn, facts.kind);
+  return meshes_.emplace(mesh, std::move(facts)).first->second;
+}
+
 void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
   out.clear();
   std::unordered_set<std::uint64_t> seen;
+  static const std::string nightSideTag(kNightSideTag);
 
   for (SceneObject* object : world.objects()) {
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     for (auto& component : object->components()) {
       if (!component->enabled) continue;
-      if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
-        const std::string& mesh = isKnownMesh(renderer->mesh) ? renderer->mesh : std::string("cube");
+      const ComponentKind kind = kindOf(*component);
+      if (kind == ComponentKind::Renderer) {
+        auto* renderer = static_cast<MeshRenderer*>(component.get());
+        const MeshFacts& facts = factsOf(renderer->mesh);
+        const std::string& mesh = facts.drawn;
         std::uint64_t id = object->id();
         DrawInstance instance;
         instance.model = worldMatrix(object->transform());
-        if (!isKnownMesh(renderer->mesh))
-          instance.model = instance.model * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+        if (!facts.known) instance.model = instance.model * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
         instance.colour = {renderer->colour.r, renderer->colour.g, renderer->colour.b, renderer->colour.a};
         instance.params = {renderer->emissive, 0.0f, 0.0f, seedOf(id)};
-        if (animatedByAge(mesh)) {
+        if (facts.animated) {
           auto [it, fresh] = firstSeen_.try_emplace(id, now);
           seen.insert(id);
           instance.params.y = static_cast<float>(now - it->second);
@@ -90,11 +116,11 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
           flash.params = {1.0f, instance.params.y, mesh == "firework" ? 0.35f : 0.7f, 0.0f};
           out.batches["halo"].push_back(flash);
         }
-        if (TrackedObject::Kind kind; trackedKind(mesh, kind))
-          out.tracked.push_back({id, kind, instance.model});
+        if (facts.tracked) out.tracked.push_back({id, facts.kind, instance.model});
         out.batches[mesh].push_back(instance);
         ++out.drawnObjects;
-      } else if (auto* light = dynamic_cast<Light*>(component.get())) {
+      } else if (kind == ComponentKind::Light) {
+        auto* light = static_cast<Light*>(component.get());
         if (light->type == Light::Type::Directional) {
           if (!out.hasSun) {
             out.hasSun = true;
@@ -114,7 +140,7 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
         }
       }
     }
-    if (object->compareTag(kNightSideTag)) {
+    if (object->compareTag(nightSideTag)) {
       if (auto collider = object->getComponent<SphereCollider>(); collider && collider->enabled)
         out.night.push_back({collider->worldCentre(), collider->worldRadius()});
     }

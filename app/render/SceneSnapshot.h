@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class World;
 class Camera;
+class Component;
 class Transform;
 struct Rect;
 
@@ -70,7 +72,22 @@ class SceneGatherer {
   double ageOf(std::uint64_t objectId) const;
 
  private:
+  // What the gatherer reads of a component's class and of a mesh name, worked out once for each:
+  // the busy game holds thousands of components, of a few dozen classes, and a few dozen meshes.
+  enum class ComponentKind : std::uint8_t { Other, Renderer, Light };
+  struct MeshFacts {
+    std::string drawn;  // the mesh drawn: the name, or the cube for unknown names
+    bool known = false;
+    bool animated = false;
+    bool tracked = false;
+    TrackedObject::Kind kind = TrackedObject::Kind::Craft;
+  };
+  ComponentKind kindOf(const Component& component);
+  const MeshFacts& factsOf(const std::string& mesh);
+
   std::unordered_map<std::uint64_t, double> firstSeen_;
+  std::unordered_map<const std::type_info*, ComponentKind> kinds_;
+  std::unordered_map<std::string, MeshFacts> meshes_;
 };
 
 // ---- camera maths (left-handed: +Z forward, +X right, +Y up)

@@ -141,6 +141,40 @@ TEST(SceneGathering, EffectsAgeFromTheirFirstFrameAndLeavingThingsAreTracked) {
   EXPECT_EQ(missile.id, t->find("Shot")->id());
 }
 
+namespace {
+// A renderer of the game's own, as a scene may add.
+class TintedRenderer : public MeshRenderer {};
+}  // namespace
+
+// The gatherer learns once what each component class and mesh name is; what it draws must still
+// follow each renderer as it is now.
+TEST(SceneGathering, FollowsEachRendererMeshAndClass) {
+  TestWorld t;
+  t.build([](World& w) {
+    w.createObject("Plain").addComponent<MeshRenderer>().mesh = "enemy";
+    w.createObject("Derived").addComponent<TintedRenderer>().mesh = "enemy";
+    w.createObject("Odd").addComponent<MeshRenderer>().mesh = "no such mesh";
+  });
+  SceneGatherer gatherer;
+  SceneSnapshot snapshot;
+  gatherer.gather(t.world(), 0.0, snapshot);
+  EXPECT_EQ(snapshot.batches["enemy"].size(), 2u);
+  ASSERT_EQ(snapshot.batches["cube"].size(), 1u);
+  // An unknown name draws as the cube at half size.
+  EXPECT_NEAR(glm::length(glm::vec3(snapshot.batches["cube"][0].model[0])), 0.5f, 1e-5f);
+  EXPECT_EQ(snapshot.tracked.size(), 2u);  // the planes
+
+  // A renderer given another mesh moves to that batch, and leaves nothing tracked behind it.
+  t->find("Derived")->getComponent<MeshRenderer>()->mesh = "planet";
+  t->find("Odd")->getComponent<MeshRenderer>()->mesh = "enemy";
+  gatherer.gather(t.world(), 0.1, snapshot);
+  EXPECT_EQ(snapshot.batches["enemy"].size(), 2u);
+  EXPECT_EQ(snapshot.batches["planet"].size(), 1u);
+  EXPECT_TRUE(snapshot.batches["cube"].empty());
+  EXPECT_NEAR(glm::length(glm::vec3(snapshot.batches["enemy"][1].model[0])), 1.0f, 1e-5f);
+  EXPECT_EQ(snapshot.tracked.size(), 2u);
+}
+
 TEST(CameraMaths, LeftHandedViewProjectionAndViewports) {
   TestWorld t;
   Camera* camera = nullptr;
