@@ -341,12 +341,11 @@ void Physics::testPair(const Entry& a, const Entry& b) {
 }
 
 void Physics::carryOver() {
-  auto still = [&](std::uint32_t record) {
-    return status_[record] == kStill || (status_[record] == kStatic && staticsStill_);
-  };
-  for (const Overlap& o : foundAt_[step_ & 1]) {
-    if (still(o.recordA) && still(o.recordB)) found_.push_back(o);
-  }
+  // Still, by status: a table, so a pair costs two looks and no branch on the kind.
+  const bool still[] = {false, true, false, staticsStill_};
+  static_assert(kAbsent == 0 && kStill == 1 && kChanged == 2 && kStatic == 3);
+  for (const Overlap& o : foundAt_[step_ & 1])
+    if (still[status_[o.recordA]] & still[status_[o.recordB]]) found_.push_back(o);
 }
 
 // A byte of the key at a time from the lowest, leaving out the bytes all keys share: for the
@@ -452,10 +451,10 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
   perCell = 1.0f / size;
   reach = 0.0f;
   bounds = CellBox{0, -1, 0, -1, 0, -1};
-  cellOfItem.clear();
   // The cell of each centre, worked out once for the bounds and the filing.
   const std::size_t filed = spheres.size();
   cellAt_.resize(filed);
+  cellOfItem.resize(filed);
   for (std::size_t f = 0; f < filed; ++f) {
     const glm::vec4& sphere = spheres[f];
     const glm::ivec3 c{cellOf(sphere.x, perCell), cellOf(sphere.y, perCell), cellOf(sphere.z, perCell)};
@@ -480,10 +479,11 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
   if (layout != Layout::Hashed) {
     offsets.assign((bounds.empty() ? 0 : bounds.count()) + 2, 0);
     slots.clear();
-    for (const glm::ivec3& c : cellAt_) {
+    for (std::size_t f = 0; f < filed; ++f) {
+      const glm::ivec3 c = cellAt_[f];
       auto cell = static_cast<std::uint32_t>(denseCell(c.x, c.y, layout == Layout::Columns ? 0 : c.z));
       offsets[cell + 2] += 1;
-      cellOfItem.push_back(cell);
+      cellOfItem[f] = cell;
     }
     for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
     next = offsets.data() + 1;
@@ -491,13 +491,14 @@ void Physics::CentreGrid::build(float size, const std::vector<glm::vec4>& sphere
     slots.assign(capacityFor(filed), Slot{kEmptyCell, 0, 0});
     offsets.clear();
     const std::size_t mask = slots.size() - 1;
-    for (const glm::ivec3& c : cellAt_) {
+    for (std::size_t f = 0; f < filed; ++f) {
+      const glm::ivec3 c = cellAt_[f];
       std::uint64_t key = cellKey(c.x, c.y, c.z);
       std::size_t slot = mix(key) & mask;
       while (slots[slot].key != kEmptyCell && slots[slot].key != key) slot = (slot + 1) & mask;
       slots[slot].key = key;
       slots[slot].count += 1;
-      cellOfItem.push_back(static_cast<std::uint32_t>(slot));
+      cellOfItem[f] = static_cast<std::uint32_t>(slot);
     }
     cursor.resize(slots.size());
     std::int32_t at = 0;
@@ -714,15 +715,24 @@ const std::vector<Physics::Contact>& Physics::simulate(float dt) {
   const std::vector<Overlap>& current = found_;
   ended_.clear();
   began_.clear();
-  std::set_difference(previous_.begin(), previous_.end(), current.begin(), current.end(),
-                      std::back_inserter(ended_));
+  // Both lists sorted by key, each key once: one pass finds the pairs that ended and began.
+  auto before = previous_.cbegin(), now = current.cbegin();
+  while (before != previous_.cend() && now != current.cend()) {
+    if (before->key == now->key) {
+      ++before, ++now;
+    } else if (before->key < now->key) {
+      ended_.push_back(*before++);
+    } else {
+      began_.push_back(*now++);
+    }
+  }
+  ended_.insert(ended_.end(), before, previous_.cend());
+  began_.insert(began_.end(), now, current.cend());
   // Colliders removed since take their pairs with them, without an exit.
   if (removedRecords_ > 0)
     std::erase_if(ended_, [&](const Overlap& o) {
       return !colliders_[o.recordA].collider || !colliders_[o.recordB].collider;
     });
-  std::set_difference(current.begin(), current.end(), previous_.begin(), previous_.end(),
-                      std::back_inserter(began_));
   previous_.swap(found_);
   contacts_.clear();
   for (const Overlap& o : ended_) contacts_.push_back({o.a, o.b, false});
