@@ -603,7 +603,8 @@ void Renderer::gather(const World& world, double now) {
   }
 }
 
-void Renderer::drawGathered(const World& world, int width, int height, double now, float pixelScale) {
+// Everything it draws, the cameras too, comes from what gather took from the world.
+void Renderer::drawGathered(const World& /*world*/, int width, int height, double now, float pixelScale) {
   drawCalls_ = 0;
   culled_ = 0;
   if (timing_) {
@@ -623,7 +624,7 @@ void Renderer::drawGathered(const World& world, int width, int height, double no
 #endif
   glDisable(GL_CULL_FACE);
 
-  for (const Camera* camera : camerasToDraw(world)) {
+  for (const Camera* camera : snapshot_.cameras) {
     PixelRect r = viewportPixels(camera->viewport, width, height);
     if (r.width <= 0 || r.height <= 0) continue;
     glViewport(r.x, r.y, r.width, r.height);

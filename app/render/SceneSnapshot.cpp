@@ -42,6 +42,7 @@ void SceneSnapshot::clear() {
   lights.clear();
   night.clear();
   tracked.clear();
+  cameras.clear();
   hasSun = false;
   sunDirection = glm::normalize(glm::vec3(0.0f, -0.4f, 0.9f));
   sunColour = {1.0f, 0.96f, 0.88f};
@@ -66,6 +67,7 @@ SceneGatherer::ComponentKind SceneGatherer::kindOf(const Component& component) {
   if (found != kinds_.end()) return found->second;
   ComponentKind kind = dynamic_cast<const MeshRenderer*>(&component) ? ComponentKind::Renderer
                        : dynamic_cast<const Light*>(&component)      ? ComponentKind::Light
+                       : dynamic_cast<const Camera*>(&component)     ? ComponentKind::Camera
                                                                      : ComponentKind::Other;
   kinds_.emplace(type, kind);
   return kind;
@@ -119,6 +121,8 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
         if (facts.tracked) out.tracked.push_back({id, facts.kind, instance.model});
         out.batches[mesh].push_back(instance);
         ++out.drawnObjects;
+      } else if (kind == ComponentKind::Camera) {
+        out.cameras.push_back(static_cast<const Camera*>(component.get()));
       } else if (kind == ComponentKind::Light) {
         auto* light = static_cast<Light*>(component.get());
         if (light->type == Light::Type::Directional) {
@@ -145,6 +149,9 @@ void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
         out.night.push_back({collider->worldCentre(), collider->worldRadius()});
     }
   }
+
+  std::stable_sort(out.cameras.begin(), out.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 
   // The sun shines away from the night side, so light and dark agree with the volume.
   if (!out.night.empty()) {
@@ -189,16 +196,6 @@ PixelRect viewportPixels(const Rect& normalised, int width, int height) {
   r.width = static_cast<int>(std::lround(x1 * static_cast<float>(width))) - r.x;
   r.height = static_cast<int>(std::lround(y1 * static_cast<float>(height))) - r.y;
   return r;
-}
-
-std::vector<const Camera*> camerasToDraw(const World& world) {
-  std::vector<const Camera*> list;
-  for (Camera* camera : world.cameras())
-    if (camera->enabled && !camera->object().destroyed() && camera->object().activeInHierarchy())
-      list.push_back(camera);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return list;
 }
 
 // ---- culling

@@ -54,6 +54,8 @@ struct SceneSnapshot {
   std::vector<PointLightInfo> lights;
   std::vector<NightVolume> night;
   std::vector<TrackedObject> tracked;
+  // The cameras to draw through, in increasing depth: enabled ones on active objects.
+  std::vector<const Camera*> cameras;
   std::size_t drawnObjects = 0;
 
   void clear();
@@ -74,7 +76,7 @@ class SceneGatherer {
  private:
   // What the gatherer reads of a component's class and of a mesh name, worked out once for each:
   // the busy game holds thousands of components, of a few dozen classes, and a few dozen meshes.
-  enum class ComponentKind : std::uint8_t { Other, Renderer, Light };
+  enum class ComponentKind : std::uint8_t { Other, Renderer, Light, Camera };
   struct MeshFacts {
     std::string drawn;  // the mesh drawn: the name, or the cube for unknown names
     bool known = false;
@@ -103,9 +105,6 @@ struct PixelRect {
 };
 // A camera's normalised viewport (origin bottom left) on a framebuffer of this size.
 PixelRect viewportPixels(const Rect& normalised, int framebufferWidth, int framebufferHeight);
-
-// Cameras to draw, in increasing depth: enabled ones on active objects.
-std::vector<const Camera*> camerasToDraw(const World& world);
 
 struct MeshPatch;
 

@@ -214,7 +214,10 @@ TEST(CameraMaths, EnabledCamerasOnActiveObjectsInDepthOrder) {
     w.createObject("Hidden").addComponent<Camera>();
   });
   t->find("Hidden")->setActive(false);
-  auto cameras = camerasToDraw(t.world());
+  SceneGatherer gatherer;
+  SceneSnapshot snapshot;
+  gatherer.gather(t.world(), 0.0, snapshot);
+  const std::vector<const Camera*>& cameras = snapshot.cameras;
   ASSERT_EQ(cameras.size(), 2u);
   EXPECT_EQ(cameras[0]->object().name(), "Early");
   EXPECT_EQ(cameras[1]->object().name(), "Late");
