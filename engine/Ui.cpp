@@ -1,6 +1,7 @@
 #include "engine/Ui.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/World.h"
 
@@ -154,9 +155,21 @@ void EventSystem::clear() {
   pressed_.clear();
 }
 
+void EventSystem::canvasAdded(SceneObject& object) {
+  // Kept in creation order (ids grow with it), as the walk over every object met them.
+  std::erase_if(canvasHolders_, [](const Ref<SceneObject>& held) { return !held; });
+  auto later =
+      std::upper_bound(canvasHolders_.begin(), canvasHolders_.end(), object.id(),
+                       [](std::uint64_t id, const Ref<SceneObject>& held) { return id < held->id(); });
+  if (later != canvasHolders_.begin() && std::prev(later)->get() == &object) return;
+  canvasHolders_.insert(later, Ref<SceneObject>(object));
+}
+
 std::vector<SceneObject*> EventSystem::canvases() const {
+  std::erase_if(canvasHolders_, [](const Ref<SceneObject>& held) { return !held; });
   std::vector<std::pair<int, SceneObject*>> found;
-  for (SceneObject* object : world_.objects()) {
+  for (const Ref<SceneObject>& held : canvasHolders_) {
+    SceneObject* object = held.get();
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     auto canvas = object->getComponent<Canvas>();
     if (canvas && canvas->enabled) found.push_back({canvas->sortOrder, object});

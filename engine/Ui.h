@@ -177,6 +177,8 @@ class EventSystem {
   bool pointerOverWidget(glm::vec2 canvasPoint) const { return hit(canvasPoint) != nullptr; }
   // Every active canvas root in drawing order.
   std::vector<SceneObject*> canvases() const;
+  // An object given a canvas: canvases() looks only at those, not at every object.
+  void canvasAdded(SceneObject& object);
   // Marks a widget as the one that stands for this action.
   UiBinding& bind(SceneObject& widget, UiAction action);
   // The first active widget (in creation order) marked with this action; empty when none is.
@@ -203,5 +205,7 @@ class EventSystem {
   glm::vec2 canvasSize_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   std::vector<Queued> queue_;
   std::map<int, Pressed> pressed_;
+  // Objects given a canvas, in creation order; those gone are dropped as they are met.
+  mutable std::vector<Ref<SceneObject>> canvasHolders_;
   std::vector<Ref<UiBinding>> bindings_;  // of this scene and, until the next search, the last
 };

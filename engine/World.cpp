@@ -238,6 +238,8 @@ void World::registerComponent(Component& component) {
     physics_.addCollider(*collider);
   } else if (auto* audio = dynamic_cast<AudioSource*>(&component)) {
     pendingAudio_.push_back(audio);
+  } else if (dynamic_cast<Canvas*>(&component)) {
+    ui_.canvasAdded(component.object());
   }
 }
 

@@ -130,6 +130,40 @@ TEST(Ui, RectanglesFollowAnchorsAndPivotsAndFillIsClamped) {
   EXPECT_FLOAT_EQ(image->fillAmount(), 0.0f);
 }
 
+// Canvases draw in the order of their objects' creation, then by sortOrder, whatever order they
+// were given their canvas in; only while active, enabled and not destroyed.
+TEST(Ui, CanvasesComeInCreationAndSortOrderWhileInPlay) {
+  TestWorld t;
+  SceneObject *first = nullptr, *second = nullptr, *third = nullptr, *late = nullptr;
+  t.build([&](World& w) {
+    first = &w.createObject("First");
+    second = &w.createObject("Second");
+    third = &w.createObject("Third");
+    third->addComponent<Canvas>();
+    second->addComponent<Canvas>().sortOrder = 1;
+    first->addComponent<Canvas>();
+    first->addComponent<Canvas>();  // a second canvas on one object counts once
+  });
+  auto names = [&] {
+    std::vector<std::string> drawn;
+    for (SceneObject* canvas : t.world().ui().canvases()) drawn.push_back(canvas->name());
+    return drawn;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(), (Names{"First", "Third", "Second"}));
+  third->setActive(false);
+  second->getComponent<Canvas>()->enabled = false;
+  EXPECT_EQ(names(), (Names{"First"}));
+  third->setActive(true);
+  second->getComponent<Canvas>()->enabled = true;
+  t.world().destroy(*first);
+  EXPECT_EQ(names(), (Names{"Third", "Second"}));  // destroyed: gone before the end of the frame
+  t.frame();
+  late = &t.world().createObject("Late");
+  late->addComponent<Canvas>().sortOrder = -1;
+  EXPECT_EQ(names(), (Names{"Late", "Third", "Second"}));
+}
+
 TEST(Settings, ReadsGiveDefaultsAndWritesAreSeenAtOnce) {
   SettingsStore store;
   EXPECT_EQ(store.getInt("combatHighScore", 0), 0);
