@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -224,4 +225,18 @@ std::string className(const Behaviour& behaviour) {
   std::size_t last = name.rfind("::", template_start);
   if (last != std::string::npos) name = name.substr(last + 2);
   return name;
+}
+
+void ObjectsInOrder::add(SceneObject& object) {
+  live();
+  auto later =
+      std::upper_bound(held_.begin(), held_.end(), object.id(),
+                       [](std::uint64_t id, const Ref<SceneObject>& held) { return id < held->id(); });
+  if (later != held_.begin() && std::prev(later)->get() == &object) return;
+  held_.insert(later, Ref<SceneObject>(object));
+}
+
+const std::vector<Ref<SceneObject>>& ObjectsInOrder::live() const {
+  std::erase_if(held_, [](const Ref<SceneObject>& held) { return !held; });
+  return held_;
 }

@@ -265,3 +265,15 @@ Handle handleOfTarget(const T& target) {
   else
     return target.object().handle();
 }
+
+// The objects given a component of one kind, in creation order (ids grow with it), for walks that
+// need only those and not every object; those gone are dropped as they are met.
+class ObjectsInOrder {
+ public:
+  // Once for each object, however many such components it is given.
+  void add(SceneObject& object);
+  const std::vector<Ref<SceneObject>>& live() const;
+
+ private:
+  mutable std::vector<Ref<SceneObject>> held_;
+};

@@ -1,7 +1,6 @@
 #include "engine/Ui.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/World.h"
 
@@ -155,20 +154,11 @@ void EventSystem::clear() {
   pressed_.clear();
 }
 
-void EventSystem::canvasAdded(SceneObject& object) {
-  // Kept in creation order (ids grow with it), as the walk over every object met them.
-  std::erase_if(canvasHolders_, [](const Ref<SceneObject>& held) { return !held; });
-  auto later =
-      std::upper_bound(canvasHolders_.begin(), canvasHolders_.end(), object.id(),
-                       [](std::uint64_t id, const Ref<SceneObject>& held) { return id < held->id(); });
-  if (later != canvasHolders_.begin() && std::prev(later)->get() == &object) return;
-  canvasHolders_.insert(later, Ref<SceneObject>(object));
-}
+void EventSystem::canvasAdded(SceneObject& object) { canvasHolders_.add(object); }
 
 std::vector<SceneObject*> EventSystem::canvases() const {
-  std::erase_if(canvasHolders_, [](const Ref<SceneObject>& held) { return !held; });
   std::vector<std::pair<int, SceneObject*>> found;
-  for (const Ref<SceneObject>& held : canvasHolders_) {
+  for (const Ref<SceneObject>& held : canvasHolders_.live()) {
     SceneObject* object = held.get();
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     auto canvas = object->getComponent<Canvas>();

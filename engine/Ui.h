@@ -205,7 +205,6 @@ class EventSystem {
   glm::vec2 canvasSize_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   std::vector<Queued> queue_;
   std::map<int, Pressed> pressed_;
-  // Objects given a canvas, in creation order; those gone are dropped as they are met.
-  mutable std::vector<Ref<SceneObject>> canvasHolders_;
+  ObjectsInOrder canvasHolders_;
   std::vector<Ref<UiBinding>> bindings_;  // of this scene and, until the next search, the last
 };

@@ -238,6 +238,7 @@ void World::registerComponent(Component& component) {
     physics_.addCollider(*collider);
   } else if (auto* audio = dynamic_cast<AudioSource*>(&component)) {
     pendingAudio_.push_back(audio);
+    audioHolders_.add(component.object());
   } else if (dynamic_cast<Canvas*>(&component)) {
     ui_.canvasAdded(component.object());
   }

@@ -97,6 +97,8 @@ class World {
   // Every object of the scene (active or not) in creation order.
   std::vector<SceneObject*> objects() const;
   std::size_t objectCount() const { return objects_.size(); }
+  // The objects given an audio source (active or not), in creation order.
+  const std::vector<Ref<SceneObject>>& objectsWithAudio() const { return audioHolders_.live(); }
   // The first enabled camera on an active object tagged "MainCamera".
   Ref<Camera> mainCamera() const;
   std::vector<Camera*> cameras() const;
@@ -189,6 +191,7 @@ class World {
   std::vector<Behaviour*> pendingCreate_;  // waiting for their object to be active
   std::vector<Behaviour*> pendingStart_;
   std::vector<AudioSource*> pendingAudio_;
+  ObjectsInOrder audioHolders_;
   std::vector<RunningSequence> sequences_;
   std::vector<RunningSequence> startedThisPass_;
   bool resuming_ = false;

@@ -361,7 +361,8 @@ std::size_t AudioMixer::voiceCount() const {
 
 std::vector<SourceState> collectSources(const World& world) {
   std::vector<SourceState> states;
-  for (SceneObject* object : world.objects()) {
+  for (const Ref<SceneObject>& held : world.objectsWithAudio()) {
+    SceneObject* object = held.get();
     if (object->destroyed() || !object->activeInHierarchy()) continue;
     const auto& components = object->components();
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -376,7 +377,8 @@ std::vector<SourceState> collectSources(const World& world) {
 
 void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished) {
   if (finished.empty()) return;
-  for (SceneObject* object : world.objects()) {
+  for (const Ref<SceneObject>& held : world.objectsWithAudio()) {
+    SceneObject* object = held.get();
     const auto& components = object->components();
     for (std::size_t i = 0; i < components.size(); ++i) {
       auto* source = dynamic_cast<AudioSource*>(components[i].get());
