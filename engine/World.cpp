@@ -215,18 +215,6 @@ Ref<Camera> World::mainCamera() const {
   return {};
 }
 
-std::vector<Camera*> World::cameras() const {
-  std::vector<Camera*> all;
-  for (auto& object : objects_) {
-    if (object->destroyed() || !object->activeInHierarchy()) continue;
-    for (auto& component : object->components())
-      if (auto* camera = dynamic_cast<Camera*>(component.get()); camera && camera->enabled)
-        all.push_back(camera);
-  }
-  std::stable_sort(all.begin(), all.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return all;
-}
-
 void World::registerComponent(Component& component) {
   if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
     behaviours_.push_back(behaviour);

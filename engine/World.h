@@ -101,7 +101,6 @@ class World {
   const std::vector<Ref<SceneObject>>& objectsWithAudio() const { return audioHolders_.live(); }
   // The first enabled camera on an active object tagged "MainCamera".
   Ref<Camera> mainCamera() const;
-  std::vector<Camera*> cameras() const;
 
   // ---- the frame
   void frame(float realDelta);
