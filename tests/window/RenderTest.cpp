@@ -19,6 +19,16 @@ std::string shotPath(const std::string& name) {
   return std::string(dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
 }
 
+// Where a point of the world lands in a 16:9 picture taken through this camera.
+glm::ivec2 pixelOf(const Screenshot& shot, const Camera& camera, glm::vec3 world) {
+  const glm::mat4 viewProjection =
+      projectionMatrix(camera, 1280.0f / 720.0f) * viewMatrix(camera.object().transform());
+  const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return {static_cast<int>((ndc.x * 0.5f + 0.5f) * shot.width),
+          static_cast<int>((0.5f - ndc.y * 0.5f) * shot.height)};
+}
+
 }  // namespace
 
 TEST(WindowRender, CombatLikeFrameIsNotBlank) {
@@ -158,13 +168,9 @@ TEST(WindowRender, NightSideFollowsTheDarkSideVolume) {
 
   // Where the day side (+Z) and the night side (-Z) of the ground land in the picture.
   const Camera& camera = *t->mainCamera();
-  glm::mat4 viewProjection =
-      projectionMatrix(camera, 1280.0f / 720.0f) * viewMatrix(camera.object().transform());
   auto brightnessAt = [&](glm::vec3 world) {
-    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
-    glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * shot.width);
-    int y = static_cast<int>((0.5f - ndc.y * 0.5f) * shot.height);
+    const glm::ivec2 at = pixelOf(shot, camera, world);
+    const int x = at.x, y = at.y;
     int sum = 0;
     for (int dy = -4; dy <= 4; ++dy)
       for (int dx = -4; dx <= 4; ++dx) {
@@ -211,19 +217,14 @@ TEST(WindowRender, SolidWorldStandsInFrontOfTheAir) {
   window.present();
 
   const Camera& camera = *t->mainCamera();
-  glm::mat4 viewProjection =
-      projectionMatrix(camera, 1280.0f / 720.0f) * viewMatrix(camera.object().transform());
-  auto pixelOf = [&](glm::vec3 world) {
-    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
-    glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * shot.width);
-    int y = static_cast<int>((0.5f - ndc.y * 0.5f) * shot.height);
-    return &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+  auto colourAt = [&](glm::vec3 world) {
+    const glm::ivec2 at = pixelOf(shot, camera, world);
+    return &shot.rgba[(static_cast<std::size_t>(at.y) * shot.width + at.x) * 4];
   };
   // Above the box along the rim: the air's own glow.
-  const std::uint8_t* air = pixelOf(rim + glm::vec3(0.0f, 12.0f, 0.0f));
+  const std::uint8_t* air = colourAt(rim + glm::vec3(0.0f, 12.0f, 0.0f));
   EXPECT_GT(int(air[2]), int(air[0]) + 20) << "no blue air beside the box";
-  const std::uint8_t* box = pixelOf(boxAt);
+  const std::uint8_t* box = colourAt(boxAt);
   EXPECT_GT(int(box[0]), 2 * (int(box[1]) + int(box[2])) + 40)
       << "the box shows " << int(box[0]) << "," << int(box[1]) << "," << int(box[2]);
 }
