@@ -108,6 +108,11 @@ const std::map<std::string, bool Options::*>& flagOptions() {
 
 }  // namespace
 
+bool usesScratchSettings(const Options& options) {
+  if (!options.settingsPath.empty()) return false;
+  return options.headless || options.autopilot || !options.inputPath.empty();
+}
+
 std::variant<Options, std::string> parseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {

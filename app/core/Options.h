@@ -26,6 +26,10 @@ struct Options {
   bool version = false;
 };
 
+// Runs that play by themselves (tests, scripted checks, demos) keep their settings in memory
+// unless --settings names a file: what they score or change never reaches the player's own file.
+bool usesScratchSettings(const Options& options);
+
 // Parses argv. On bad arguments returns the one-line message to print (exit code 2).
 // Options take their value as the next argument or after '=' (--frames=10).
 std::variant<Options, std::string> parseOptions(int argc, char** argv);

@@ -89,8 +89,12 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
       throw SessionError("--settings '" + clipped(options_.settingsPath) + "' is " + named.kind +
                          ", not a settings file");
   }
-  std::string settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
-  if (settingsPath.empty()) {
+  std::string settingsPath;
+  if (!usesScratchSettings(options_))
+    settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
+  if (usesScratchSettings(options_)) {
+    settings_ = std::make_unique<SettingsStore>();
+  } else if (settingsPath.empty()) {
     warnOnStderr("no home folder for the settings file; settings last for this run only");
     settings_ = std::make_unique<SettingsStore>();
   } else {

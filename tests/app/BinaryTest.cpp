@@ -127,3 +127,39 @@ TEST(Binary, ASignalAtGameOverEndsTheRunNormallyWithTheBestStored) {
         << text.str().substr(0, 400);
   }
 }
+
+namespace {
+
+// Every file and folder under `root`, as paths relative to it.
+std::vector<std::string> entriesUnder(const std::string& root) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    entries.push_back(std::filesystem::relative(entry.path(), root).string());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+}  // namespace
+
+// Test runs, scripted checks and demos play on settings of their own: the pilot's score never
+// becomes the player's best, and nothing of theirs lands in the player's home. Naming a file
+// with --settings is how a check keeps what it played.
+TEST(Binary, RunsThatPlayByThemselvesLeaveTheHomeUntouched) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path("home"));
+  std::ofstream(dir.path("script.txt")) << "0.1 key down Return\n0.3 key up Return\n";
+  const std::string home = "-i PATH=/usr/bin:/bin HOME='" + dir.path("home") + "'";
+  for (const std::string& args : std::vector<std::string>{
+           "--headless --autopilot --scene MainAndroid --seed 3 --frames 2400",
+           "--headless --build desktop --frames 30", "--headless --input '" + dir.path("script.txt") + "'"}) {
+    ProgramResult r = runSkyshell(args, home);
+    EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
+    EXPECT_EQ(entriesUnder(dir.path("home")), std::vector<std::string>{}) << args;
+  }
+
+  const std::string named = dir.path("named.toml");
+  ProgramResult kept = runSkyshell("--headless --build desktop --frames 30 --settings '" + named + "'", home);
+  EXPECT_EQ(kept.code, 0) << kept.err;
+  EXPECT_EQ(SettingsStore(named).getInt("setup", -1), 1);
+  EXPECT_EQ(entriesUnder(dir.path("home")), std::vector<std::string>{});
+}
