@@ -32,6 +32,10 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnCreate = true;
+  // Heard from where its object is; false plays it straight on (music).
+  bool inWorld = true;
+  // Seconds it takes to fade in when it starts and out when it goes (music between scenes).
+  float fadeSeconds = 0.0f;
 
   void play();
   void stop() { playing_ = false; }

@@ -142,6 +142,8 @@ SceneObject& musicPlayer(World& world) {
   auto& source = music.addComponent<AudioSource>();
   source.clip = "music";
   source.loop = true;
+  source.inWorld = false;
+  source.fadeSeconds = 1.2f;
   return music;
 }
 

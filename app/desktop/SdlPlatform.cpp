@@ -1,5 +1,6 @@
 #include "app/desktop/SdlPlatform.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -127,35 +128,18 @@ WindowPlace SdlPlatform::place() const {
 }
 
 bool SdlPlatform::openAudio(AudioMixer& mixer) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "skyshell: no audio (" << SDL_GetError() << "); the game runs silent" << std::endl;
+  // OpenAL Soft's own error lines would repeat ours on a machine with no sound card.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  std::string error;
+  if (!sound_.open(mixer.sampleRate(), error)) {
+    std::cerr << "skyshell: " << error << "; the game runs silent" << std::endl;
     return false;
   }
-  SDL_AudioSpec want{}, have{};
-  want.freq = mixer.sampleRate();
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &SdlPlatform::audioCallback;
-  want.userdata = &mixer;
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (audioDevice_ == 0) {
-    std::cerr << "skyshell: no audio device (" << SDL_GetError() << "); the game runs silent" << std::endl;
-    return false;
-  }
-  SDL_PauseAudioDevice(audioDevice_, 0);
+  sound_.feedInBackground(mixer);
   return true;
 }
 
-void SdlPlatform::closeAudio() {
-  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
-  audioDevice_ = 0;
-}
-
-void SdlPlatform::audioCallback(void* mixer, Uint8* stream, int bytes) {
-  static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<float*>(stream),
-                                       bytes / static_cast<int>(2 * sizeof(float)));
-}
+void SdlPlatform::closeAudio() { sound_.close(); }
 
 std::string desktopFontFile() {
   std::optional<UiFont> found = findUiFont();

@@ -9,6 +9,7 @@
 #include "app/desktop/SdlInput.h"
 #include "app/desktop/WindowPlace.h"
 #include "app/frontend/Platform.h"
+#include "app/frontend/SoundOutput.h"
 
 struct WindowConfig {
   WindowPlace place;  // size, position, fullscreen
@@ -33,7 +34,7 @@ class SdlPlatform : public Platform {
   void pumpEvents(InputSink& sink) override;
   void present() override;
   bool openAudio(AudioMixer& mixer) override;
-  bool audioOpen() const override { return audioDevice_ != 0; }
+  bool audioOpen() const override { return sound_.isOpen(); }
   void closeAudio() override;
   void vibrate() override { input_.rumble(); }
   void toggleFullscreen() override;
@@ -43,11 +44,10 @@ class SdlPlatform : public Platform {
   WindowPlace place() const;
 
  private:
-  static void audioCallback(void* mixer, Uint8* stream, int bytes);
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   SdlInput input_;
-  SDL_AudioDeviceID audioDevice_ = 0;
+  SoundOutput sound_;
   WindowPlace windowed_;
   void noteWindowed();
 };

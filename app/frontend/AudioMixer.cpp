@@ -288,9 +288,48 @@ void ClipBank::add(AudioClip clip) {
   clips_[name] = std::make_shared<const AudioClip>(std::move(clip));
 }
 
-AudioMixer::AudioMixer(int sampleRate) : bank_(sampleRate) {}
+EarGains placeSound(const Listener& listener, glm::vec3 source) {
+  constexpr float kNear = 12.0f;     // full loudness this close (the camera rides this far behind)
+  constexpr float kPanDepth = 0.8f;  // the far ear keeps a little of a sound hard to one side
+  const float a = glm::length(listener.position), b = glm::length(source);
+  float distance = glm::distance(listener.position, source);
+  if (a > 1e-3f && b > 1e-3f) {
+    const float angle = std::acos(std::clamp(glm::dot(listener.position / a, source / b), -1.0f, 1.0f));
+    const float arc = angle * 0.5f * (a + b), rise = a - b;
+    distance = std::sqrt(arc * arc + rise * rise);
+  }
+  const float loudness = kNear / std::max(distance, kNear);
+  const glm::vec3 toward = source - listener.position;
+  const float along = glm::length(toward), rightLength = glm::length(listener.right);
+  float pan = 0.0f;
+  if (along > 1e-4f && rightLength > 1e-4f)
+    pan = std::clamp(glm::dot(toward / along, listener.right / rightLength), -1.0f, 1.0f) * kPanDepth;
+  return {loudness * std::min(1.0f, 1.0f - pan), loudness * std::min(1.0f, 1.0f + pan)};
+}
 
-void AudioMixer::update(const std::vector<SourceState>& sources) {
+Limiter::Limiter(int sampleRate)
+    : release_(1.0f - std::exp(-1.0f / (0.25f * static_cast<float>(std::max(sampleRate, 1))))) {}
+
+void Limiter::run(float* stereo, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    float& left = stereo[2 * i];
+    float& right = stereo[2 * i + 1];
+    const float peak = std::max(std::abs(left), std::abs(right));
+    if (peak * gain_ > kCeiling) gain_ = kCeiling / peak;
+    left *= gain_;
+    right *= gain_;
+    gain_ += (1.0f - gain_) * release_;
+  }
+}
+
+AudioMixer::AudioMixer(int sampleRate) : bank_(sampleRate), limiter_(sampleRate) {}
+
+void AudioMixer::fadeVoice(Voice& voice, float seconds, int rate, bool in) {
+  const float step = 1.0f / std::max(seconds * static_cast<float>(rate), 1.0f);
+  voice.fadeStep = in ? step : -step;
+}
+
+void AudioMixer::update(const std::vector<SourceState>& sources, const Listener& listener) {
   // Clips are made outside the lock, so the audio thread never waits for synthesis.
   std::vector<std::shared_ptr<const AudioClip>> clips;
   clips.reserve(sources.size());
@@ -313,12 +352,47 @@ void AudioMixer::update(const std::vector<SourceState>& sources) {
     } else {
       voice.clip = clips[i];
       voice.playCount = source.playCount;
+      if (source.fadeSeconds > 0.0f) {
+        voice.fade = 0.0f;
+        fadeVoice(voice, source.fadeSeconds, sampleRate(), true);
+      }
     }
-    voice.volume = std::max(source.volume, 0.0f);
+    const EarGains place =
+        source.placed && listener.present ? placeSound(listener, source.position) : EarGains{};
+    const float volume = std::max(source.volume, 0.0f);
+    voice.gains = {place.left * volume, place.right * volume};
     voice.loop = source.loop;
+    voice.fadeSeconds = source.fadeSeconds;
     next.emplace(source.key, std::move(voice));
   }
+  // A source that went with a fade time (the music of the scene just left) fades out.
+  for (auto& [key, voice] : voices_) {
+    if (next.count(key) || voice.fadeSeconds <= 0.0f || voice.ended || !voice.clip) continue;
+    fadeVoice(voice, voice.fadeSeconds, sampleRate(), false);
+    fading_.push_back(std::move(voice));
+  }
   voices_ = std::move(next);
+}
+
+bool AudioMixer::mixVoice(Voice& voice, float* out, int frames) {
+  const std::vector<float>& samples = voice.clip->samples;
+  const EarGains from = voice.applied.left < 0.0f ? voice.gains : voice.applied;
+  for (int i = 0; i < frames; ++i) {
+    if (voice.position >= samples.size()) {
+      if (!voice.loop) return true;
+      voice.position = 0;
+    }
+    const float along = static_cast<float>(i + 1) / static_cast<float>(frames);
+    if (voice.fadeStep != 0.0f) {
+      voice.fade = std::clamp(voice.fade + voice.fadeStep, 0.0f, 1.0f);
+      if (voice.fade >= 1.0f) voice.fadeStep = 0.0f;
+    }
+    const float s = samples[voice.position++] * voice.fade;
+    out[2 * i] += s * (from.left + (voice.gains.left - from.left) * along);
+    out[2 * i + 1] += s * (from.right + (voice.gains.right - from.right) * along);
+  }
+  voice.applied = voice.gains;
+  return false;
 }
 
 void AudioMixer::mix(float* out, int frames) {
@@ -326,25 +400,16 @@ void AudioMixer::mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   for (auto& [key, voice] : voices_) {
     if (voice.ended || !voice.clip || voice.clip->samples.empty()) continue;
-    const std::vector<float>& samples = voice.clip->samples;
-    float from = voice.appliedVolume < 0.0f ? voice.volume : voice.appliedVolume;
-    for (int i = 0; i < frames; ++i) {
-      if (voice.position >= samples.size()) {
-        if (!voice.loop) {
-          voice.ended = true;
-          finished_.push_back({key, voice.playCount});
-          break;
-        }
-        voice.position = 0;
-      }
-      float volume = from + (voice.volume - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
-      float s = samples[voice.position++] * volume;
-      out[2 * i] += s;
-      out[2 * i + 1] += s;
+    if (mixVoice(voice, out, frames)) {
+      voice.ended = true;
+      finished_.push_back({key, voice.playCount});
     }
-    voice.appliedVolume = voice.volume;
   }
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  std::erase_if(fading_, [&](Voice& voice) {
+    if (voice.clip->samples.empty()) return true;
+    return mixVoice(voice, out, frames) || voice.fade <= 0.0f;
+  });
+  limiter_.run(out, frames);
 }
 
 std::vector<AudioMixer::Finished> AudioMixer::takeFinished() {
@@ -356,7 +421,7 @@ std::vector<AudioMixer::Finished> AudioMixer::takeFinished() {
 
 std::size_t AudioMixer::voiceCount() const {
   std::lock_guard lock(mutex_);
-  return voices_.size();
+  return voices_.size() + fading_.size();
 }
 
 std::vector<SourceState> collectSources(const World& world) {
@@ -369,10 +434,18 @@ std::vector<SourceState> collectSources(const World& world) {
       auto* source = dynamic_cast<AudioSource*>(components[i].get());
       if (!source || !source->enabled) continue;
       states.push_back({sourceKey(*object, i), source->clip, source->volume, source->loop,
-                        source->isPlaying(), source->playCount()});
+                        source->isPlaying(), source->playCount(), source->inWorld,
+                        object->transform().position(), source->fadeSeconds});
     }
   }
   return states;
+}
+
+Listener listenerOf(const World& world) {
+  Ref<Camera> camera = world.mainCamera();
+  if (!camera) return {};
+  const Transform& at = camera->transform();
+  return {true, at.position(), at.right()};
 }
 
 void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished) {

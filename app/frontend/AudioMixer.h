@@ -1,9 +1,12 @@
 #pragma once
 // The game's sounds: clips synthesised at start (no sound files) and a mixer that plays every
-// playing audio source at its volume. The main thread tells the mixer what the sources say
-// once a frame; the audio device's thread pulls mixed samples.
+// playing audio source at its volume, placed where it is heard from: panned by its side of the
+// listener and quieter with its distance over the planet. A limiter keeps the sum in range. The
+// main thread tells the mixer what the sources say once a frame; the sound output pulls mixed
+// samples.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +65,42 @@ struct SourceState {
   bool loop = false;
   bool playing = false;
   unsigned playCount = 0;
+  // Placed sources are heard from their world position; the rest (music) straight on.
+  bool placed = false;
+  glm::vec3 position{0.0f};
+  // Seconds a voice takes to fade in when it starts and out when its source goes (music between
+  // scenes); 0 starts and stops at once.
+  float fadeSeconds = 0.0f;
+};
+
+// Where the sounds are heard from: the main camera, its right axis telling left from right.
+struct Listener {
+  bool present = false;
+  glm::vec3 position{0.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};
+};
+
+// A placed source's gain in each ear.
+struct EarGains {
+  float left = 1.0f;
+  float right = 1.0f;
+};
+// Distance is measured round the planet (centred on the origin), as the sound would travel over
+// its surface, so a plane on the far side is faint even when the straight line is short.
+EarGains placeSound(const Listener& listener, glm::vec3 source);
+
+// Keeps the mix under its ceiling without the buzz of a hard clip: a loud peak turns the gain down
+// at once and the gain comes back over a fraction of a second.
+class Limiter {
+ public:
+  static constexpr float kCeiling = 0.95f;
+  explicit Limiter(int sampleRate);
+  void run(float* stereo, int frames);
+  float gain() const { return gain_; }
+
+ private:
+  float gain_ = 1.0f;
+  float release_;  // per sample, towards 1
 };
 
 class AudioMixer {
@@ -69,9 +108,10 @@ class AudioMixer {
   explicit AudioMixer(int sampleRate);
 
   // Main thread: the state of every source. A new play count restarts a voice; sources not
-  // listed or not playing fall silent. Volumes apply from the next mixed block.
-  void update(const std::vector<SourceState>& sources);
-  // Audio thread: writes `frames` interleaved stereo samples, clipped to [-1, 1].
+  // listed or not playing fall silent (or fade, by their fade time). Volumes and places apply
+  // from the next mixed block.
+  void update(const std::vector<SourceState>& sources, const Listener& listener = {});
+  // Audio thread: writes `frames` interleaved stereo samples, limited to the ceiling.
   void mix(float* out, int frames);
   // Main thread: sources whose non-looping clip has ended (key and the play count it ended on).
   struct Finished {
@@ -88,13 +128,21 @@ class AudioMixer {
   struct Voice {
     std::shared_ptr<const AudioClip> clip;
     std::size_t position = 0;
-    float volume = 1.0f;
-    float appliedVolume = -1.0f;  // volume at the end of the last block (for a click-free change)
+    EarGains gains;                  // volume times place
+    EarGains applied{-1.0f, -1.0f};  // gains at the end of the last block (for a click-free change)
     bool loop = false;
     unsigned playCount = 0;
     bool ended = false;
+    float fade = 1.0f;      // 0 silent .. 1 full
+    float fadeStep = 0.0f;  // per sample; negative while fading out
+    float fadeSeconds = 0.0f;
   };
+  // Adds a voice's next `frames` to the mix; true when a clip that does not loop has ended.
+  bool mixVoice(Voice& voice, float* out, int frames);
+  static void fadeVoice(Voice& voice, float seconds, int rate, bool in);
   ClipBank bank_;
+  Limiter limiter_;
+  std::vector<Voice> fading_;  // voices whose source went, fading out
   mutable std::mutex mutex_;
   std::map<std::uint64_t, Voice> voices_;
   std::vector<Finished> finished_;
@@ -103,4 +151,6 @@ class AudioMixer {
 // Reads every audio source of the world into states (active objects only), and stops the
 // sources whose clip the mixer says has ended.
 std::vector<SourceState> collectSources(const World& world);
+// The world's main camera as the listener; absent without one.
+Listener listenerOf(const World& world);
 void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished);

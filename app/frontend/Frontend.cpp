@@ -107,7 +107,7 @@ void Frontend::afterWorld(World& world, float realDelta) {
   const bool muted = !focused_ && option_keys::isOn(settings, option_keys::muteInactive);
   const float master = muted ? 0.0f : option_keys::masterVolume.read(settings);
   for (SourceState& source : sources) source.volume *= master;
-  mixer_.update(sources);
+  mixer_.update(sources, listenerOf(world));
   if (platform_.audioOpen()) {
     platform_.feedAudio(mixer_);
     return;

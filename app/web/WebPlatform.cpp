@@ -1,7 +1,5 @@
 #include "app/web/WebPlatform.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <map>
 
 #include "app/frontend/AudioMixer.h"
+#include "app/frontend/SoundOutput.h"
 #include "app/render/Gl.h"
 
 namespace {
@@ -23,70 +22,6 @@ constexpr double kMaxPixelRatio = 2.0;
 constexpr double kMaxPixels = 1920.0 * 1080.0;
 
 }  // namespace
-
-// Sound fed to OpenAL (over Web Audio) a few blocks ahead of the player.
-class WebAudio {
- public:
-  static constexpr int kBlocks = 6, kFrames = 1024;
-
-  bool open(int sampleRate) {
-    rate_ = sampleRate;
-    device_ = alcOpenDevice(nullptr);
-    if (!device_) return false;
-    context_ = alcCreateContext(device_, nullptr);
-    if (!context_ || !alcMakeContextCurrent(context_)) return false;
-    alGenSources(1, &source_);
-    alGenBuffers(kBlocks, buffers_);
-    return alGetError() == AL_NO_ERROR;
-  }
-  ~WebAudio() {
-    if (source_) alDeleteSources(1, &source_);
-    if (buffers_[0]) alDeleteBuffers(kBlocks, buffers_);
-    alcMakeContextCurrent(nullptr);
-    if (context_) alcDestroyContext(context_);
-    if (device_) alcCloseDevice(device_);
-  }
-  // Refills the blocks the player has finished and keeps it playing.
-  void feed(AudioMixer& mixer) {
-    if (!primed_) {
-      for (ALuint buffer : buffers_) fill(mixer, buffer);
-      alSourceQueueBuffers(source_, kBlocks, buffers_);
-      primed_ = true;
-    } else {
-      ALint done = 0;
-      alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
-      while (done-- > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
-        fill(mixer, buffer);
-        alSourceQueueBuffers(source_, 1, &buffer);
-      }
-    }
-    ALint state = 0;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    // A page in the background stops being fed; it starts again when it comes back.
-    if (state != AL_PLAYING) alSourcePlay(source_);
-  }
-
- private:
-  void fill(AudioMixer& mixer, ALuint buffer) {
-    mixed_.resize(kFrames * 2);
-    mixer.mix(mixed_.data(), kFrames);
-    samples_.resize(mixed_.size());
-    for (std::size_t i = 0; i < mixed_.size(); ++i)
-      samples_[i] = static_cast<ALshort>(std::lround(std::clamp(mixed_[i], -1.0f, 1.0f) * 32767.0f));
-    alBufferData(buffer, AL_FORMAT_STEREO16, samples_.data(),
-                 static_cast<ALsizei>(samples_.size() * sizeof(ALshort)), rate_);
-  }
-  int rate_ = 48000;
-  ALCdevice* device_ = nullptr;
-  ALCcontext* context_ = nullptr;
-  ALuint source_ = 0;
-  ALuint buffers_[kBlocks] = {};
-  bool primed_ = false;
-  std::vector<float> mixed_;
-  std::vector<ALshort> samples_;
-};
 
 std::optional<Key> keyFromDomCode(const std::string& code) {
   if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
@@ -287,8 +222,9 @@ void WebPlatform::pollGamepad() {
 
 void WebPlatform::userGesture() {
   if (!mixer_ || audio_) return;
-  audio_ = new WebAudio;
-  if (!audio_->open(mixer_->sampleRate())) {
+  audio_ = new SoundOutput;
+  std::string error;
+  if (!audio_->open(mixer_->sampleRate(), error)) {
     std::cerr << "skyshell: no sound in this browser; the game runs silent" << std::endl;
     mixer_ = nullptr;
   }

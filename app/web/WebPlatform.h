@@ -14,7 +14,7 @@
 #include "app/frontend/InputEvents.h"
 #include "app/frontend/Platform.h"
 
-class WebAudio;
+class SoundOutput;
 
 class WebPlatform : public Platform {
  public:
@@ -66,7 +66,7 @@ class WebPlatform : public Platform {
   bool padConnected_ = false;
   bool padButtons_[4] = {};
   AudioMixer* mixer_ = nullptr;
-  WebAudio* audio_ = nullptr;
+  SoundOutput* audio_ = nullptr;
   std::string settingsFile_;
   std::function<void()> saveSettings_;
   long long settingsStamp_ = -1;

@@ -1,4 +1,5 @@
-// The mixer's sums, clipping, volume changes, loops and the end of a clip.
+// The mixer's sums, its limiter, volume changes, loops, fades, where a placed source is heard, and
+// the end of a clip.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST_F(MixerTest, SumsPlayingSourcesAtTheirVolumesAndClips) {
       {{}, 0.0f},
       {{playing(1, "a", 1.0f)}, 0.3f},
       {{playing(1, "a", 1.0f), playing(2, "b", 0.5f)}, 0.55f},
-      {{playing(1, "b", 1.0f), playing(2, "b", 1.0f), playing(3, "b", 1.0f)}, 1.0f},  // clipped
+      {{playing(1, "b", 1.0f), playing(2, "b", 1.0f), playing(3, "b", 1.0f)}, Limiter::kCeiling},  // limited
       {{playing(1, "b", 0.0f)}, 0.0f},
       {{{1, "a", 1.0f, false, false, 1}}, 0.0f},  // not playing
   };
@@ -65,10 +66,30 @@ TEST_F(MixerTest, SumsPlayingSourcesAtTheirVolumesAndClips) {
   }
 }
 
-TEST_F(MixerTest, NegativeSumsClipToMinusOne) {
-  mixer.clips().add(constant("low", -0.7f, 1000));
-  mixer.update({playing(1, "low", 1.0f), playing(2, "low", 1.0f)});
-  EXPECT_FLOAT_EQ(mixBlock(), -1.0f);
+TEST_F(MixerTest, LimiterHoldsLoudSumsUnderTheCeilingAndLetsGoAfter) {
+  // A tone, not a constant: a hard clip would flatten its tops, the limiter keeps its shape.
+  AudioClip tone{"tone", std::vector<float>(4000)};
+  for (std::size_t i = 0; i < tone.samples.size(); ++i)
+    tone.samples[i] = 0.7f * static_cast<float>(std::sin(static_cast<double>(i) * 0.3));
+  mixer.clips().add(tone);
+  mixer.update({playing(1, "tone", 1.0f), playing(2, "tone", 1.0f), playing(3, "tone", 1.0f, false, 1)});
+  std::vector<float> loud(2 * 2000);
+  mixer.mix(loud.data(), 2000);
+  float peak = 0.0f;
+  for (float s : loud) peak = std::max(peak, std::abs(s));
+  EXPECT_LE(peak, Limiter::kCeiling + 1e-6f);
+  EXPECT_GT(peak, 0.9f);
+  // Past the first peak the gain holds steady, so the wave keeps its shape: no run of samples
+  // pinned at the ceiling as a clip would leave.
+  int pinned = 0;
+  for (std::size_t i = 200; i + 2 < loud.size(); i += 2)
+    pinned +=
+        std::abs(loud[i]) > Limiter::kCeiling - 1e-4f && std::abs(loud[i + 2]) > Limiter::kCeiling - 1e-4f;
+  EXPECT_EQ(pinned, 0);
+  // Quiet again: the gain comes back to full within two seconds.
+  mixer.update({playing(4, "a", 0.5f, true)});
+  for (int i = 0; i < kRate / 50; ++i) mixBlock();
+  EXPECT_NEAR(mixBlock(), 0.15f, 1e-3f);
 }
 
 TEST_F(MixerTest, VolumeChangeIsHeardInTheNextBlock) {
@@ -105,6 +126,82 @@ TEST_F(MixerTest, NewPlayCountRestartsAndUnlistedSourcesFallSilent) {
   mixer.update({});
   EXPECT_NEAR(mixBlock(), 0.0f, 1e-6f);
   EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+TEST_F(MixerTest, AFadingSourceComesInAndGoesOutGently) {
+  SourceState music = playing(1, "b", 1.0f, true);
+  music.fadeSeconds = 0.1f;  // 800 frames at this rate
+  mixer.update({music});
+  float first = mixBlock();
+  EXPECT_LT(first, 0.1f) << "starts low";
+  for (int i = 0; i < 8; ++i) mixBlock();
+  EXPECT_NEAR(mixBlock(), 0.5f, 1e-5f) << "full once faded in";
+  // The scene ends: the music is not cut but fades over its time, then the voice goes.
+  mixer.update({});
+  float going = mixBlock();
+  EXPECT_GT(going, 0.3f);
+  EXPECT_LT(going, 0.5f);
+  for (int i = 0; i < 8; ++i) mixBlock();
+  EXPECT_NEAR(mixBlock(), 0.0f, 1e-6f);
+  EXPECT_EQ(mixer.voiceCount(), 0u);
+}
+
+// A source is heard from its side of the listener, louder near than far, and measured round the
+// planet: one on the far side is faint even though the straight line through the planet is short.
+TEST(Placing, SourcesAreHeardFromTheirSideAndFadeWithDistanceOverThePlanet) {
+  const Listener listener{true, {0.0f, 50.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    bool louderLeft, louderRight;
+  };
+  const Case cases[] = {
+      {"left", {-8.0f, 50.0f, 0.0f}, true, false},
+      {"right", {8.0f, 50.0f, 0.0f}, false, true},
+      {"ahead", {0.0f, 50.0f, 8.0f}, false, false},
+  };
+  for (const Case& c : cases) {
+    EarGains ears = placeSound(listener, c.at);
+    EXPECT_EQ(ears.left > ears.right + 0.1f, c.louderLeft) << c.what;
+    EXPECT_EQ(ears.right > ears.left + 0.1f, c.louderRight) << c.what;
+    EXPECT_FLOAT_EQ(std::max(ears.left, ears.right), 1.0f) << c.what << " is near";
+  }
+  EarGains near = placeSound(listener, {0.0f, 50.0f, 20.0f});
+  EarGains far = placeSound(listener, {0.0f, 50.0f, 40.0f});
+  EXPECT_GT(near.left, far.left * 1.5f);
+  // The far side of the planet: 100 units through it, about 157 round it.
+  EarGains opposite = placeSound(listener, {0.0f, -50.0f, 0.0f});
+  EXPECT_NEAR(opposite.left, 12.0f / (50.0f * 3.14159265f), 0.01f);
+}
+
+// The whole road: a plane firing to the craft's left in a world with a camera is louder in the
+// left channel of the mix; the music, not placed, stays even.
+TEST(Placing, ASourceToTheCraftsLeftPlaysLouderOnTheLeft) {
+  TestWorld t;
+  t.build([&](World& w) {
+    SceneObject& camera = w.createObject("Camera");
+    camera.setTag("MainCamera");
+    camera.addComponent<Camera>();
+    camera.transform().setPosition({0.0f, 52.0f, -8.0f});
+    SceneObject& shot = w.createObject("Shot");
+    shot.transform().setPosition({-10.0f, 50.0f, 0.0f});
+    auto& fire = shot.addComponent<AudioSource>();
+    fire.clip = "a";
+  });
+  t.frame();
+  AudioMixer mixer(kRate);
+  mixer.clips().add(constant("a", 0.3f, 1000));
+  mixer.update(collectSources(t.world()), listenerOf(t.world()));
+  std::vector<float> block(200);
+  mixer.mix(block.data(), 100);
+  EXPECT_GT(block[0], block[1] * 2.0f) << "left " << block[0] << ", right " << block[1];
+  EXPECT_GT(block[1], 0.0f) << "the far ear still hears it";
+
+  SourceState music = playing(9, "a", 1.0f, true);
+  music.position = {-10.0f, 50.0f, 0.0f};  // placed false: where it is does not matter
+  mixer.update({music}, listenerOf(t.world()));
+  mixer.mix(block.data(), 100);
+  EXPECT_FLOAT_EQ(block[198], block[199]);
 }
 
 TEST(Clips, SynthesisedClipsStayInRangeAndUnknownNamesBlip) {
