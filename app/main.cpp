@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << "skyshell: " << *error << std::endl;
     return 2;
   }
-  const Options& options = std::get<Options>(parsed);
+  Options& options = std::get<Options>(parsed);
   if (options.help) {
     std::cout << usageText();
     return 0;
@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
   }
 #endif
 
+#ifdef SKYSHELL_RUN_WINDOW
+  settleBuild(options, !options.headless);
+#else
+  settleBuild(options, false);
+#endif
   catchStopSignals();
   try {
     Session session(options);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/Files.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
          auto build = buildFromName(v);
          if (!build) return "--build takes touch or desktop, not '" + clipped(v) + "'";
          o.build = *build;
+         o.buildNamed = true;
          return {};
        }},
       {"--scene",
@@ -108,6 +110,18 @@ const std::map<std::string, bool Options::*>& flagOptions() {
 
 }  // namespace
 
+void settleBuild(Options& options, bool desktopDevice) {
+  if (options.buildNamed) return;
+  options.build = desktopDevice ? BuildKind::Desktop : BuildKind::Touch;
+  auto hasScene = [&](BuildKind build) {
+    for (const SceneEntry& entry : sceneList(build))
+      if (entry.name == options.scene) return true;
+    return false;
+  };
+  const BuildKind other = options.build == BuildKind::Touch ? BuildKind::Desktop : BuildKind::Touch;
+  if (!options.scene.empty() && !hasScene(options.build) && hasScene(other)) options.build = other;
+}
+
 bool usesScratchSettings(const Options& options) {
   if (!options.settingsPath.empty()) return false;
   return options.headless || options.autopilot || !options.inputPath.empty();
@@ -149,7 +163,8 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
 std::string usageText() {
   return "usage: skyshell [options]\n"
          "\n"
-         "  --build touch|desktop  which build's scenes (default touch)\n"
+         "  --build touch|desktop  which build's scenes (default: desktop in a window, touch on a\n"
+         "                         touch screen and headless; a scene only one build has picks it)\n"
          "  --scene NAME|INDEX     first scene (default build index 0)\n"
          "  --headless             no window and no audio device\n"
          "  --frames N             stop after N frames\n"

@@ -10,7 +10,8 @@
 
 struct Options {
   BuildKind build = BuildKind::Touch;
-  std::string scene;  // name or build index as typed; empty: index 0
+  bool buildNamed = false;  // --build was given; else settleBuild chooses
+  std::string scene;        // name or build index as typed; empty: index 0
   bool headless = false;
   std::optional<std::uint64_t> frames;
   float dt = 1.0f / 60.0f;
@@ -25,6 +26,11 @@ struct Options {
   bool help = false;
   bool version = false;
 };
+
+// The build of a run without --build: the one that has the scene --scene names when only one
+// build has it, else the desktop build on a desktop device (a native window, or a browser with
+// no touch screen) and the touch build elsewhere (phones and headless runs).
+void settleBuild(Options& options, bool desktopDevice);
 
 // Runs that play by themselves (tests, scripted checks, demos) keep their settings in memory
 // unless --settings names a file: what they score or change never reaches the player's own file.

@@ -33,6 +33,32 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.log || o.autopilot || o.help || o.version);
 }
 
+// A window on a computer, or a browser without a touch screen, opens the keyboard build; a scene only one
+// build has picks that build;
+// --build always wins.
+TEST(Options, TheBuildWithoutBuildFollowsTheWindowAndTheScene) {
+  struct Case {
+    std::vector<std::string> args;
+    bool desktopDevice;
+    BuildKind build;
+  };
+  const std::vector<Case> cases = {
+      {{}, true, BuildKind::Desktop},
+      {{}, false, BuildKind::Touch},
+      {{"--scene", "2"}, true, BuildKind::Desktop},
+      {{"--scene", "SplitScreen"}, false, BuildKind::Touch},
+      {{"--scene", "Race_Game_Android"}, true, BuildKind::Touch},
+      {{"--scene", "Race_Game"}, false, BuildKind::Desktop},
+      {{"--build", "touch"}, true, BuildKind::Touch},
+      {{"--build", "touch", "--scene", "Main"}, true, BuildKind::Touch},  // refused later, as asked
+  };
+  for (const Case& c : cases) {
+    Options o = parsed(c.args);
+    settleBuild(o, c.desktopDevice);
+    EXPECT_EQ(o.build, c.build) << testing::PrintToString(c.args) << " desktop device " << c.desktopDevice;
+  }
+}
+
 TEST(Options, EveryOptionIsRead) {
   Options o = parsed({"--build",
                       "desktop",
