@@ -61,9 +61,19 @@ class MeshRenderer : public Component {
   float emissive = 0.0f;  // 0: lit by the sun and lights; 1: glows on its own
 };
 
-// Phone vibration; gamepad rumble in window builds, counted headless.
+// Phone vibration (gamepad rumble in window builds, counted headless), and what the device the
+// game runs on offers, as the front end finds it: headless runs are a desktop with keys.
 class Device {
  public:
+  // A touch screen and no keyboard seen yet: the menus leave out what only keys, a mouse or a
+  // window can use. The first key the player presses shows it all.
+  bool touchOnly() const { return touchScreen_ && !keyboardSeen_; }
+  void setTouchScreen(bool touchScreen) { touchScreen_ = touchScreen; }
+  void noteKeyboard() { keyboardSeen_ = true; }
+  // Whether the game may offer to quit (a browser page has nothing to quit to).
+  bool quitOffered() const { return quitOffered_; }
+  void setQuitOffered(bool offered) { quitOffered_ = offered; }
+
   void vibrate() { ++vibrations_; }
   unsigned vibrations() const { return vibrations_; }
   // Taken by the front end each frame.
@@ -76,4 +86,7 @@ class Device {
  private:
   unsigned vibrations_ = 0;
   unsigned reported_ = 0;
+  bool touchScreen_ = false;
+  bool keyboardSeen_ = false;
+  bool quitOffered_ = true;
 };

@@ -20,6 +20,30 @@ void DisplayOptions::onFrame() {
   frameTimesText->text = onOff(isOn(store, frameTimes));
   shakeText->text = isOn(store, reducedShake) ? "Reduced" : "Full";
   muteInactiveText->text = onOff(isOn(store, muteInactive));
+  // A key pressed on a phone shows the window's rows as well.
+  const bool touchOnly = world().device().touchOnly();
+  if (laidOutTouchOnly_ != touchOnly) layRowsOut(touchOnly);
+}
+
+void DisplayOptions::layRowsOut(bool touchOnly) {
+  RectTransform& panel = *rowsPanel;
+  if (!laidOutTouchOnly_) {
+    panelTop_ = panel.anchoredPosition.y + panel.sizeDelta.y / 2.0f;
+    panelPadding_ = panel.sizeDelta.y - rowHeight * static_cast<float>(rows.size());
+  }
+  laidOutTouchOnly_ = touchOnly;
+  int shown = 0;
+  for (const Row& row : rows) shown += row.windowOnly && touchOnly ? 0 : 1;
+  panel.sizeDelta.y = rowHeight * static_cast<float>(shown) + panelPadding_;
+  panel.anchoredPosition.y = panelTop_ - panel.sizeDelta.y / 2.0f;
+  float y = panelTop_ - panelPadding_ / 2.0f - rowHeight / 2.0f;
+  for (const Row& row : rows) {
+    const bool visible = !(row.windowOnly && touchOnly);
+    row.holder->object().setActive(visible);
+    if (!visible) continue;
+    row.holder->anchoredPosition.y = y - panel.anchoredPosition.y;
+    y -= rowHeight;
+  }
 }
 
 void DisplayOptions::fullscreenButtonFunction() { flipAndStore(option_keys::windowFullscreen); }

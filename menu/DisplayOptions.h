@@ -3,6 +3,9 @@
 // frame-time overlay, a gentler camera shake, silence while the window is not in use and the
 // master volume. Each is stored at once; the window applies what the store says.
 
+#include <optional>
+#include <vector>
+
 #include "engine/World.h"
 #include "menu/StoredSettings.h"
 
@@ -15,6 +18,16 @@ class DisplayOptions : public Behaviour {
   Ref<TextLabel> shakeText;
   Ref<TextLabel> muteInactiveText;
   Ref<Slider> masterVolumeSlider;
+  // The switches' rows, top to bottom, each a caption and its button. The rows only a window has
+  // (fullscreen, v-sync) are left out on a touch-only device, and the rows under them move up.
+  struct Row {
+    Ref<RectTransform> holder;
+    bool windowOnly = false;
+  };
+  std::vector<Row> rows;
+  // The panel behind the rows: its top edge stays, it shrinks to the rows shown.
+  Ref<RectTransform> rowsPanel;
+  float rowHeight = 0.0f;
 
   void onStart() override;
   // The labels follow the store, which F11 and F3 change as well.
@@ -29,4 +42,7 @@ class DisplayOptions : public Behaviour {
 
  private:
   void flipAndStore(const StoredKey<int>& key);
+  void layRowsOut(bool touchOnly);
+  std::optional<bool> laidOutTouchOnly_;
+  float panelTop_ = 0.0f, panelPadding_ = 0.0f;
 };

@@ -174,6 +174,7 @@ void MenuManager::onStart() {
   controlsNow = false;
   setShownIfThere(extrasPage, false);
   setShownIfThere(controlsPage, false);
+  setShownIfThere(touchControlsPage, false);
   setShownIfThere(controlsButton, false);
   setShownIfThere(displayOptions, false);
   resetNavigation();
@@ -183,6 +184,8 @@ void MenuManager::onStart() {
   hide(sfxStatusButton);
 
   settings_keys::setup.write(store, 1);
+  // A browser page has nothing to quit to: the title menu goes without the button.
+  quitButton->setActive(quitButton->activeSelf() && world().device().quitOffered());
 
   const int vibrate = settings_keys::ExplosionVibrate.read(store);
   labelOf(explosionVibrateButton).text = vibrationText(vibrate == 0);
@@ -239,7 +242,8 @@ void MenuManager::returnButtonFunction() {
 void MenuManager::controlsButtonFunction() {
   showSettingsControls(false);
   controlsNow = true;
-  setShownIfThere(controlsPage, true);
+  const bool touchOnly = world().device().touchOnly() && touchControlsPage;
+  setShownIfThere(touchOnly ? touchControlsPage : controlsPage, true);
 }
 
 void MenuManager::closeControlsPage() {
@@ -247,6 +251,7 @@ void MenuManager::closeControlsPage() {
   if (!controlsPage) return;
   if (Ref<ControlsPage> page = controlsPage->getComponent<ControlsPage>()) page->close();
   hide(controlsPage);
+  setShownIfThere(touchControlsPage, false);
 }
 
 void MenuManager::showSettingsControls(bool shown) {
@@ -285,13 +290,18 @@ void MenuManager::hideForFlight() {
 }
 
 void MenuManager::endPages() {
-  if (extrasNow) setShownIfThere(extrasPage, true);
+  if (extrasNow) {
+    setShownIfThere(extrasPage, true);
+    const bool keys = !world().device().touchOnly();
+    setShownIfThere(splitScreenButton, keys);
+    setShownIfThere(prototypeButton, keys);
+  }
   showSettingsControls(settingsNow);
 }
 
 void MenuManager::showTitleMenu() {
   StationMenu::showTitleMenu();
-  show(quitButton);
+  quitButton->setActive(world().device().quitOffered());
   show(titleImage);
   setShownIfThere(extrasButton, true);
 }
@@ -399,6 +409,9 @@ void MenuManager::sceneFields(FieldTable& fields) const {
       .optional("extrasPage", extrasPage)
       .optional("controlsButton", controlsButton)
       .optional("controlsPage", controlsPage)
+      .optional("touchControlsPage", touchControlsPage)
+      .optional("splitScreenButton", splitScreenButton)
+      .optional("prototypeButton", prototypeButton)
       .optional("displayOptions", displayOptions);
 }
 

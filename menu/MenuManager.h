@@ -80,10 +80,17 @@ class MenuManager : public StationMenu {
   Ref<SceneObject> extrasButton;
   Ref<SceneObject> extrasPage;
   bool extrasNow = false;
+  // The side scenes only keys can play (split screen, the key quiz): left off the extras page on a
+  // touch-only device.
+  Ref<SceneObject> splitScreenButton;
+  Ref<SceneObject> prototypeButton;
   // The settings page's button to the controls page, which takes the page's place without a
   // camera flight (as the hints picture does); the return button leads back to the settings.
   Ref<SceneObject> controlsButton;
   Ref<SceneObject> controlsPage;
+  // What the controls button shows on a touch-only device: the on-screen controls and the stick's
+  // choice, in place of keys and pad buttons.
+  Ref<SceneObject> touchControlsPage;
   bool controlsNow = false;
   // The display and comfort choices, shown with the settings page's other controls.
   Ref<SceneObject> displayOptions;

@@ -1,5 +1,6 @@
 #include "scenes/MenuScenes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/Billboard.h"
@@ -269,27 +270,34 @@ void displayOptions(World& world, SceneObject& ui, MenuManager& menu) {
     const char* caption;
     Ref<TextLabel> DisplayOptions::*text;
     void (DisplayOptions::*operation)();
+    bool windowOnly;
   };
   const Switch switches[] = {
       {"fullscreenButton", "Display", &DisplayOptions::fullscreenText,
-       &DisplayOptions::fullscreenButtonFunction},
-      {"vsyncButton", "V-sync", &DisplayOptions::vsyncText, &DisplayOptions::vsyncButtonFunction},
+       &DisplayOptions::fullscreenButtonFunction, true},
+      {"vsyncButton", "V-sync", &DisplayOptions::vsyncText, &DisplayOptions::vsyncButtonFunction, true},
       {"frameTimesButton", "Frame times", &DisplayOptions::frameTimesText,
-       &DisplayOptions::frameTimesButtonFunction},
-      {"shakeButton", "Camera shake", &DisplayOptions::shakeText, &DisplayOptions::shakeButtonFunction},
+       &DisplayOptions::frameTimesButtonFunction, false},
+      {"shakeButton", "Camera shake", &DisplayOptions::shakeText, &DisplayOptions::shakeButtonFunction,
+       false},
       {"muteInactiveButton", "Mute when inactive", &DisplayOptions::muteInactiveText,
-       &DisplayOptions::muteInactiveButtonFunction},
+       &DisplayOptions::muteInactiveButtonFunction, false},
   };
   // The switches on a panel of their own, a caption and a button a row.
   const glm::vec2 middle{kOptionColumn, kFirstOptionRow + kOptionRowStep * 2.0f};
   SceneObject& board = panel(world, holder, "displayOptionsPanel", middle, {880.0f, 780.0f});
+  options.rowsPanel = board.getComponent<RectTransform>();
+  options.rowHeight = -kOptionRowStep;
   float y = kFirstOptionRow - middle.y;
   for (const Switch& option : switches) {
-    label(world, board, std::string(option.name) + "Caption", anchor::middle, {-170.0f, y}, {460.0f, 100.0f},
+    SceneObject& row = widget(world, board, std::string(option.name) + "Row", anchor::middle, {0.0f, y},
+                              {880.0f, kOptionButtonSize.y});
+    label(world, row, std::string(option.name) + "Caption", anchor::middle, {-170.0f, 0.0f}, {460.0f, 100.0f},
           option.caption, 40.0f, TextAlign::Left);
-    Button& flip = button(world, board, option.name, anchor::middle, {240.0f, y}, kOptionButtonSize, "",
+    Button& flip = button(world, row, option.name, anchor::middle, {240.0f, 0.0f}, kOptionButtonSize, "",
                           call(options, option.operation));
     options.*option.text = Ref<TextLabel>(*flip.object().getComponentInChildren<TextLabel>());
+    options.rows.push_back({row.getComponent<RectTransform>(), option.windowOnly});
     y += kOptionRowStep;
   }
   menu.displayOptions = Ref<SceneObject>(holder);
@@ -366,6 +374,78 @@ void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   page.setActive(false);
 }
 
+// The controls page of a touch-only device: a small picture of the play screen with its stick
+// and buttons where a game puts them, and what each does beside it.
+constexpr glm::vec2 kTouchScreenPicture{800.0f, 450.0f};  // the 1920 x 1080 canvas at 5/12
+constexpr float kPictureScale = kTouchScreenPicture.x / 1920.0f;
+constexpr glm::vec2 kTouchPicturePlace{-330.0f, -10.0f};
+constexpr float kTouchLegendColumn = 440.0f;
+constexpr float kTouchLegendTop = 250.0f;
+constexpr float kTouchLegendStep = -120.0f;
+
+void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
+  SceneObject& page = panel(world, ui, "touchControlsPage", kControlsPagePlace, kControlsPageSize);
+  label(world, page, "touchControlsTitle", anchor::top, {0.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
+        TextAlign::Centre, palette::gold);
+  Image& screen = image(world, page, "touchScreenPicture", anchor::middle, kTouchPicturePlace,
+                        kTouchScreenPicture, {0.02f, 0.03f, 0.08f, 0.95f}, "", true);
+  // Each control as a game places it (anchored at the screen's corners, sizes to scale).
+  struct Shown {
+    const char* name;
+    const char* word;
+    glm::vec2 corner;
+    glm::vec2 place;  // the control's centre from that corner, in canvas units
+    float size;
+    Colour colour;
+  };
+  const Shown controls[] = {
+      {"touchStickPicture", "STICK", anchor::bottomLeft, {280.0f, 280.0f}, 340.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
+      {"touchFirePicture",
+       "FIRE",
+       anchor::bottomRight,
+       {-220.0f, 210.0f},
+       230.0f,
+       {0.95f, 0.25f, 0.2f, 0.9f}},
+      {"touchBoostPicture",
+       "BOOST",
+       anchor::bottomRight,
+       {-450.0f, 150.0f},
+       160.0f,
+       {0.2f, 0.55f, 1.0f, 0.9f}},
+      {"touchFlipPicture", "FLIP", anchor::bottomRight, {-220.0f, 460.0f}, 160.0f, {0.3f, 0.8f, 0.4f, 0.9f}},
+      {"touchMiniPicture",
+       "MINI",
+       anchor::bottomRight,
+       {-450.0f, 400.0f},
+       150.0f,
+       {0.85f, 0.55f, 0.15f, 0.9f}},
+      {"touchPausePicture", "II", anchor::topRight, {-100.0f, -100.0f}, 150.0f, palette::backGrey},
+  };
+  for (const Shown& control : controls) {
+    const float size = control.size * kPictureScale;
+    Image& face = image(world, screen.object(), control.name, control.corner, control.place * kPictureScale,
+                        {size, size}, control.colour, "", true);
+    label(world, face.object(), std::string(control.name) + "Word", anchor::middle, {0.0f, 0.0f},
+          {size, size * 0.5f}, control.word, std::max(16.0f, size * 0.28f));
+  }
+  const char* const legend[] = {
+      "Stick: steer left and right,\npush it up to fly faster",
+      "FIRE: a missile; MINI on:\nthe gun while held",
+      "BOOST: full speed on and off",
+      "FLIP: a quick half turn",
+      "II: pause the game",
+  };
+  float y = kTouchLegendTop;
+  int line = 0;
+  for (const char* text : legend) {
+    label(world, page, "touchLegend" + std::to_string(line++), anchor::middle, {kTouchLegendColumn, y},
+          {600.0f, 100.0f}, text, 34.0f, TextAlign::Left);
+    y += kTouchLegendStep;
+  }
+  menu.touchControlsPage = Ref<SceneObject>(page);
+  page.setActive(false);
+}
+
 // The extras: a title-menu button, and the page of its station with the side scenes.
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
@@ -379,10 +459,13 @@ void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
       {"splitScreenButton", "Split Screen"}, {"garageButton", "Garage"}, {"prototypeButton", "Prototype"}};
   void (MenuManager::*launches[])() = {&MenuManager::splitScreenSelect, &MenuManager::garageSelect,
                                        &MenuManager::prototypeSelect};
-  for (int i = 0; i < 3; ++i)
-    button(world, page, captions[i].first, anchor::middle,
-           {0.0f, 60.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize, captions[i].second,
-           call(menu, launches[i]), kModeOrange);
+  Ref<SceneObject>* fields[] = {&menu.splitScreenButton, nullptr, &menu.prototypeButton};
+  for (int i = 0; i < 3; ++i) {
+    Button& launch = button(world, page, captions[i].first, anchor::middle,
+                            {0.0f, 60.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize,
+                            captions[i].second, call(menu, launches[i]), kModeOrange);
+    if (fields[i]) *fields[i] = Ref<SceneObject>(launch.object());
+  }
   menu.extrasPage = Ref<SceneObject>(page);
   page.setActive(false);
 }
@@ -410,6 +493,7 @@ void buildHome(World& world) {
   extrasControls(world, ui, menu);
   displayOptions(world, ui, menu);
   controlsPage(world, ui, menu);
+  touchControlsPage(world, ui, menu);
 }
 
 // ---------------------------------------------------------------- SplitScreen

@@ -64,6 +64,8 @@ float Frontend::pixelScale() const {
 }
 
 void Frontend::event(World& world, const InputEvent& event) {
+  // A key pressed: a keyboard is there, and the menus show what it can use.
+  if (event.type == InputEvent::Type::Key) world.device().noteKeyboard();
   // The front end's own keys, applied with the next frame as the settings page's switches are.
   if (event.type == InputEvent::Type::Key && (event.key == Key::F3 || event.key == Key::F11)) {
     if (event.down && event.key == Key::F3) {

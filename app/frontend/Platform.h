@@ -4,6 +4,7 @@
 // picture, the sound device, vibration and fullscreen.
 
 #include <glm/glm.hpp>
+#include <optional>
 
 class AudioMixer;
 struct InputEvent;
@@ -38,4 +39,9 @@ class Platform {
   // that can only toggle may toggle); a platform without vsync control ignores it.
   virtual void setFullscreen(bool) { toggleFullscreen(); }
   virtual void setVsync(bool) {}
+  // Whether the screen takes touch, where the platform can tell (a browser can); none: the
+  // touch build is taken for a phone's.
+  virtual std::optional<bool> touchScreen() const { return std::nullopt; }
+  // A window can be closed by the game; a browser page cannot.
+  virtual bool canQuit() const { return true; }
 };

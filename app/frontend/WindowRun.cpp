@@ -34,6 +34,9 @@ bool WindowRun::init(std::string& error) {
   if (!frontend_.init(config_, error)) return false;
   World& world = session_.world();
   world.input().controls().load(world.settings());
+  world.device().setTouchScreen(
+      platform_.touchScreen().value_or(session_.options().build == BuildKind::Touch));
+  world.device().setQuitOffered(platform_.canQuit());
   profiler_.readEnvironment();
   frontend_.showProfile(&profiler_.profile());
   frontend_.setRendererTiming(profiler_.waitsForGpu());

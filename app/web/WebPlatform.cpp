@@ -255,6 +255,12 @@ void WebPlatform::vibrate() {
   });
 }
 
+std::optional<bool> WebPlatform::touchScreen() const {
+  return EM_ASM_INT({
+           return navigator.maxTouchPoints > 0 && !matchMedia("(any-pointer: fine)").matches ? 1 : 0;
+         }) != 0;
+}
+
 void WebPlatform::toggleFullscreen() {
   EM_ASM({
     if (document.fullscreenElement)

@@ -45,6 +45,9 @@ class WebPlatform : public Platform {
   void feedAudio(AudioMixer& mixer) override;
   void vibrate() override;
   void toggleFullscreen() override;
+  // A phone's screen: touch and no mouse or trackpad beside it.
+  std::optional<bool> touchScreen() const override;
+  bool canQuit() const override { return false; }
 
  private:
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);

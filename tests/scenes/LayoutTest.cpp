@@ -128,13 +128,16 @@ std::vector<std::string> layoutFaults(World& world) {
 struct ScreenRun {
   TempDir dir;
   std::unique_ptr<Session> session;
-  ScreenRun(BuildKind build, const std::string& scene) {
+  ScreenRun(BuildKind build, const std::string& scene, bool touchOnly = false) {
     Options options;
     options.build = build;
     options.scene = scene;
     options.headless = true;
     options.settingsPath = dir.path("settings.toml");
     session = std::make_unique<Session>(options);
+    // A phone: its menus leave out what only keys or a window can use.
+    session->world().device().setTouchScreen(touchOnly);
+    session->world().device().setQuitOffered(!touchOnly);
   }
   World& world() { return session->world(); }
   void play(float seconds) {
@@ -209,7 +212,17 @@ struct SceneCase {
   BuildKind build;
   std::string scene;
   std::vector<Screen> screens;
+  bool touchOnly = false;
 };
+
+std::vector<Screen> phoneHomeScreens() {
+  return {
+      {"title", [](ScreenRun& r) { r.play(1.0f); }},
+      {"settings", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"); }},
+      {"controls", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"), r.click("controlsButton"); }},
+      {"extras", [](ScreenRun& r) { r.play(0.5f), r.click("extrasButton"); }},
+  };
+}
 
 std::vector<SceneCase> everyScene() {
   std::vector<SceneCase> cases;
@@ -222,6 +235,7 @@ std::vector<SceneCase> everyScene() {
     cases.push_back({build, "Garage", garageScreens()});
     cases.push_back({build, "Prototype", {{"flying", [](ScreenRun& r) { r.play(1.0f); }}}});
   }
+  cases.push_back({BuildKind::Touch, "Home", phoneHomeScreens(), true});
   return cases;
 }
 
@@ -230,7 +244,7 @@ class ScreenLayout : public testing::TestWithParam<SceneCase> {};
 TEST_P(ScreenLayout, FitsEveryLandscapeScreenWithoutOverlaps) {
   const SceneCase& c = GetParam();
   for (const Screen& screen : c.screens) {
-    ScreenRun run(c.build, c.scene);
+    ScreenRun run(c.build, c.scene, c.touchOnly);
     screen.reach(run);
     for (float aspect : kAspects) {
       run.world().ui().setScreenAspect(aspect);
@@ -244,7 +258,8 @@ TEST_P(ScreenLayout, FitsEveryLandscapeScreenWithoutOverlaps) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, testing::ValuesIn(everyScene()),
                          [](const testing::TestParamInfo<SceneCase>& info) {
-                           return std::string(buildName(info.param.build)) + "_" + info.param.scene;
+                           return std::string(buildName(info.param.build)) + "_" + info.param.scene +
+                                  (info.param.touchOnly ? "_touchOnly" : "");
                          });
 
 }  // namespace

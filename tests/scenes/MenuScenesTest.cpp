@@ -521,3 +521,68 @@ TEST(HomeView, FramesThePlanetAtEveryStationAndTheCraftFromTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone in a browser: no quit, and a touch-only screen leaves out the window's switches, the
+// key bindings and the side scenes only keys can play, until a key is pressed.
+TEST(MenuOnAPhone, ShowsOnlyWhatTouchCanUseUntilAKeyIsSeen) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Touch, dir));
+  World& world = session.world();
+  world.device().setTouchScreen(true);
+  world.device().setQuitOffered(false);
+  auto settle = [&] {
+    for (int i = 0; i < 120; ++i) session.frame(kDt);
+  };
+  auto y = [&](const char* name) { return world.find(name)->getComponent<RectTransform>()->canvasRect().y; };
+  auto click = [&](const char* name) {
+    ASSERT_TRUE(active(world, name)) << name;
+    world.ui().click(*world.find(name));
+    settle();
+  };
+  settle();
+  EXPECT_TRUE(active(world, "playButton"));
+  EXPECT_FALSE(active(world, "quitButton")) << "a page has nothing to quit to";
+
+  click("settingsButton");
+  EXPECT_FALSE(active(world, "fullscreenButton"));
+  EXPECT_FALSE(active(world, "vsyncButton"));
+  ASSERT_TRUE(active(world, "frameTimesButton"));
+  const float firstRow = y("frameTimesButton");
+  EXPECT_GT(firstRow, y("shakeButton")) << "the rows keep their order";
+  click("controlsButton");
+  EXPECT_TRUE(active(world, "touchControlsPage"));
+  EXPECT_FALSE(active(world, "controlsPage"));
+  EXPECT_FALSE(active(world, "bindFireKey"));
+  click("returnButton");
+  EXPECT_FALSE(active(world, "touchControlsPage"));
+  EXPECT_TRUE(active(world, "controlsButton"));
+  click("returnButton");
+
+  click("extrasButton");
+  EXPECT_TRUE(active(world, "garageButton"));
+  EXPECT_FALSE(active(world, "splitScreenButton"));
+  EXPECT_FALSE(active(world, "prototypeButton"));
+  click("returnButton");
+
+  // A keyboard plugged in: everything it can use comes back, quit still not.
+  world.device().noteKeyboard();
+  click("settingsButton");
+  EXPECT_TRUE(active(world, "fullscreenButton"));
+  EXPECT_TRUE(active(world, "vsyncButton"));
+  EXPECT_GT(y("fullscreenButton"), y("frameTimesButton"));
+  EXPECT_LT(y("frameTimesButton"), firstRow) << "moved down under the window's rows";
+  click("controlsButton");
+  EXPECT_TRUE(active(world, "controlsPage"));
+  EXPECT_FALSE(active(world, "touchControlsPage"));
+  click("returnButton");
+  click("returnButton");
+  EXPECT_FALSE(active(world, "quitButton"));
+  click("extrasButton");
+  EXPECT_TRUE(active(world, "splitScreenButton"));
+  EXPECT_TRUE(active(world, "prototypeButton"));
+  EXPECT_EQ(world.missingReferences(), 0u);
+}
+
+}  // namespace
