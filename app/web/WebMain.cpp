@@ -101,7 +101,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   Options options = std::get<Options>(parsed);
-  if (options.settingsPath.empty()) options.settingsPath = kSettingsFile;
+  // A browser with no touch screen is played by keys and mouse.
+  const bool touchScreen =
+      EM_ASM_INT({ return navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches; });
+  settleBuild(options, !touchScreen);
+  // A demo by the pilot plays on settings in memory, as on the desktop, unless the address names the file.
+  if (options.settingsPath.empty() && !usesScratchSettings(options)) options.settingsPath = kSettingsFile;
   game = new WebGame;
   try {
     game->session = std::make_unique<Session>(options);

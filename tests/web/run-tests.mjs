@@ -115,6 +115,21 @@ test("the title shows on a phone's screen, its canvas in device pixels", async (
   await game.page.close();
 });
 
+// A browser with no touch screen plays the keyboard build; a phone the touch build, whose combat
+// scene sits at the same build index.
+test("the build follows the screen: keyboard members without touch, touch members on a phone", async (browser) => {
+  const desk = await browser.newPage();
+  await desk.setViewport({ width: 1280, height: 720 });
+  const desktop = new Game(desk, await desk.createCDPSession());
+  await desktop.open(base + "?scene=1&seed=3");
+  await desktop.waitFor((s) => s.scene === "Main", "the keyboard build's combat scene");
+  await desk.close();
+  const phone = await phonePage(browser);
+  await phone.open(base + "?scene=1&seed=3");
+  await phone.waitFor((s) => s.scene === "MainAndroid", "the touch build's combat scene");
+  await phone.page.close();
+});
+
 test("combat: two fingers steer and fire at once, the score moves; pause, resume, exit to the title", async (browser) => {
   const game = await phonePage(browser);
   await game.open(base + "?seed=3");
@@ -164,8 +179,9 @@ test("combat: two fingers steer and fire at once, the score moves; pause, resume
 
 test("the race plays to its end and keeps its high score; a settings slider and it survive a reload", async (browser) => {
   const game = await phonePage(browser);
-  // The pilot flies the race, as a player would, until the clock runs out.
-  await game.open(base + "?scene=Race_Game_Android&autopilot&seed=3");
+  // The pilot flies the race, as a player would, until the clock runs out; the address names the
+  // player's own settings file, which a pilot's run would otherwise keep out of.
+  await game.open(base + "?scene=Race_Game_Android&autopilot&seed=3&settings=/persist/settings.toml");
   await game.waitFor((s) => /^Score: [1-9]/.test(game.text(s, "Score") || ""), "a target passed", 90000);
   await game.shot("race");
   const over = await game.waitFor((s) => game.text(s, "Game Over"), "the race's end", 150000);
