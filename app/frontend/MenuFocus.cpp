@@ -24,13 +24,6 @@ bool focusable(const SceneObject& object) {
   return object.getComponent<Slider>() || object.getComponent<Dropdown>();
 }
 
-std::vector<SceneObject*> focusables(World& world) {
-  std::vector<SceneObject*> found;
-  for (SceneObject* object : world.objects())
-    if (focusable(*object)) found.push_back(object);
-  return found;
-}
-
 glm::vec2 centreOf(const SceneObject& object) {
   return object.getComponent<RectTransform>()->canvasRect().centre();
 }
@@ -65,6 +58,13 @@ glm::vec2 direction(MenuFocus::Move move) {
 
 }  // namespace
 
+std::vector<SceneObject*> MenuFocus::widgets(World& world) {
+  std::vector<SceneObject*> found;
+  for (SceneObject* object : world.objects())
+    if (focusable(*object)) found.push_back(object);
+  return found;
+}
+
 bool MenuFocus::menusActive(World& world) {
   if (world.clock().timeScale == 0.0f) return true;
   Ref<SceneObject> craft = world.findWithTag(tags::Player);
@@ -79,7 +79,7 @@ SceneObject* MenuFocus::focused(World& world) {
 }
 
 void MenuFocus::move(World& world, Move move) {
-  std::vector<SceneObject*> widgets = focusables(world);
+  std::vector<SceneObject*> widgets = MenuFocus::widgets(world);
   SceneObject* from = focused(world);
   // Sideways on a slider or a dropdown changes it.
   const int step = move == Move::Right ? 1 : move == Move::Left ? -1 : 0;
@@ -99,21 +99,27 @@ void MenuFocus::move(World& world, Move move) {
     if (SceneObject* start = first(widgets)) focused_ = Ref<SceneObject>(*start);
     return;
   }
-  // The nearest widget that lies that way, a step off the line counting double.
+  // The nearest widget that lies that way, a step off the line counting double: first among those
+  // within 45 degrees of the way, so a column beside this one is reached sideways even when a
+  // widget above or below is nearer; then among all on that side.
   const glm::vec2 way = direction(move), origin = centreOf(*from);
   SceneObject* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
-  for (SceneObject* widget : widgets) {
-    if (widget == from) continue;
-    glm::vec2 offset = centreOf(*widget) - origin;
-    float along = glm::dot(offset, way);
-    if (along <= 1.0f) continue;
-    float across = std::abs(offset.x * way.y - offset.y * way.x);
-    float score = along + 2.0f * across;
-    if (score < bestScore) {
-      bestScore = score;
-      best = widget;
+  for (bool withinCone : {true, false}) {
+    float bestScore = std::numeric_limits<float>::max();
+    for (SceneObject* widget : widgets) {
+      if (widget == from) continue;
+      glm::vec2 offset = centreOf(*widget) - origin;
+      float along = glm::dot(offset, way);
+      if (along <= 1.0f) continue;
+      float across = std::abs(offset.x * way.y - offset.y * way.x);
+      if (withinCone && across > along) continue;
+      float score = along + 2.0f * across;
+      if (score < bestScore) {
+        bestScore = score;
+        best = widget;
+      }
     }
+    if (best) break;
   }
   if (best) focused_ = Ref<SceneObject>(*best);
 }

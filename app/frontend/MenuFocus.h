@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <optional>
+#include <vector>
 
 #include "engine/Ref.h"
 #include "engine/Ui.h"
@@ -25,6 +26,9 @@ class MenuFocus {
   void press(World& world);
   // The focused widget while it is still on screen.
   SceneObject* focused(World& world);
+  void focusOn(SceneObject& widget) { focused_ = Ref<SceneObject>(widget); }
+  // The widgets on screen that the focus can reach.
+  static std::vector<SceneObject*> widgets(World& world);
   // The focus ring's rectangle in canvas units, while menus are active and something is focused.
   std::optional<Rect> ring(World& world);
 

@@ -9,8 +9,8 @@
 
 struct HeadlessMenuRun {
   // The first scene by name; empty: the title menu.
-  explicit HeadlessMenuRun(const std::string& scene = "")
-      : session(optionsFor(dir, scene)), world(session.world()) {}
+  explicit HeadlessMenuRun(const std::string& scene = "", BuildKind build = BuildKind::Touch)
+      : session(optionsFor(dir, scene, build)), world(session.world()) {}
 
   // Frames at 60 per second, long enough for the menu camera's flights to end.
   void settle(int frames = 120) {
@@ -23,8 +23,9 @@ struct HeadlessMenuRun {
   World& world;
 
  private:
-  static Options optionsFor(TempDir& dir, const std::string& scene) {
+  static Options optionsFor(TempDir& dir, const std::string& scene, BuildKind build) {
     Options options;
+    options.build = build;
     options.headless = true;
     options.scene = scene;
     options.settingsPath = dir.path("settings.toml");

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "app/core/Session.h"
 #include "app/frontend/InputEvents.h"
 #include "app/render/CanvasPainter.h"
+#include "menu/PauseManager.h"
 #include "names/GameNames.h"
 #include "support/TestWorld.h"
 #include "window/HeadlessMenuRun.h"
@@ -114,4 +116,111 @@ TEST(MenuFocus, ThePauseScreenWorksByKeys) {
   press(Key::Return);
   EXPECT_GT(world.clock().timeScale, 0.0f) << "resumed by its button";
   EXPECT_FALSE(feed.focus().ring(world)) << "no ring in flight";
+}
+
+namespace {
+
+// A page of the game: the scene it is in and the widgets pressed from that scene's start to open it.
+struct Page {
+  BuildKind build;
+  std::string scene;
+  std::vector<std::string> presses;
+};
+
+std::string pageName(const Page& page) {
+  std::string name = std::string(buildName(page.build)) + " " + (page.scene.empty() ? "Home" : page.scene);
+  for (const std::string& press : page.presses) name += " > " + press;
+  return name;
+}
+
+PauseManager* pauseScreen(World& world) {
+  for (SceneObject* object : world.objects())
+    if (auto pause = object->getComponent<PauseManager>()) return pause.get();
+  return nullptr;
+}
+
+// The widgets the arrows reach from the page's first, moving from each one reached in every
+// direction that moves the focus there (sideways changes a slider or a dropdown instead).
+std::set<SceneObject*> reachedByArrows(World& world) {
+  MenuFocus start;
+  start.move(world, MenuFocus::Move::Down);
+  std::set<SceneObject*> reached;
+  std::vector<SceneObject*> next;
+  if (SceneObject* first = start.focused(world)) next.push_back(first);
+  while (!next.empty()) {
+    SceneObject* from = next.back();
+    next.pop_back();
+    if (!reached.insert(from).second) continue;
+    const bool changesSideways = from->getComponent<Slider>() || from->getComponent<Dropdown>();
+    for (MenuFocus::Move move :
+         {MenuFocus::Move::Up, MenuFocus::Move::Down, MenuFocus::Move::Left, MenuFocus::Move::Right}) {
+      if (changesSideways && (move == MenuFocus::Move::Left || move == MenuFocus::Move::Right)) continue;
+      MenuFocus focus;
+      focus.focusOn(*from);
+      focus.move(world, move);
+      if (SceneObject* to = focus.focused(world)) next.push_back(to);
+    }
+  }
+  return reached;
+}
+
+}  // namespace
+
+// Every widget of every page of both builds can be reached by the arrows, and so by the D-pad,
+// which moves the same focus.
+TEST(MenuFocus, EveryWidgetOfEveryPageIsReachedByArrows) {
+  std::vector<Page> pages;
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop}) {
+    const bool touch = build == BuildKind::Touch;
+    for (const std::vector<std::string>& presses :
+         std::vector<std::vector<std::string>>{{},
+                                               {"playButton"},
+                                               {"playButton", "hintsButton"},
+                                               {"creditsButton"},
+                                               {"settingsButton"},
+                                               {"settingsButton", "controlsButton"},
+                                               {"extrasButton"}})
+      pages.push_back({build, "", presses});
+    for (const std::string& scene :
+         {std::string(touch ? scene_names::MainAndroid : scene_names::Main),
+          std::string(touch ? scene_names::Race_Game_Android : scene_names::Race_Game)}) {
+      pages.push_back({build, scene, {"pause"}});
+      pages.push_back({build, scene, {"pause", "exitToMenuButton"}});
+      pages.push_back({build, scene, {"game over"}});
+    }
+    // Free flight for two and the quiz have no pause screen: their keys fly, and Escape or B press
+    // their menu button.
+    pages.push_back({build, scene_names::Garage, {}});
+  }
+
+  for (const Page& page : pages) {
+    SCOPED_TRACE(pageName(page));
+    HeadlessMenuRun run(page.scene, page.build);
+    World& world = run.world;
+    run.settle(30);
+    for (const std::string& press : page.presses) {
+      if (press == "pause") {
+        InputFeed feed;
+        feed.handle(InputEvent::keyEvent(Key::Escape, true), world, CanvasMapping());
+        run.session.frame(1.0f / 60.0f);
+        feed.handle(InputEvent::keyEvent(Key::Escape, false), world, CanvasMapping());
+      } else if (press == "game over") {
+        // As a director ends the game: the time stops and the pause screen shows the end.
+        ASSERT_TRUE(pauseScreen(world));
+        pauseScreen(world)->gameOver = true;
+        world.clock().timeScale = 0.0f;
+      } else {
+        Ref<SceneObject> widget = world.find(press);
+        ASSERT_TRUE(widget) << press << " is not on screen";
+        world.ui().click(*widget);
+      }
+      run.settle();
+    }
+    ASSERT_TRUE(MenuFocus::menusActive(world));
+    const std::vector<SceneObject*> shown = MenuFocus::widgets(world);
+    ASSERT_FALSE(shown.empty());
+    const std::set<SceneObject*> reached = reachedByArrows(world);
+    for (SceneObject* widget : shown)
+      EXPECT_TRUE(reached.count(widget)) << widget->name() << " is out of reach";
+  }
 }
