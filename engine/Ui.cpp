@@ -103,6 +103,12 @@ void Slider::setValueWithoutNotify(float value) {
   value_ = std::clamp(value, low, high);
 }
 
+void Slider::letGo() {
+  auto callbacks = onRelease;
+  for (auto& callback : callbacks)
+    if (callback) object().world().guardedCall(object(), "slider callback", [&] { callback(value_); });
+}
+
 void Slider::setValue(float value) {
   float before = value_;
   setValueWithoutNotify(value);
@@ -298,6 +304,7 @@ void EventSystem::handle(const Queued& event) {
   if (!live) return;
   if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onRelease)
     world_.guardedCall(*target, "pointer release", [&] { handlers->onRelease(pointer); });
+  if (auto slider = target->getComponent<Slider>()) slider->letGo();
   if (auto dropdown = target->getComponent<Dropdown>()) {
     if (dropdown->expanded) {
       dropdown->expanded = false;

@@ -101,9 +101,12 @@ class Slider : public Component {
   float minValue = 0.0f;
   float maxValue = 1.0f;
   std::vector<std::function<void(float)>> onValueChanged;
+  // Told when the player lets the slider go: a pointer released, or a step by keys or pad done.
+  std::vector<std::function<void(float)>> onRelease;
   float value() const { return value_; }
   // Clamps, stores and tells the listeners when the value changes.
   void setValue(float value);
+  void letGo();
   // Stores without telling anyone (scene set-up).
   void setValueWithoutNotify(float value);
 

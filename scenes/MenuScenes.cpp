@@ -182,6 +182,8 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
                                               "Fly through the targets before the clock runs out",
                                               "raceHighScore", call(menu, &MenuManager::raceSelect)));
   world.ui().bind(*menu.returnButton, UiAction::Back);
+  // Whatever a page changed is stored for good when it closes.
+  menu.returnButton->getComponent<Button>()->addOnClick([&world] { world.settings().save(); });
   menu.returnButton->setActive(false);
 
   // The full menu never shows this text; its settings page has the controls.
@@ -208,6 +210,8 @@ SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, c
   label(world, row, name + "Caption", anchor::left, {120.0f, 0.0f}, {220.0f, 80.0f}, caption, 46.0f);
   Slider& control = scenes::slider(world, row, sliderName, anchor::middle, {40.0f, 0.0f}, kVolumeSliderSize,
                                    std::move(onChange));
+  // Stored for good as soon as it is let go, not at the next scene load.
+  control.onRelease.push_back([&world](float) { world.settings().save(); });
   slider = Ref<Slider>(control);
   auto& readout = row.addComponent<SliderReadout>();
   readout.slider = slider;

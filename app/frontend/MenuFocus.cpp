@@ -87,6 +87,7 @@ void MenuFocus::move(World& world, Move move) {
     if (auto slider = from->getComponent<Slider>()) {
       slider->setValue(slider->value() +
                        0.05f * static_cast<float>(step) * (slider->maxValue - slider->minValue));
+      slider->letGo();
       return;
     }
     if (auto dropdown = from->getComponent<Dropdown>()) {
@@ -130,6 +131,8 @@ void MenuFocus::press(World& world) {
     move(world, Move::Down);
     return;
   }
+  // A slider moves by Left and Right only: a press at its middle would jump it to half way.
+  if (widget->getComponent<Slider>()) return;
   // A dropdown steps to its next option; its list is for pointers.
   if (auto dropdown = widget->getComponent<Dropdown>(); dropdown && !dropdown->options.empty()) {
     dropdown->setValue((dropdown->value() + 1) % static_cast<int>(dropdown->options.size()));

@@ -22,7 +22,8 @@ class MenuFocus {
   static bool menusActive(World& world);
   // A move: the nearest widget that way (the first on screen when none has the focus).
   void move(World& world, Move move);
-  // Presses the focused widget (a button's click), or focuses the first when none is.
+  // Presses the focused widget (a button's click, a dropdown's next option; a slider keeps its
+  // value), or focuses the first when none is.
   void press(World& world);
   // The focused widget while it is still on screen.
   SceneObject* focused(World& world);

@@ -224,3 +224,52 @@ TEST(MenuFocus, EveryWidgetOfEveryPageIsReachedByArrows) {
       EXPECT_TRUE(reached.count(widget)) << widget->name() << " is out of reach";
   }
 }
+
+// Return, Space or A on a slider leave it where it is (Left and Right move it); a slider's value
+// is in the settings file as soon as it is let go, by keys or by pointer, and when its page closes.
+TEST(MenuFocus, ASliderKeepsItsValueWhenPressedAndIsStoredWhenLetGo) {
+  HeadlessMenuRun run;
+  World& world = run.world;
+  InputFeed feed;
+  const CanvasMapping mapping;
+  auto key = [&](Key k) {
+    feed.handle(InputEvent::keyEvent(k, true), world, mapping);
+    feed.handle(InputEvent::keyEvent(k, false), world, mapping);
+    run.settle(2);
+  };
+  auto stored = [&](const char* name) { return SettingsStore(run.settingsPath()).getFloat(name, -1.0f); };
+  run.settle();
+  world.ui().click(*world.find("settingsButton"));
+  run.settle();
+  Ref<Slider> effects = world.find("sfxVolumeSlider")->getComponent<Slider>();
+  Ref<Slider> music = world.find("musicVolumeSlider")->getComponent<Slider>();
+  effects->setValue(0.8f);
+  music->setValue(0.8f);
+
+  feed.focus().focusOn(effects->object());
+  for (Key press : {Key::Return, Key::Space}) {
+    key(press);
+    EXPECT_FLOAT_EQ(effects->value(), 0.8f) << "a press moves no slider";
+  }
+  key(Key::Left);
+  EXPECT_FLOAT_EQ(effects->value(), 0.75f);
+  EXPECT_FLOAT_EQ(stored("sfxVolume"), 0.75f) << "stored by the key's step";
+
+  // Dragged by a finger: stored when the finger lifts.
+  const Rect track = music->object().getComponent<RectTransform>()->canvasRect();
+  const glm::vec2 quarter{track.x + track.width * 0.25f, track.centre().y};
+  world.ui().pointerDown(1, track.centre());
+  world.ui().pointerMove(1, quarter);
+  run.settle(2);
+  EXPECT_NEAR(music->value(), 0.25f, 0.01f);
+  world.ui().pointerUp(1, quarter);
+  run.settle(2);
+  EXPECT_NEAR(stored("musicVolume"), 0.25f, 0.01f) << "stored when let go";
+
+  // Changed and not let go (a finger still down as the page is left): stored as the page closes.
+  world.ui().pointerDown(2, {track.x + track.width * 0.6f, track.centre().y});
+  run.settle(2);
+  world.ui().click(*world.find("returnButton"));
+  run.settle(2);
+  EXPECT_NEAR(stored("musicVolume"), 0.6f, 0.01f);
+}
