@@ -2,9 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/gtx/euler_angles.hpp>
+
+#include "engine/PortableMath.h"
 
 namespace math {
+
+namespace {
+
+// GLM's own forms of these call the platform's sine and arc cosine; ours give the same bits
+// everywhere.
+glm::quat axisTurn(float radians, glm::vec3 unitAxis) {
+  const float half = radians * 0.5f;
+  const float s = portable::sin(half);
+  return glm::quat(portable::cos(half), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s);
+}
+
+// glm::slerp, step for step.
+glm::quat slerpShortest(glm::quat x, glm::quat y, float a) {
+  glm::quat z = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.0f) {
+    z = -y;
+    cosTheta = -cosTheta;
+  }
+  if (cosTheta > 1.0f - glm::epsilon<float>())
+    return glm::quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a),
+                     glm::mix(x.z, z.z, a));
+  const float angle = portable::acos(cosTheta);
+  return (portable::sin((1.0f - a) * angle) * x + portable::sin(a * angle) * z) / portable::sin(angle);
+}
+
+}  // namespace
 
 glm::vec3 normalizeSafe(glm::vec3 v) {
   float length = glm::length(v);
@@ -48,9 +76,9 @@ glm::quat slerpWhole(glm::quat x, glm::quat y) {
   if (cosTheta > 1.0f - glm::epsilon<float>())
     return glm::quat(glm::mix(x.w, z.w, 1.0f), glm::mix(x.x, z.x, 1.0f), glm::mix(x.y, z.y, 1.0f),
                      glm::mix(x.z, z.z, 1.0f));
-  float angle = glm::acos(cosTheta);
-  float sine = glm::sin(angle);
-  return (glm::sin(0.0f) * x + sine * z) / sine;
+  float angle = portable::acos(cosTheta);
+  float sine = portable::sin(angle);
+  return (0.0f * x + sine * z) / sine;
 }
 }  // namespace
 
@@ -58,7 +86,7 @@ glm::quat slerp(glm::quat a, glm::quat b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   if (glm::dot(a, b) < 0.0f) b = -b;
   if (t == 1.0f) return glm::normalize(slerpWhole(a, b));
-  return glm::normalize(glm::slerp(a, b, t));
+  return glm::normalize(slerpShortest(a, b, t));
 }
 
 glm::quat fromToRotation(glm::vec3 from, glm::vec3 to) {
@@ -71,7 +99,7 @@ glm::quat fromToRotation(glm::vec3 from, glm::vec3 to) {
     // Half turn about any axis perpendicular to `a`.
     glm::vec3 axis = glm::cross(kRight, a);
     if (glm::length(axis) < 1e-4f) axis = glm::cross(kUp, a);
-    return glm::angleAxis(glm::pi<float>(), glm::normalize(axis));
+    return axisTurn(glm::pi<float>(), glm::normalize(axis));
   }
   glm::vec3 axis = glm::cross(a, b);
   glm::quat q(1.0f + cosine, axis.x, axis.y, axis.z);
@@ -90,9 +118,9 @@ glm::quat lookRotation(glm::vec3 forward, glm::vec3 upHint, glm::quat previous) 
 }
 
 glm::quat euler(glm::vec3 degrees) {
-  glm::quat qx = glm::angleAxis(glm::radians(degrees.x), kRight);
-  glm::quat qy = glm::angleAxis(glm::radians(degrees.y), kUp);
-  glm::quat qz = glm::angleAxis(glm::radians(degrees.z), kForward);
+  glm::quat qx = axisTurn(glm::radians(degrees.x), kRight);
+  glm::quat qy = axisTurn(glm::radians(degrees.y), kUp);
+  glm::quat qz = axisTurn(glm::radians(degrees.z), kForward);
   return glm::normalize(qy * qx * qz);
 }
 
@@ -106,8 +134,13 @@ float wrapDegrees(float degrees) {
 }
 
 glm::vec3 eulerAngles(glm::quat q) {
-  float y = 0.0f, x = 0.0f, z = 0.0f;
-  glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
+  // glm::extractEulerAngleYXZ, step for step.
+  const glm::mat4 m = glm::mat4_cast(glm::normalize(q));
+  const float y = portable::atan2(m[2][0], m[2][2]);
+  const float c2 = std::sqrt(m[0][1] * m[0][1] + m[1][1] * m[1][1]);
+  const float x = portable::atan2(-m[2][1], c2);
+  const float s1 = portable::sin(y), c1 = portable::cos(y);
+  const float z = portable::atan2(s1 * m[1][2] - c1 * m[1][0], c1 * m[0][0] - s1 * m[0][2]);
   return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
 }
 
@@ -115,13 +148,13 @@ glm::quat angleAxis(float degrees, glm::vec3 axis) {
   // A unit axis (the object's own x, y or z) comes out of normalizeSafe as it went in.
   glm::vec3 n = glm::dot(axis, axis) == 1.0f ? axis : normalizeSafe(axis);
   if (n == glm::vec3(0.0f)) return kIdentity;
-  return glm::angleAxis(glm::radians(degrees), n);
+  return axisTurn(glm::radians(degrees), n);
 }
 
 float angle(glm::vec3 a, glm::vec3 b) {
   glm::vec3 na = normalizeSafe(a), nb = normalizeSafe(b);
   if (na == glm::vec3(0.0f) || nb == glm::vec3(0.0f)) return 0.0f;
-  return glm::degrees(std::acos(std::clamp(glm::dot(na, nb), -1.0f, 1.0f)));
+  return glm::degrees(portable::acos(std::clamp(glm::dot(na, nb), -1.0f, 1.0f)));
 }
 
 }  // namespace math

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/PortableMath.h"
+
 #if defined(__SSE__)
 #include <immintrin.h>
 #endif
@@ -102,8 +104,8 @@ void wholeWayFour(const glm::quat* current, const glm::vec3* outward, glm::quat*
   const Lanes cosTheta = dot(q, target);
   plain |= (cosTheta < zero) | (cosTheta > all(1.0f - glm::epsilon<float>()));
   Lanes sine;
-  for (int i = 0; i < kLanes; ++i) sine[i] = plain[i] ? 1.0f : std::sin(std::acos(cosTheta[i]));
-  const Lanes none = all(std::sin(0.0f));
+  for (int i = 0; i < kLanes; ++i) sine[i] = plain[i] ? 1.0f : portable::sin(portable::acos(cosTheta[i]));
+  const Lanes none = all(0.0f);
   const Quat whole{(none * q.w + sine * target.w) / sine, (none * q.x + sine * target.x) / sine,
                    (none * q.y + sine * target.y) / sine, (none * q.z + sine * target.z) / sine};
   const Lanes length = sqrtOf(dot(whole, whole));

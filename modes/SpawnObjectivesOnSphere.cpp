@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Fields.h"
+#include "engine/PortableMath.h"
 
 Sequence SpawnObjectivesOnSphere::spawnObjectives(Template objective) {
   // Measured from the origin, not the planet object: the planet's centre is the world origin.
@@ -37,7 +38,7 @@ void SpawnObjectivesOnSphere::runWave() {
   for (int i = 0; i < currentWave; ++i) placeRandomTier();
   waveCount = waveCount + 1;
   // May overshoot the floor (or go negative); the next frame raises it back.
-  spawnRate = spawnRate - std::pow(1.2f, static_cast<float>(waveCount));
+  spawnRate = spawnRate - portable::pow(1.2f, static_cast<float>(waveCount));
   // The cap is tested before the increase, so the bound swings above the cap every other wave.
   if (maxObjectives > maxMaxObjectives)
     maxObjectives = maxMaxObjectives;

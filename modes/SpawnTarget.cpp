@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Fields.h"
+#include "engine/PortableMath.h"
 #include "modes/GameManager.h"
 #include "names/GameNames.h"
 
@@ -90,7 +91,7 @@ void objectiveIndicatorFunction::onStart() { originalY = transform().position().
 
 void objectiveIndicatorFunction::onFrame() {
   glm::vec3 position = transform().position();
-  position.y = originalY + static_cast<float>(std::sin(world().clock().time())) * floatStrength;
+  position.y = originalY + static_cast<float>(portable::sin(world().clock().time())) * floatStrength;
   transform().setPosition(position);
 }
 

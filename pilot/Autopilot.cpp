@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "combat/ShootingController.h"
+#include "engine/PortableMath.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "names/GameNames.h"
 
@@ -80,7 +81,7 @@ float Autopilot::bearing(const Transform& craft, glm::vec3 point) {
   float ahead = glm::dot(toPoint, craft.forward());
   float aside = glm::dot(toPoint, craft.right());
   if (ahead == 0.0f && aside == 0.0f) return 0.0f;
-  return glm::degrees(std::atan2(aside, ahead));
+  return glm::degrees(portable::atan2(aside, ahead));
 }
 
 float Autopilot::steering(const Transform& craft, glm::vec3 point) {
@@ -114,7 +115,7 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
     float distance = glm::distance(here, enemy->transform().position());
     float signedOff = bearing(craft, enemy->transform().position());
     float off = std::fabs(signedOff);
-    const bool inSights = off < 90.0f && distance * std::sin(glm::radians(off)) < kAimTolerance;
+    const bool inSights = off < 90.0f && distance * portable::sin(glm::radians(off)) < kAimTolerance;
     if (inSights && distance < kFireRangeMax) {
       intent.fire = true;
       intent.miniGun = intent.miniGun || distance < kMiniGunRange;

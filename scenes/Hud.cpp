@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/PortableMath.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
@@ -36,7 +37,7 @@ glm::vec2 canvasSize(World& world) { return world.ui().canvasSize(); }
 CameraView::CameraView(const Transform& camera, float fieldOfView)
     : toView(glm::inverse(camera.rotation())),
       position(camera.position()),
-      tanHalf(std::tan(glm::radians(fieldOfView) * 0.5f)) {}
+      tanHalf(portable::tan(glm::radians(fieldOfView) * 0.5f)) {}
 
 Projection project(const Transform& camera, float fieldOfView, glm::vec3 point, glm::vec2 size) {
   return project(CameraView(camera, fieldOfView), point, size);

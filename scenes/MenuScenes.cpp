@@ -5,6 +5,7 @@
 
 #include "combat/Billboard.h"
 #include "combat/ShootingController.h"
+#include "engine/PortableMath.h"
 #include "flight/AmbientMotion.h"
 #include "flight/PlayerController.h"
 #include "flight/ShipTilt.h"
@@ -708,7 +709,7 @@ const char* const kKeyNames[] = {"a", "d", "e", "i", "j", "k", "l", "o", "u", "w
 void actionZones(World& world, const Planet& planet) {
   for (int i = 0; i < kActionZones; ++i) {
     float angle = glm::radians(kFirstZoneAngle + 360.0f / kActionZones * static_cast<float>(i));
-    glm::vec3 direction{0.0f, std::cos(angle), std::sin(angle)};
+    glm::vec3 direction{0.0f, portable::cos(angle), portable::sin(angle)};
     glm::quat upright = surfaceRotation(direction, math::kRight);
     SceneObject& zone = world.createObject(tags::ActionZone + std::to_string(i));
     zone.setTag(tags::ActionZone);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "TestWorld.h"
+#include "engine/PortableMath.h"
 
 namespace {
 
@@ -50,9 +51,16 @@ TEST(Math, SlerpTakesTheShortestPathAndClamps) {
   expectNear(math::moveTowards({0, 0, 0}, {0, 0, 1}, 5.0f), {0, 0, 1});
 }
 
-// Bodies are righted with the whole way of a slerp every step: it must be GLM's to the last bit,
-// near the start, far from it and across the long way round.
-TEST(Math, TheWholeWayOfASlerpIsGlmsToTheBit) {
+// Bodies are righted with the whole way of a slerp every step: it must be the general slerp's
+// (GLM's formula on our own sine) to the last bit, near the start, far from it and across the long
+// way round.
+TEST(Math, TheWholeWayOfASlerpIsTheGeneralFormulasToTheBit) {
+  auto general = [](glm::quat x, glm::quat z) {
+    float cosTheta = glm::dot(x, z);
+    if (cosTheta > 1.0f - glm::epsilon<float>()) return z;
+    float angle = portable::acos(cosTheta);
+    return (portable::sin(0.0f * angle) * x + portable::sin(1.0f * angle) * z) / portable::sin(angle);
+  };
   Random random(3);
   auto bits = [](glm::quat q) { return std::array<float, 4>{q.w, q.x, q.y, q.z}; };
   for (int i = 0; i < 20000; ++i) {
@@ -61,7 +69,7 @@ TEST(Math, TheWholeWayOfASlerpIsGlmsToTheBit) {
     glm::quat b = math::angleAxis(apart, random.onUnitSphere()) * a;
     if (i % 2) b = -b;
     glm::quat shortest = glm::dot(a, b) < 0.0f ? -b : b;
-    ASSERT_EQ(bits(math::slerp(a, b, 1.0f)), bits(glm::normalize(glm::slerp(a, shortest, 1.0f)))) << i;
+    ASSERT_EQ(bits(math::slerp(a, b, 1.0f)), bits(glm::normalize(general(a, shortest)))) << i;
   }
 }
 

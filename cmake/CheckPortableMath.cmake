@@ -1,0 +1,35 @@
+cmake_minimum_required(VERSION 3.25)
+# The game plays the same on every platform only while its simulation takes sines, arc tangents,
+# exponentials and logarithms from engine/PortableMath.h: the C libraries' own differ in the last
+# bits between the desktop and the browser. Fails listing every call of another one in the
+# folders the simulation runs in. Run as: cmake -DSOURCE_DIR=... -P CheckPortableMath.cmake
+set(folders engine names gravity flight combat modes menu prototypes pilot scenes app/core)
+set(functions "sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|exp|exp2|expm1|log|log2|log10|log1p|pow|cbrt|hypot|sinf|cosf|tanf|asinf|acosf|atanf|atan2f|expf|logf|powf")
+set(problems)
+foreach(folder ${folders})
+  file(GLOB sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+  foreach(source ${sources})
+    if(source MATCHES "engine/PortableMath\\.(h|cpp)$")
+      continue()
+    endif()
+    file(STRINGS ${source} lines)
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      string(REGEX REPLACE "//.*$" "" code "${line}")
+      # std:: and glm:: forms, bare C calls, and GLM's rotations that call them inside.
+      if(code MATCHES "(std|glm)::(${functions})[ ]*\\([^)]" OR code MATCHES "(^|[^a-zA-Z0-9_:.>&])(${functions})[ ]*\\([^)]" OR
+         code MATCHES "glm::(slerp|angleAxis|eulerAngles|extractEulerAngle[A-Z]+|rotate|angle|axis|orientedAngle|quatLookAt[A-Z]*|eulerAngle[A-Z]+)[ ]*\\(")
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
+        string(STRIP "${line}" text)
+        string(REPLACE ";" "," text "${text}")
+        list(APPEND problems "${shown}:${number}: ${text}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n  " listed)
+  message(FATAL_ERROR "maths the platforms round differently (use engine/PortableMath.h):\n  ${listed}")
+endif()
+message(STATUS "every simulation folder uses the portable maths")
