@@ -92,6 +92,12 @@ const std::map<std::string, ValueSetter>& valueOptions() {
          o.windowHeight = static_cast<int>(height);
          return {};
        }},
+      {"--log-hash",
+       [](Options& o, const std::string& v) -> std::string {
+         if (!parseUnsigned(v, o.logHash) || o.logHash == 0)
+           return "--log-hash takes a whole number of frames above 0, not '" + clipped(v) + "'";
+         return {};
+       }},
       {"--screenshot",
        [](Options& o, const std::string& v) {
          return (o.screenshotPath = v).empty() ? "--screenshot takes a file path" : "";
@@ -177,6 +183,7 @@ std::string usageText() {
          "  --screenshot FILE      window builds: save the last frame as PNG\n"
          "  --size WxH             window builds: the window's size in pixels (default: as left)\n"
          "  --autopilot            a simple pilot flies the craft\n"
+         "  --log-hash N           every N frames, print the frame and the game's state hash\n"
          "  --help, --version\n"
          "\n"
          "A headless run without --frames stops at the end of its input script, or when the game quits.\n"

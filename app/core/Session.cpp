@@ -128,6 +128,8 @@ void Session::frame(float realDelta) {
   // As the clock counts it: bad deltas are 0, long ones capped.
   if (std::isfinite(realDelta)) unscaledClock_ += std::clamp(realDelta, 0.0f, Clock::kMaxDelta);
   ++framesRun_;
+  if (options_.logHash && framesRun_ % options_.logHash == 0)
+    std::cout << "stateHash " << framesRun_ << " " << hashText(stateHash(*world_)) << std::endl;
 }
 
 bool Session::finish() {
