@@ -1,33 +1,40 @@
 cmake_minimum_required(VERSION 3.25)
-# Reads every #include "..." line of the game's folders against the folder graph of the build
-# (IncludeGraph.cmake, written by CMakeLists.txt) and fails, listing every include that runs
-# against it. Run as: cmake -DSOURCE_DIR=... -DGRAPH=... -P CheckIncludes.cmake
-include(${GRAPH})  # sets SKYSHELL_LAYERS: "folder:dependency,dependency" entries, lowest first
+# Reads every #include line of the game's folders, "..." and <...> alike, against the folder graph
+# (cmake/Folders.cmake) and fails, listing every include that runs against it, every declared
+# dependency no include uses and every folder of game code missing from the graph.
+# Run as: cmake -DSOURCE_DIR=... [-DFOLDERS=...] -P CheckIncludes.cmake
+if(NOT FOLDERS)
+  set(FOLDERS ${CMAKE_CURRENT_LIST_DIR}/Folders.cmake)
+endif()
+include(${FOLDERS})  # SKYSHELL_FOLDERS, lowest first, and each folder's dependencies
 
 set(problems)
 set(layers)
-foreach(entry ${SKYSHELL_LAYERS})
-  string(FIND "${entry}" ":" colon)
-  string(SUBSTRING "${entry}" 0 ${colon} folder)
-  math(EXPR rest "${colon} + 1")
-  string(SUBSTRING "${entry}" ${rest} -1 depends)
-  string(REPLACE "," ";" depends "${depends}")
-  # A folder may include itself and everything its dependencies may include. A dependency must
-  # be declared before the folder that uses it, so the graph has no circle.
+foreach(folder ${SKYSHELL_FOLDERS})
+  # A folder's sources may include the folder and everything its dependencies may include; its
+  # headers leave out the private dependencies, which the folders above do not inherit either. A
+  # dependency must be declared before the folder that uses it, so the graph has no circle.
+  set(exported ${folder})
   set(allowed ${folder})
-  foreach(dependency ${depends})
+  foreach(dependency ${SKYSHELL_DEPENDS_${folder}} ${SKYSHELL_PRIVATE_${folder}})
     if(NOT dependency IN_LIST layers)
       list(APPEND problems "${folder} depends on ${dependency}, which is not declared before it")
-    else()
-      list(APPEND allowed ${allowed_${dependency}})
+      continue()
+    endif()
+    list(APPEND allowed ${exported_${dependency}})
+    if(dependency IN_LIST SKYSHELL_DEPENDS_${folder})
+      list(APPEND exported ${exported_${dependency}})
     endif()
   endforeach()
   list(REMOVE_DUPLICATES allowed)
+  list(REMOVE_DUPLICATES exported)
   set(allowed_${folder} ${allowed})
+  set(exported_${folder} ${exported})
+  set(used_${folder})
   list(APPEND layers ${folder})
 endforeach()
 
-# The folder an include or a source belongs to: the longest declared folder that holds it.
+# The folder a file belongs to: the longest declared folder that holds it.
 function(owning_layer path out)
   set(best "")
   string(LENGTH "" best_length)
@@ -44,9 +51,10 @@ endfunction()
 
 # Every folder that holds game code is in the graph (tests, benchmarks and fuzz targets may
 # include anything).
-file(GLOB_RECURSE all_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+file(GLOB_RECURSE all_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc ${SOURCE_DIR}/*.c
+     ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.inl)
 foreach(source ${all_sources})
-  if(source MATCHES "^(build[^/]*|tests|bench|fuzz|packaging|out|\\.[^/]*)/")
+  if(source MATCHES "^(build[^/]*|tests|bench|fuzz|packaging|out|node_modules|\\.[^/]*)/")
     continue()
   endif()
   get_filename_component(directory ${source} DIRECTORY)
@@ -54,20 +62,60 @@ foreach(source ${all_sources})
     list(APPEND problems "${source}: its folder '${directory}' is not in the folder graph")
     continue()
   endif()
-  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  set(may_include ${allowed_${directory}})
+  if(source MATCHES "\\.(h|hpp|inl)$")
+    set(may_include ${exported_${directory}})
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-    if(NOT EXISTS ${SOURCE_DIR}/${included})
-      if(NOT included MATCHES "/")
-        list(APPEND problems "${source}: #include \"${included}\" does not name its folder")
-      endif()
-      continue()  # a library's own header in quotes
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*" "\\1;\\2" parts "${line}")
+    list(GET parts 0 quote)
+    list(GET parts 1 included)
+    set(close ">")
+    if(quote STREQUAL "\"")
+      set(close "\"")
     endif()
-    owning_layer(${included} target)
+    # Game headers are named from the root: the compiler would find "Foo.h" or "../x/Foo.h" beside
+    # the including file, past the graph.
+    if(included MATCHES "(^|/)\\.\\.?/")
+      list(APPEND problems "${source}: #include ${quote}${included}${close}: names a header by a relative path")
+      continue()
+    endif()
+    set(found "")
+    if(EXISTS ${SOURCE_DIR}/${included} AND NOT IS_DIRECTORY ${SOURCE_DIR}/${included})
+      set(found ${included})
+    elseif(quote STREQUAL "\"")
+      if(EXISTS ${SOURCE_DIR}/${directory}/${included})
+        list(APPEND problems "${source}: #include \"${included}\" does not name its folder")
+      else()
+        list(APPEND problems "${source}: #include \"${included}\" is no file of the game (library headers go in <...>)")
+      endif()
+      continue()
+    endif()
+    if(found STREQUAL "")
+      continue()  # a library's header
+    endif()
+    owning_layer(${found} target)
     if(target STREQUAL "")
-      list(APPEND problems "${source}: #include \"${included}\" is outside the folder graph")
-    elseif(NOT target IN_LIST allowed_${directory})
-      list(APPEND problems "${source}: #include \"${included}\": ${directory} may not include ${target}")
+      list(APPEND problems "${source}: #include ${quote}${included}${close}: is outside the folder graph")
+    elseif(NOT target IN_LIST may_include)
+      if(target IN_LIST allowed_${directory})
+        list(APPEND problems "${source}: #include ${quote}${included}${close}: a header of ${directory} may not include ${target}, a private dependency")
+      else()
+        list(APPEND problems "${source}: #include ${quote}${included}${close}: ${directory} may not include ${target}")
+      endif()
+    elseif(NOT target STREQUAL directory)
+      list(APPEND used_${directory} ${target})
+    endif()
+  endforeach()
+endforeach()
+
+# Every declared dependency is named by an include of the folder that declares it, so the graph
+# says what the code uses and no more.
+foreach(folder ${layers})
+  foreach(dependency ${SKYSHELL_DEPENDS_${folder}} ${SKYSHELL_PRIVATE_${folder}})
+    if(dependency IN_LIST layers AND NOT dependency IN_LIST used_${folder})
+      list(APPEND problems "${folder} depends on ${dependency}, but none of its files includes a header of it")
     endif()
   endforeach()
 endforeach()
@@ -75,7 +123,7 @@ endforeach()
 if(problems)
   list(LENGTH problems count)
   string(REPLACE ";" "\n  " listing "${problems}")
-  message(FATAL_ERROR "${count} include(s) against the folder graph:\n  ${listing}")
+  message(FATAL_ERROR "${count} problem(s) with the folder graph:\n  ${listing}")
 endif()
 list(LENGTH layers layer_count)
 message(STATUS "every include follows the folder graph (${layer_count} folders)")

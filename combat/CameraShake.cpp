@@ -1,6 +1,6 @@
 #include "combat/CameraShake.h"
 
-#include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 namespace {
 bool clockStopped(const World& world) { return world.clock().timeScale == 0.0f; }

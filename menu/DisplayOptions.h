@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 class DisplayOptions : public Behaviour {
  public:

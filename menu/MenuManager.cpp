@@ -10,16 +10,12 @@
 
 namespace {
 
-constexpr int kCombatScene = 1;
-constexpr int kRaceScene = 2;
+constexpr int kCombatScene = scene_indices::Combat;
+constexpr int kRaceScene = scene_indices::Race;
 // The level select loads the modes its buttons name, at the same indices as the menu's mode
 // buttons: counted from 2 they would be the race and the split screen.
 constexpr int kLevelSelectCombatScene = kCombatScene;
 constexpr int kLevelSelectRaceScene = kRaceScene;
-// The side scenes, at the same build index in both builds.
-constexpr int kSplitScreenScene = 3;
-constexpr int kGarageScene = 4;
-constexpr int kPrototypeScene = 5;
 
 void show(const Ref<SceneObject>& object) { object->setActive(true); }
 void hide(const Ref<SceneObject>& object) { object->setActive(false); }
@@ -268,9 +264,9 @@ void MenuManager::extrasButtonFunction() {
   startSequence(transition(extras, false, false, false, 0));
 }
 
-void MenuManager::splitScreenSelect() { launchExtra(kSplitScreenScene); }
-void MenuManager::garageSelect() { launchExtra(kGarageScene); }
-void MenuManager::prototypeSelect() { launchExtra(kPrototypeScene); }
+void MenuManager::splitScreenSelect() { launchExtra(scene_indices::SplitScreen); }
+void MenuManager::garageSelect() { launchExtra(scene_indices::Garage); }
+void MenuManager::prototypeSelect() { launchExtra(scene_indices::Prototype); }
 
 // As a mode is launched: the zoom from the launch station, then the scene.
 void MenuManager::launchExtra(int scene) {

@@ -1,4 +1,5 @@
 #include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 #include <cstdint>
 

@@ -1,39 +1,10 @@
 #pragma once
 // Every key the game keeps in the settings store, with its type and the value an absent key
 // reads as. Code reads and writes the store only through these keys, so no other file spells
-// a key name.
+// a key name. The player's display and comfort choices have theirs in names/OptionKeys.h.
 
-#include <type_traits>
-
+#include "engine/StoredKey.h"
 #include "engine/World.h"
-
-// A key of the store with its type (int or float) and the value an absent key reads as.
-template <class T>
-struct StoredKey {
-  static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "the store keeps ints and floats");
-
-  const char* name;
-  T defaultValue;
-
-  T read(const SettingsStore& store) const { return read(store, defaultValue); }
-  // For the few readers that pass a default of their own.
-  T read(const SettingsStore& store, T fallback) const {
-    if constexpr (std::is_same_v<T, int>)
-      return store.getInt(name, fallback);
-    else
-      return store.getFloat(name, fallback);
-  }
-  void write(SettingsStore& store, T value) const {
-    if constexpr (std::is_same_v<T, int>)
-      store.setInt(name, value);
-    else
-      store.setFloat(name, value);
-  }
-  bool isStored(const SettingsStore& store) const { return store.hasKey(name); }
-};
-
-using IntKey = StoredKey<int>;
-using FloatKey = StoredKey<float>;
 
 namespace settings_keys {
 
@@ -55,28 +26,6 @@ inline constexpr IntKey ExplosionVibrate{"ExplosionVibrate", 0};
 inline constexpr IntKey setup{"setup", 0};
 
 }  // namespace settings_keys
-
-// The player's display and comfort choices on the settings page, beside the game's own keys.
-namespace option_keys {
-
-// 1: the window fills the screen (F11 changes it too).
-inline constexpr IntKey windowFullscreen{"windowFullscreen", 0};
-// 1: frames wait for the screen's refresh.
-inline constexpr IntKey vsync{"vsync", 1};
-// 1: the frame-time overlay shows (F3 changes it too).
-inline constexpr IntKey frameTimes{"frameTimes", 0};
-// 1: the camera shakes less when the craft hits and is hit.
-inline constexpr IntKey reducedShake{"reducedShake", 0};
-// 1: no sound while the window is not the one in use.
-inline constexpr IntKey muteInactive{"muteInactive", 0};
-// Every sound's volume is multiplied by it, music and effects alike.
-inline constexpr FloatKey masterVolume{"masterVolume", 1.0f};
-
-// Whether a switch stands on.
-inline bool isOn(const SettingsStore& store, const IntKey& key) { return key.read(store) != 0; }
-inline void flip(SettingsStore& store, const IntKey& key) { key.write(store, isOn(store, key) ? 0 : 1); }
-
-}  // namespace option_keys
 
 // What each key may hold when a settings file is read: high scores are whole numbers of 0 or
 // more, and of two copies of the game saving the higher best stays; volumes are brought into 0

@@ -468,7 +468,7 @@ const std::vector<Rect>& ShownRects::of(const SceneObject& root) {
 Button& menuButton(World& world, SceneObject& canvasObject) {
   Button& back = button(
       world, canvasObject, "menuButton", anchor::topLeft, kMenuCornerPlace, kMenuCornerSize, "Menu",
-      [&world] { world.loadScene(0); }, palette::backGrey);
+      [&world] { world.loadScene(scene_indices::Home); }, palette::backGrey);
   world.ui().bind(back.object(), UiAction::Back);
   return back;
 }

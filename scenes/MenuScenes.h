@@ -2,7 +2,7 @@
 // The main menu and the side scenes: "Home" (both builds), "SplitScreen", "Garage" and "Prototype".
 
 #include "engine/World.h"
-#include "scenes/Build.h"
+#include "names/Build.h"
 
 // The menu: camera stations, buttons, pictures, the high-score board, the settings page, the
 // extras and the attract craft circling the planet. Both builds use the full menu.

@@ -3,7 +3,7 @@
 // race ("Race_Game_Android", "Race_Game").
 
 #include "engine/World.h"
-#include "scenes/Build.h"
+#include "names/Build.h"
 
 // The planet with its buildings, the craft, enemy spawners above the shell, capture zones, the
 // combat director, the pause screen and the play HUD. The desktop scene adds the disasters and

@@ -20,15 +20,15 @@ std::function<void(World&)> covered(std::function<void(World&)> build) {
 std::vector<SceneEntry> sceneList(BuildKind build) {
   const bool touch = build == BuildKind::Touch;
   std::vector<SceneEntry> scenes = {
-      {0, scene_names::Home, [](World& world) { buildHome(world); }},
-      {1, touch ? scene_names::MainAndroid : scene_names::Main,
+      {scene_indices::Home, scene_names::Home, [](World& world) { buildHome(world); }},
+      {scene_indices::Combat, touch ? scene_names::MainAndroid : scene_names::Main,
        [build](World& world) { buildCombat(world, build); }},
-      {2, touch ? scene_names::Race_Game_Android : scene_names::Race_Game,
+      {scene_indices::Race, touch ? scene_names::Race_Game_Android : scene_names::Race_Game,
        [build](World& world) { buildRace(world, build); }},
       // The menu's extras load these by index.
-      {3, scene_names::SplitScreen, [](World& world) { buildSplitScreen(world); }},
-      {4, scene_names::Garage, [](World& world) { buildGarage(world); }},
-      {5, scene_names::Prototype, [](World& world) { buildPrototype(world); }},
+      {scene_indices::SplitScreen, scene_names::SplitScreen, [](World& world) { buildSplitScreen(world); }},
+      {scene_indices::Garage, scene_names::Garage, [](World& world) { buildGarage(world); }},
+      {scene_indices::Prototype, scene_names::Prototype, [](World& world) { buildPrototype(world); }},
   };
   for (SceneEntry& scene : scenes) scene.build = covered(scene.build);
   return scenes;

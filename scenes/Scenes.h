@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/World.h"
-#include "scenes/Build.h"
+#include "names/Build.h"
 
 std::vector<SceneEntry> sceneList(BuildKind build);
 

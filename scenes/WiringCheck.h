@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Build.h"
+#include "names/Build.h"
 
 // "touch MainAndroid: EnemySpawnerAndroid.enemy on 'EnemySpawner'", one line per empty field;
 // nothing when every scene is wired.

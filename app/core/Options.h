@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "scenes/Build.h"
+#include "names/Build.h"
 
 struct Options {
   BuildKind build = BuildKind::Touch;

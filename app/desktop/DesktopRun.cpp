@@ -6,7 +6,7 @@
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/UserFolders.h"
 #include "app/frontend/WindowRun.h"
-#include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 int runWindow(Session& session) {
   SdlPlatform platform;

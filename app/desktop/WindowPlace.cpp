@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/Settings.h"
-#include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 namespace {
 

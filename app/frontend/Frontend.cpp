@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "engine/World.h"
-#include "menu/StoredSettings.h"
+#include "names/OptionKeys.h"
 
 static_assert(FrameProfile::kParts == std::tuple_size_v<decltype(CanvasPainter::Overlay::parts)>,
               "the overlay shows every part of the frame");

@@ -1,0 +1,26 @@
+#pragma once
+// The player's display and comfort choices, beside the game's own keys (menu/StoredSettings.h):
+// the window and sound of every platform read them, so they sit below the gameplay folders.
+
+#include "engine/StoredKey.h"
+
+namespace option_keys {
+
+// 1: the window fills the screen (F11 changes it too).
+inline constexpr IntKey windowFullscreen{"windowFullscreen", 0};
+// 1: frames wait for the screen's refresh.
+inline constexpr IntKey vsync{"vsync", 1};
+// 1: the frame-time overlay shows (F3 changes it too).
+inline constexpr IntKey frameTimes{"frameTimes", 0};
+// 1: the camera shakes less when the craft hits and is hit.
+inline constexpr IntKey reducedShake{"reducedShake", 0};
+// 1: no sound while the window is not the one in use.
+inline constexpr IntKey muteInactive{"muteInactive", 0};
+// Every sound's volume is multiplied by it, music and effects alike.
+inline constexpr FloatKey masterVolume{"masterVolume", 1.0f};
+
+// Whether a switch stands on.
+inline bool isOn(const SettingsStore& store, const IntKey& key) { return key.read(store) != 0; }
+inline void flip(SettingsStore& store, const IntKey& key) { key.write(store, isOn(store, key) ? 0 : 1); }
+
+}  // namespace option_keys
