@@ -1,14 +1,11 @@
 #include "app/frontend/WindowRun.h"
 
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
 
 #include "app/core/Session.h"
 #include "app/core/StopSignals.h"
 #include "app/render/Gl.h"
-#include "app/render/Screenshot.h"
 
 const WindowRun::Step WindowRun::kFrame[] = {
     {FramePart::Events, &WindowRun::takeEvents},  {FramePart::World, &WindowRun::stepWorld},
@@ -21,6 +18,7 @@ WindowRun::WindowRun(Session& session, Platform& platform, FrontendConfig config
       platform_(platform),
       config_(std::move(config)),
       frontend_(platform),
+      screenshots_(platform, session.options().screenshotPath),
       profiler_([&platform] { return platform.nowMilliseconds(); }, [] { glFinish(); }) {}
 
 void WindowRun::prepare() {
@@ -56,7 +54,7 @@ void WindowRun::event(const InputEvent& event) {
     return;
   }
   if (event.type == InputEvent::Type::Key && event.key == Key::F12) {
-    if (event.down) screenshotAsked_ = true;
+    if (event.down) screenshots_.ask();
     return;
   }
   frontend_.event(session_.world(), event);
@@ -112,48 +110,14 @@ void WindowRun::drawCanvas() {
 
 void WindowRun::present() {
   if (drawLastOnly_ && !lastFrame()) return;
-  if (lastFrame() && !session_.options().screenshotPath.empty()) saveScreenshot();
-  if (screenshotAsked_) savePlayerScreenshot();
+  screenshots_.beforePresent(lastFrame());
   platform_.present();
-}
-
-void WindowRun::saveScreenshot() {
-  glm::ivec2 size = platform_.framebufferSize();
-  std::string error;
-  if (!savePng(readBackBuffer(size.x, size.y), session_.options().screenshotPath, error)) {
-    std::cerr << "skyshell: " << error << std::endl;
-    exitCode_ = 1;
-  }
-  screenshotTaken_ = true;
-}
-
-void WindowRun::savePlayerScreenshot() {
-  namespace fs = std::filesystem;
-  screenshotAsked_ = false;
-  if (screenshotFolder_.empty()) return;
-  char stamp[32];
-  std::time_t now = std::time(nullptr);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  fs::path folder = screenshotFolder_;
-  fs::path file = folder / ("skyshell-" + std::string(stamp) + ".png");
-  for (int n = 2; fs::exists(file); ++n)
-    file = folder / ("skyshell-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-  std::error_code made;
-  fs::create_directories(folder, made);
-  glm::ivec2 size = platform_.framebufferSize();
-  std::string error;
-  if (savePng(readBackBuffer(size.x, size.y), file.string(), error))
-    std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
-  else
-    std::cerr << "skyshell: no screenshot: " << error << std::endl;
 }
 
 int WindowRun::shutdown() {
   // Closed by the player: the picture is of the world as it was left.
-  if (!screenshotTaken_ && !session_.options().screenshotPath.empty()) {
-    frontend_.render(session_.world());
-    saveScreenshot();
-  }
+  screenshots_.atEnd([this] { frontend_.render(session_.world()); });
+  if (screenshots_.failed()) exitCode_ = 1;
   if (profiler_.printsSummary()) {
     const Renderer& renderer = frontend_.renderer();
     std::cerr << "skyshell: frame profile (ms, after 120 start-up frames), "

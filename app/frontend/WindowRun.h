@@ -1,12 +1,13 @@
 #pragma once
-// The game in a window, as the four calls every platform makes: init once, event for each
-// input event, frame once a displayed frame, shutdown once. The desktop calls them from its
+// The game in a window, as the five calls every platform makes: prepare and init once, event for
+// each input event, frame once a displayed frame, shutdown once. The desktop calls them from its
 // loop, the browser from its callbacks. The frame's steps run in the order of one table, and
-// the profiler beside them times each step.
+// the profiler beside them times each step; the pictures saved are the screenshots' own.
 
 #include <string>
 
 #include "app/frontend/Frontend.h"
+#include "app/frontend/Screenshots.h"
 
 class Session;
 
@@ -26,8 +27,7 @@ class WindowRun : public InputSink {
   int shutdown();
 
   Frontend& frontend() { return frontend_; }
-  // Where F12 saves the picture (made when first needed); without one F12 does nothing.
-  void setScreenshotFolder(std::string folder) { screenshotFolder_ = std::move(folder); }
+  Screenshots& screenshots() { return screenshots_; }
 
  private:
   // The steps of a frame, in order.
@@ -44,19 +44,16 @@ class WindowRun : public InputSink {
   static const Step kFrame[];
 
   bool lastFrame() const;
-  void saveScreenshot();
-  // F12: the frame as a PNG in the screenshot folder, named by the time.
-  void savePlayerScreenshot();
 
   Session& session_;
   Platform& platform_;
   FrontendConfig config_;
-  std::string screenshotFolder_;
   Frontend frontend_;
+  Screenshots screenshots_;
   FrameProfiler profiler_;
   StartProfile start_;
   double lastMilliseconds_ = -1.0;
-  bool closed_ = false, over_ = false, screenshotTaken_ = false, screenshotAsked_ = false;
+  bool closed_ = false, over_ = false;
   bool drawLastOnly_ = false;  // SKYSHELL_DRAW_LAST=1 with --frames and --screenshot
   int exitCode_ = 0;
 };

@@ -79,7 +79,7 @@ TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
   OpenRun t;
   if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
   const std::string folder = t.dir.path("pictures");
-  t.run->setScreenshotFolder(folder);
+  t.run->screenshots().setFolder(folder);
   ASSERT_TRUE(t.run->init(t.error)) << t.error;
   ASSERT_TRUE(t.run->frame());
   t.run->event(InputEvent::keyEvent(Key::F12, true));

@@ -1,0 +1,50 @@
+#include "app/frontend/Screenshots.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "app/frontend/Platform.h"
+#include "app/render/Screenshot.h"
+
+void Screenshots::beforePresent(bool lastFrame) {
+  if (lastFrame && !checkPath_.empty()) saveCheckPicture();
+  if (asked_) savePlayerPicture();
+}
+
+void Screenshots::atEnd(const std::function<void()>& draw) {
+  if (taken_ || checkPath_.empty()) return;
+  draw();
+  saveCheckPicture();
+}
+
+void Screenshots::saveCheckPicture() {
+  glm::ivec2 size = platform_.framebufferSize();
+  std::string error;
+  if (!savePng(readBackBuffer(size.x, size.y), checkPath_, error)) {
+    std::cerr << "skyshell: " << error << std::endl;
+    failed_ = true;
+  }
+  taken_ = true;
+}
+
+void Screenshots::savePlayerPicture() {
+  namespace fs = std::filesystem;
+  asked_ = false;
+  if (folder_.empty()) return;
+  char stamp[32];
+  std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  fs::path folder = folder_;
+  fs::path file = folder / ("skyshell-" + std::string(stamp) + ".png");
+  for (int n = 2; fs::exists(file); ++n)
+    file = folder / ("skyshell-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+  std::error_code made;
+  fs::create_directories(folder, made);
+  glm::ivec2 size = platform_.framebufferSize();
+  std::string error;
+  if (savePng(readBackBuffer(size.x, size.y), file.string(), error))
+    std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
+  else
+    std::cerr << "skyshell: no screenshot: " << error << std::endl;
+}
