@@ -10,13 +10,9 @@ namespace {
 
 // In the native window plain shapes skip the atlas read in a program of their own: without a
 // GPU, llvmpipe spends more on filtering a texel than on the rest of the pixel. A phone's GPU
-// reads the texel for nothing and the browser pays for every extra draw, so there the shapes and
-// text of a run go in one draw.
-#ifdef __EMSCRIPTEN__
-constexpr bool kShapesApart = false;
-#else
-constexpr bool kShapesApart = true;
-#endif
+// reads the texel for nothing and the browser pays for every extra draw, so with OpenGL ES the
+// shapes and text of a run go in one draw.
+constexpr bool kShapesApart = !kGles;
 
 const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;

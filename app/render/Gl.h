@@ -1,8 +1,13 @@
 #pragma once
 // The one place the renderer meets OpenGL: 3.3 core on desktop, OpenGL ES 3.0 (WebGL 2) in the
-// browser. Both run the same shader sources behind their own version line.
+// browser. Both run the same shader sources behind their own version line. The build of a
+// platform that draws with OpenGL ES sets SKYSHELL_GLES=1 (the browser's does).
 
-#ifdef __EMSCRIPTEN__
+#ifndef SKYSHELL_GLES
+#define SKYSHELL_GLES 0
+#endif
+
+#if SKYSHELL_GLES
 #include <GLES3/gl3.h>
 #else
 #include <GL/glcorearb.h>
@@ -10,13 +15,11 @@
 
 #include <string>
 
+inline constexpr bool kGles = SKYSHELL_GLES;
+
 // The first lines of every shader: the language version, and for ES the default precisions.
 inline std::string glslPreamble() {
-#ifdef __EMSCRIPTEN__
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-  return "#version 330 core\n";
-#endif
+  return kGles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
 }
 
 // A compiled and linked program from vertex and fragment sources (the preamble is added here).

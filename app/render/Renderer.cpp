@@ -619,7 +619,7 @@ void Renderer::drawGathered(const World& /*world*/, int width, int height, doubl
   glViewport(0, 0, width, height);
   glClearColor(0.02f, 0.03f, 0.08f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-#ifndef __EMSCRIPTEN__
+#if !SKYSHELL_GLES
   glEnable(GL_PROGRAM_POINT_SIZE);  // always on in OpenGL ES
 #endif
   glDisable(GL_CULL_FACE);
