@@ -11,7 +11,6 @@
 
 namespace {
 constexpr glm::vec3 kOrigin{0.0f};
-constexpr float kHoldFireSeconds = 5.0f;
 
 bool touchScene(const World& world) { return isTouchScene(world.activeSceneName()); }
 }  // namespace
@@ -30,9 +29,10 @@ void EnemyMovement::onStart() {
   speed = 7.0f;
   manager = world().findWithTag(tags::GameManager)->getComponent<GameManagerAndroid>();
   // A plane that has just arrived gives the player a few seconds before it opens fire.
-  initalStartWait = kHoldFireSeconds;
+  initalStartWait = holdFireSeconds;
   currentInitalStartWait = initalStartWait;
-  startNow = false;
+  startNow = initalStartWait <= 0.0f;
+  heading_ = transform().forward();
 }
 
 void EnemyMovement::onFrame() {
@@ -44,8 +44,37 @@ void EnemyMovement::onFrame() {
   timeLeft -= dt;
   if (startNow && timeLeft <= 0.0f && fieldOfView->inSight) shoot();
 
+  turnToward(target->transform().position(), dt);
+}
+
+void EnemyMovement::turnToward(glm::vec3 point, float dt) {
   // Up is away from the planet wherever the plane is.
-  transform().lookAt(target->transform().position(), transform().position());
+  const glm::vec3 up = transform().position();
+  if (turnRate <= 0.0f) {
+    transform().lookAt(point, up);
+    return;
+  }
+  const glm::vec3 wanted = math::normalizeSafe(point - transform().position());
+  const glm::vec3 outward = math::normalizeSafe(up);
+  // The swing is along the planet (the heading's turn about the outward axis); the climb or dip
+  // toward the craft follows at once, as the plain look-at gives it.
+  auto along = [&](glm::vec3 v) { return v - glm::dot(v, outward) * outward; };
+  // Last frame's heading, carried along the planet's curve to where the plane is now.
+  glm::vec3 from = math::normalizeSafe(along(heading_));
+  if (from == glm::vec3(0.0f)) from = math::normalizeSafe(along(transform().forward()));
+  const glm::vec3 toward = math::normalizeSafe(along(wanted));
+  glm::vec3 flat = toward;
+  const float most = turnRate * dt;
+  if (toward != glm::vec3(0.0f) && from != glm::vec3(0.0f) && math::angle(from, toward) > most) {
+    // Round the side the craft is on; straight behind, round by the right.
+    const float side = glm::dot(glm::cross(from, toward), outward) < 0.0f ? -1.0f : 1.0f;
+    flat = math::angleAxis(side * most, outward) * from;
+  }
+  const glm::vec3 heading = flat == glm::vec3(0.0f)
+                                ? wanted
+                                : glm::length(along(wanted)) * flat + glm::dot(wanted, outward) * outward;
+  transform().setRotation(math::lookRotation(heading, up, transform().rotation()));
+  heading_ = heading;
 }
 
 SceneObject& EnemyMovement::copyHere(const Template& source) {

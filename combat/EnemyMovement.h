@@ -18,6 +18,10 @@ class EnemyMovement : public Behaviour {
   float speed = 7.0f;
   float rotationSpeed = 50.0f;
   float moveSpeed = 10.0f;
+  // Degrees a second the heading may swing toward the craft; 0 turns it there at once.
+  float turnRate = 0.0f;
+  // Seconds a newly arrived plane holds its fire; 0 lets it fire from its first frame.
+  float holdFireSeconds = 5.0f;
   Ref<SceneObject> nightLight;
   Template explosionEffect;
   Template boostItem;
@@ -44,6 +48,8 @@ class EnemyMovement : public Behaviour {
  private:
   // Copies a template at the plane's own pose.
   SceneObject& copyHere(const Template& source);
+  // Faces the craft, swinging from last frame's heading by at most turnRate x dt.
+  void turnToward(glm::vec3 point, float dt);
 
   Ref<SceneObject> target;
   float timeLeft = 0.0f;
@@ -55,6 +61,8 @@ class EnemyMovement : public Behaviour {
   bool amAndroid = false;
   Ref<FieldOfView> fieldOfView;
   Ref<CameraShake> cameraShake;
+  // The heading the last frame step chose (the physics step's spin in between is not the chase's).
+  glm::vec3 heading_{0.0f};
   // A new plane holds its fire for its first seconds in the scene.
   float initalStartWait = 5.0f;
   float currentInitalStartWait = 5.0f;

@@ -189,6 +189,40 @@ TEST(EnemyMovement, FacesTheCraftWithItsUpAwayFromThePlanet) {
   EXPECT_GT(glm::dot(plane.up(), glm::normalize(plane.position())), 0.99f);
 }
 
+// With a turn rate, a plane facing away swings toward the craft by at most that many degrees a
+// second along the planet, round the side the craft is on, and then holds the craft in its sights,
+// dipping toward it as the plain look-at does.
+TEST(EnemyMovement, ATurnRateLimitsTheSwingTowardTheCraft) {
+  for (float side : {1.0f, -1.0f}) {
+    SCOPED_TRACE(side);
+    EnemyScene s;
+    // The plane at the top facing +z; the craft behind it and off to one side, a little lower.
+    s.build({{0.0f, 55.0f, 0.0f}}, {side * 6.0f, 54.0f, -20.0f});
+    EnemyMovement& enemy = *s.enemies[0];
+    enemy.turnRate = 40.0f;
+    const Transform& plane = enemy.transform();
+    auto bearingOfCraft = [&] {
+      glm::vec3 to = s.craft->transform().position() - plane.position();
+      return glm::degrees(std::atan2(glm::dot(to, plane.right()), glm::dot(to, plane.forward())));
+    };
+    EXPECT_NEAR(std::fabs(bearingOfCraft()), 163.0f, 1.0f);
+    float last = std::fabs(bearingOfCraft());
+    for (int frame = 0; frame < 30; ++frame) {
+      s.t.frame(1.0f / 60.0f);
+      const float now = std::fabs(bearingOfCraft());
+      // Never more than 40/60 of a degree a frame, plus what the plane's own flight changes.
+      ASSERT_LT(last - now, 0.67f + 0.3f) << frame;
+      ASSERT_GT(last - now, 0.3f) << frame;
+      last = now;
+    }
+    // Round the craft's side: the craft's bearing has the same sign as it had.
+    EXPECT_GT(side * bearingOfCraft(), 0.0f);
+    s.t.frames(8 * 60, 1.0f / 60.0f);
+    const glm::vec3 toCraft = glm::normalize(s.craft->transform().position() - plane.position());
+    EXPECT_GT(glm::dot(plane.forward(), toCraft), 0.999f);
+  }
+}
+
 TEST(EnemyMovement, AnyShotDestroysItWithScoreFuelShakeAndExplosion) {
   struct Case {
     const char* scene;
