@@ -97,7 +97,7 @@ struct Craft {
 inline constexpr float kCraftColliderRadius = 1.0f;
 // Farther ahead than the craft's collider and a missile's together, so no missile starts inside
 // the craft that fires it.
-inline constexpr float kCraftLaunchDistance = 2.4f;
+inline constexpr float kCraftLaunchDistance = 2.8f;
 
 // The craft set on the shell over `direction` (flight height), nose toward `heading`.
 Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const CraftLook& look = {});

@@ -28,18 +28,23 @@ namespace {
 constexpr glm::vec3 kCraftStart{0.15f, 0.45f, 1.0f};
 constexpr glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
 
-// Enemy sessions. The director opens the game 5 seconds in; the first spawner's planes arrive a
-// few seconds after "Enemies Inbound!", the second's larger sessions later and less often.
+// Enemy sessions. The director opens the game 5 seconds in. Each spawner's first session waits
+// its own timeBetweenSessions, so they join one after another: a lone plane now and then in the
+// first minute, pairs from the second, then larger sessions with quiet spells between them.
+// Each spawner stands where the game's random draw puts it, clear of the craft (SpawnPoint).
 struct SpawnerTuning {
-  glm::vec3 direction;
   float spawnRate;
   int maxEnemiesPerSession;
   float timeBetweenSessions;
 };
 constexpr SpawnerTuning kSpawners[] = {
-    {{0.6f, 0.8f, 0.3f}, 2.0f, 2, 6.0f},
-    {{-0.7f, 0.5f, 0.6f}, 3.0f, 2, 20.0f},
+    {2.0f, 1, 14.0f},
+    {3.0f, 2, 60.0f},
+    {4.0f, 3, 110.0f},
+    {4.0f, 3, 170.0f},
 };
+// Planes appear at least this far from the craft.
+constexpr float kSpawnKeepAway = 45.0f;
 
 // Ten seconds of mini-gun for the whole game; switching it on holds the missiles for a second.
 constexpr float kMiniGunBudget = 10.0f;
@@ -362,7 +367,9 @@ void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
   int number = 1;
   for (const SpawnerTuning& tuning : kSpawners) {
     SceneObject& holder = world.createObject("EnemySpawner" + std::to_string(number++));
-    holder.transform().setPosition(glm::normalize(tuning.direction) * (kShellRadius + kEnemyAltitude));
+    auto& place = holder.addComponent<SpawnPoint>();
+    place.altitude = kShellRadius + kEnemyAltitude;
+    place.keepAway = kSpawnKeepAway;
     auto& spawner = holder.addComponent<EnemySpawnerAndroid>();
     spawner.enemy = enemyPlane();
     spawner.spawnRate = tuning.spawnRate;

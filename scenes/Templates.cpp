@@ -19,6 +19,8 @@ namespace {
 // ---- tuning
 
 constexpr float kMissileRadius = 0.5f;
+// The player's missiles meet a plane a little off their line: a plane roughly in the sights is hit.
+constexpr float kPlayerMissileRadius = 1.5f;
 constexpr Colour kPlayerMissileColour{0.9f, 0.95f, 1.0f, 1.0f};
 
 // Mini-gun bullets leave one a frame and pass through each other (the gun marks them as its
@@ -30,6 +32,9 @@ constexpr float kBulletLife = 1.2f;
 // starts clear of the plane's own collider.
 constexpr float kEnemyColliderRadius = 2.0f;
 constexpr float kEnemyFireRate = 3.0f;
+// A plane swings round toward the craft no faster than this, so a moving craft can slip it.
+constexpr float kEnemyTurnRate = 40.0f;
+constexpr float kEnemyHoldFire = 5.0f;
 constexpr float kEnemyMissileSpeed = 28.0f;
 constexpr float kEnemyMissileLife = 1.2f;
 constexpr float kEnemyLaunchDistance = kEnemyColliderRadius + kMissileRadius + 0.3f;
@@ -87,12 +92,12 @@ Template structure(const std::string& name, const std::string& model) {
 // A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
 // bursts against any other shot. One that `skims` is held on the flight shell by the planet, so
 // it follows the curve to whatever flies there instead of climbing away from it.
-Template missile(const std::string& name, Colour colour, float life, bool skims) {
-  return {name, [colour, life, skims](SceneObject& root) {
+Template missile(const std::string& name, Colour colour, float life, bool skims, float radius) {
+  return {name, [colour, life, skims, radius](SceneObject& root) {
             root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             if (skims) root.addComponent<FauxGravityBody>().placeOnSurface = true;
-            trigger(root, kMissileRadius);
+            trigger(root, radius);
             mesh(root, "missile", colour, 0.4f);
             auto& shot = root.addComponent<Shot>();
             shot.timeToDeath = life;
@@ -137,9 +142,13 @@ Template firework() {
 
 // The player's missiles skim the shell where the planes fly; the planes' own fly straight at the
 // craft they are facing.
-Template playerMissile() { return missile("Missile", kPlayerMissileColour, kPlayerMissileLife, true); }
+Template playerMissile() {
+  return missile("Missile", kPlayerMissileColour, kPlayerMissileLife, true, kPlayerMissileRadius);
+}
 
-Template enemyMissile() { return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife, false); }
+Template enemyMissile() {
+  return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife, false, kMissileRadius);
+}
 
 Template miniGunBullet() {
   return {Shot::kMiniGunColliderName, [](SceneObject& root) {
@@ -196,6 +205,8 @@ Template enemyPlane() {
             plane.shootObject = enemyMissile();
             plane.launchLoc = Ref<SceneObject>(launch);
             plane.minLaunchForce = kEnemyMissileSpeed;
+            plane.turnRate = kEnemyTurnRate;
+            plane.holdFireSeconds = kEnemyHoldFire;
             plane.nightLight = Ref<SceneObject>(lamp);
             plane.explosionEffect = explosion("EnemyExplosion", 3.0f, 1.5f);
             plane.boostItem = boostPickUp();

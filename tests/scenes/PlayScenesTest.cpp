@@ -22,6 +22,8 @@
 namespace {
 
 constexpr int kFiveMinutes = 5 * 60 * 60;
+// The pilot fights on for many minutes; no game of it lasts this long.
+constexpr int kLongestGame = 30 * 60 * 60;
 constexpr float kFrame = 1.0f / 60.0f;
 // A busy combat scene holds a few hundred objects (buildings, planes, shots, disasters); a leak
 // of one object a frame would pass this within a minute.
@@ -58,7 +60,7 @@ struct PlayRun {
   }
   // Until the game is over (the clock stops), for at most five minutes.
   void playToTheEnd() {
-    for (int frames = 0; world().clock().timeScale != 0.0f && frames < kFiveMinutes; frames += 60) play(60);
+    for (int frames = 0; world().clock().timeScale != 0.0f && frames < kLongestGame; frames += 60) play(60);
   }
   std::string text(const std::string& label) {
     Ref<SceneObject> object = world().find(label);
@@ -189,10 +191,11 @@ void planeAhead(World& world, float range) {
                     scenes::surfaceRotation(direction, heading));
 }
 
-// A player closing on a plane from behind hits it with one missile at any range from 3 to 40: the
-// missiles follow the shell the planes fly over.
+// A player closing on a plane from behind hits it with one missile at any range from 3 to 35,
+// though the plane flies on away as it swings round: the missiles follow the shell the planes fly
+// over.
 TEST(PlayScenes, MissileHitsAPlaneAheadAtAnyRange) {
-  for (float range : {3.0f, 5.0f, 15.0f, 30.0f, 40.0f}) {
+  for (float range : {3.0f, 5.0f, 15.0f, 30.0f, 35.0f}) {
     SCOPED_TRACE(range);
     PlayRun run(BuildKind::Touch, "MainAndroid", false);
     run.play(1);
@@ -205,12 +208,13 @@ TEST(PlayScenes, MissileHitsAPlaneAheadAtAnyRange) {
   }
 }
 
-// A craft that flies on without shooting is rammed by the plane it meets, and the game ends.
+// A craft that flies on without shooting is rammed by the plane it meets: the plane swings round
+// after it, wide of it at first, and catches it up from behind. The game ends.
 TEST(PlayScenes, APlaneRamsACarelessCraft) {
   PlayRun run(BuildKind::Touch, "MainAndroid", false);
   run.play(1);
   planeAhead(run.world(), 20.0f);
-  run.play(5 * 60);
+  run.play(30 * 60);
   EXPECT_EQ(run.lines["Game Over"], 1);
   EXPECT_FALSE(run.world().find("planeBody"));
   EXPECT_EQ(run.world().clock().timeScale, 0.0f);
