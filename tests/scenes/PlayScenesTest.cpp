@@ -130,14 +130,14 @@ TEST(PlayScenes, PilotScoresInCombatUntilShotDown) {
   }
 }
 
-// At game over the picture holds still: the fatal hit's shake neither starts nor keeps running
-// on the stopped clock, the camera rests where it belongs, and the wave message and key hints are
-// gone from over the result.
+// At game over (a craft left to itself, shot down or rammed) the picture holds still: the fatal
+// hit's shake neither starts nor keeps running on the stopped clock, the camera rests where it belongs, and
+// the wave message and key hints are gone from over the result.
 TEST(PlayScenes, GameOverScreenHoldsStill) {
   for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop})
     for (std::uint64_t seed : {1, 2, 3, 4}) {
       SCOPED_TRACE(std::string(buildName(build)) + " seed " + std::to_string(seed));
-      PlayRun run(build, build == BuildKind::Touch ? "MainAndroid" : "Main", true, seed);
+      PlayRun run(build, build == BuildKind::Touch ? "MainAndroid" : "Main", false, seed);
       const glm::vec3 rest = run.world().findWithTag("MainCamera")->transform().localPosition;
       ASSERT_EQ(glm::vec2(rest), glm::vec2(0.0f));
       run.playToTheEnd();
