@@ -10,7 +10,38 @@ const types = {
   ".webmanifest": "application/manifest+json", ".png": "image/png", ".json": "application/json",
 };
 
-export function serve(folder, port = 8080, host = "127.0.0.1") {
+// The build puts a brotli (.br) and a gzip (.gz) copy beside each text and program file: the
+// smallest one the browser takes is sent as it is, the file itself to browsers that take neither.
+const encodings = [{ name: "br", suffix: ".br" }, { name: "gzip", suffix: ".gz" }];
+const compressible = (file) => [".html", ".js", ".wasm", ".webmanifest", ".json"].includes(extname(file));
+
+function accepted(header = "") {
+  const taken = new Set();
+  for (const part of header.split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.slice(2)) === 0)) taken.add(name);
+  }
+  return taken;
+}
+
+async function readBest(file, acceptEncoding) {
+  if (compressible(file)) {
+    const taken = accepted(acceptEncoding);
+    for (const encoding of encodings) {
+      if (!taken.has(encoding.name)) continue;
+      try {
+        return { body: await readFile(file + encoding.suffix), encoding: encoding.name };
+      } catch {
+        // No such copy: the next one, or the file itself.
+      }
+    }
+  }
+  return { body: await readFile(file), encoding: null };
+}
+
+// `compress: false` sends every file as it is (to measure what compression saves).
+export function serve(folder, port = 8080, host = "127.0.0.1", { compress = true } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
@@ -21,10 +52,14 @@ export function serve(folder, port = 8080, host = "127.0.0.1") {
       return;
     }
     try {
-      const body = await readFile(file);
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                                "Cache-Control": "no-cache" });
-      response.end(body);
+      const { body, encoding } = await readBest(file, compress ? request.headers["accept-encoding"] : "");
+      const headers = { "Content-Type": types[extname(file)] || "application/octet-stream",
+                        "Cache-Control": "no-cache" };
+      if (encoding) headers["Content-Encoding"] = encoding;
+      // Caches keep one copy per encoding asked for.
+      if (compressible(file)) headers["Vary"] = "Accept-Encoding";
+      response.writeHead(200, headers);
+      response.end(request.method === "HEAD" ? undefined : body);
     } catch {
       response.writeHead(404).end("not found");
     }

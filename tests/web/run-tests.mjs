@@ -231,6 +231,90 @@ test("the race plays to its end and keeps its high score; a settings slider and 
   await game.page.close();
 });
 
+test("a phone's menus: no Quit, no window or key settings, the touch controls shown, no key-only extras",
+     async (browser) => {
+  const game = await phonePage(browser);
+  await game.open(base + "?seed=3");
+  const title = await game.waitFor((s) => s.scene === "Home" && s.widgets.playButton, "the title");
+  if (title.widgets.quitButton) throw new Error("a Quit button on a page that has nothing to quit to");
+  await game.tap("settingsButton");
+  const settings = await game.waitFor((s) => s.widgets.musicVolumeSlider && s.widgets.controlsButton,
+                                      "the settings page");
+  for (const name of ["fullscreenButton", "vsyncButton"])
+    if (settings.widgets[name]) throw new Error(`the settings page shows ${name} on a phone`);
+  if (!settings.widgets.shakeButton) throw new Error("the comfort switches are missing");
+  await game.shot("settings-phone");
+  await game.tap("controlsButton");
+  const controls = await game.waitFor((s) => s.texts.some((t) => t.text.startsWith("Stick:")),
+                                      "the touch controls' picture");
+  if (Object.keys(controls.widgets).some((name) => name.startsWith("bind")))
+    throw new Error("key bindings on a phone's controls page");
+  await game.shot("controls-phone");
+  await game.tap("returnButton");
+  await game.waitFor((s) => s.widgets.controlsButton, "the settings page again");
+  await game.tap("returnButton");
+  await game.waitFor((s) => s.widgets.extrasButton, "the title again");
+  await game.tap("extrasButton");
+  const extras = await game.waitFor((s) => s.widgets.garageButton, "the extras page");
+  for (const name of ["splitScreenButton", "prototypeButton"])
+    if (extras.widgets[name]) throw new Error(`${name} offered on a phone with no keys`);
+  if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
+  await game.page.close();
+});
+
+// A first visit in a fresh profile: every file crosses the network once (the offline copy is made
+// from what the page fetched), and the program and the page come compressed.
+test("a first visit downloads each file once, compressed", async (browser, server) => {
+  const fetched = new Map();
+  server.on("request", (request) => {
+    const path = new URL(request.url, "http://x").pathname;
+    fetched.set(path, (fetched.get(path) || 0) + 1);
+  });
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.emulate({ viewport: phone, userAgent: (await browser.userAgent()).replace("HeadlessChrome", "Chrome") });
+  const encodings = {};
+  page.on("response", (response) => {
+    const path = new URL(response.url()).pathname;
+    if (!response.fromServiceWorker()) encodings[path] = { encoding: response.headers()["content-encoding"],
+                                                           vary: response.headers()["vary"] };
+  });
+  const game = new Game(page, await page.createCDPSession());
+  await game.open(base + "?seed=3");
+  await page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return registration.active && registration.active.state === "activated";
+  }, { timeout: 60000 });
+  await sleep(1000);
+  const twice = [...fetched].filter(([, count]) => count > 1);
+  if (twice.length) throw new Error(`downloaded more than once: ${JSON.stringify(twice)}`);
+  for (const file of ["/", "/skyshell.wasm", "/skyshell.js", "/sw.js"])
+    if (!fetched.has(file)) throw new Error(`${file} was never fetched: ${[...fetched.keys()]}`);
+  for (const file of ["/skyshell.wasm", "/skyshell.js"]) {
+    const sent = encodings[file];
+    if (!sent || !["br", "gzip"].includes(sent.encoding) || !/accept-encoding/i.test(sent.vary || ""))
+      throw new Error(`${file} came to the page as ${JSON.stringify(sent)}`);
+  }
+  // Each encoding as asked for, and the file itself to a client that takes none.
+  for (const [asked, expected] of [["gzip, deflate, br", "br"], ["gzip", "gzip"], ["identity", undefined]]) {
+    const answer = await fetch(base + "skyshell.wasm", { headers: { "Accept-Encoding": asked } });
+    const body = await answer.arrayBuffer();
+    const encoding = answer.headers.get("content-encoding") || undefined;
+    if (encoding !== expected) throw new Error(`asked for ${asked}, got ${encoding}`);
+    // Node's fetch unpacks what it is sent: the program arrives whole either way.
+    if (new Uint8Array(body.slice(0, 4)).join() !== "0,97,115,109") throw new Error(`no wasm for ${asked}`);
+  }
+  // The copy is whole: every file the page needs is in it.
+  const cached = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return (await cache.keys()).map((request) => new URL(request.url).pathname);
+  });
+  for (const file of ["/", "/index.html", "/skyshell.js", "/skyshell.wasm", "/manifest.webmanifest"])
+    if (!cached.includes(file)) throw new Error(`${file} is not in the offline copy: ${cached}`);
+  await context.close();
+});
+
 test("after one visit the game loads and plays with the network gone", async (browser, server) => {
   const game = await phonePage(browser);
   await game.open(base + "?seed=3");
@@ -255,7 +339,10 @@ await mkdir(shots, { recursive: true });
 const userDataDir = join(shots, "profile");
 const browser = await launch(userDataDir);
 let failed = 0;
-for (const t of tests) {
+// SKYSHELL_WEB_ONLY=words runs the tests whose names hold them.
+const only = process.env.SKYSHELL_WEB_ONLY;
+const chosen = tests.filter((t) => !only || t.name.includes(only));
+for (const t of chosen) {
   const server = await serve(site, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
   const started = Date.now();
@@ -269,6 +356,6 @@ for (const t of tests) {
   if (server.listening) await new Promise((done) => { server.closeAllConnections?.(); server.close(done); });
 }
 await browser.close();
-console.log(`${tests.length - failed} of ${tests.length} browser tests passed; first frame after ` +
+console.log(`${chosen.length - failed} of ${chosen.length} browser tests passed; first frame after ` +
             `${measured.firstFrameMs} ms; screenshots in ${shots}`);
 process.exit(failed ? 1 : 0);
