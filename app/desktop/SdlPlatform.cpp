@@ -128,6 +128,9 @@ WindowPlace SdlPlatform::place() const {
 }
 
 bool SdlPlatform::openAudio(AudioMixer& mixer) {
+  // Scripted runs ask SDL's way for no sound (SDL_AUDIODRIVER=dummy or none); they still get it.
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (driver && (!std::strcmp(driver, "dummy") || !std::strcmp(driver, "none"))) return false;
   // OpenAL Soft's own error lines would repeat ours on a machine with no sound card.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
   std::string error;
