@@ -90,6 +90,7 @@ MeshData planet() {
   const glm::vec3 ice{0.84f, 0.88f, 0.95f};
   std::vector<float> height(s.points.size());
   std::vector<float> capShare(s.points.size());
+  std::vector<float> capSide(s.points.size());  // above 0 on the ice
   std::vector<glm::vec3> lifted(s.points.size());
   std::vector<glm::vec3> colours(s.points.size());  // the ground's, without the ice
   for (std::size_t i = 0; i < s.points.size(); ++i) {
@@ -99,7 +100,8 @@ MeshData planet() {
     // The ice caps: a clean edge at about 65 degrees of latitude that wanders a little, a sheet
     // just above the sea that smooths the land under it.
     float edge = 0.9f + 0.035f * (terrainNoise(p * 3.0f + glm::vec3(9.0f), 2) - 0.5f) * 2.0f;
-    capShare[i] = smooth(std::clamp((std::abs(p.y) - edge) / 0.012f + 0.5f, 0.0f, 1.0f));
+    capSide[i] = std::abs(p.y) - edge;
+    capShare[i] = smooth(std::clamp(capSide[i] / 0.012f + 0.5f, 0.0f, 1.0f));
     float lift = glm::mix(land * 0.09f, 0.012f + land * 0.01f, capShare[i]);
     lifted[i] = p * (1.0f + lift);
     float grain = 0.95f + 0.1f * terrainNoise(p * 23.0f, 2);
@@ -129,12 +131,29 @@ MeshData planet() {
     if (glm::dot(glm::cross(c1 - a, c2 - a), a) < 0.0f) std::swap(second, third);
     const std::uint32_t corners[] = {i0, second, third};
     bool underSea = std::max({height[i0], height[i1], height[i2]}) <= sea;
-    if (cap > 0.0f) {
-      // The ice sheet is smooth and one clean white; along its edge the white blends into the
-      // ground or the sea across a face, so the edge is a line, not a row of teeth.
+    const float sides[] = {capSide[i0], capSide[second], capSide[third]};
+    const int onIce = (sides[0] > 0.0f) + (sides[1] > 0.0f) + (sides[2] > 0.0f);
+    if (onIce == 3) {
+      // The ice sheet is smooth and one clean white.
       for (std::uint32_t i : corners)
-        b.vertices().push_back(
-            {lifted[i], normals[i], glm::vec4(glm::mix(colours[i], ice, capShare[i]), 1.0f), aux});
+        b.vertices().push_back({lifted[i], normals[i], glm::vec4(ice, 1.0f), aux});
+    } else if (onIce > 0) {
+      // A face the ice's edge crosses is cut along it, white on one side and the ground's own
+      // colour on the other, so the edge is one clean line over the faces.
+      int lone = 0;
+      for (int k = 0; k < 3; ++k)
+        if ((sides[k] > 0.0f) == (onIce == 1)) lone = k;
+      const std::uint32_t A = corners[lone], B = corners[(lone + 1) % 3], C = corners[(lone + 2) % 3];
+      const float vA = sides[lone], vB = sides[(lone + 1) % 3], vC = sides[(lone + 2) % 3];
+      const glm::vec3 P = glm::mix(lifted[A], lifted[B], vA / (vA - vB));
+      const glm::vec3 Q = glm::mix(lifted[A], lifted[C], vA / (vA - vC));
+      const glm::vec3 ground = onIce == 1 ? (colours[B] + colours[C]) * 0.5f : colours[A];
+      const glm::vec4 loneColour(onIce == 1 ? ice : ground, 1.0f),
+          restColour(onIce == 1 ? ground : ice, 1.0f);
+      const glm::vec3 n = glm::normalize(normals[A] + normals[B] + normals[C]);
+      for (glm::vec3 at : {lifted[A], P, Q}) b.vertices().push_back({at, n, loneColour, aux});
+      for (glm::vec3 at : {P, lifted[B], lifted[C], P, lifted[C], Q})
+        b.vertices().push_back({at, n, restColour, aux});
     } else if (underSea) {
       // The sea is smooth, so the sun glints on it; its depth shows in soft shades.
       for (std::uint32_t i : corners)
@@ -409,16 +428,21 @@ MeshData disaster(int tier) {
       b.prism({f.x, f.y, 0.0f}, {f.x, f.y, -f.z}, 0.2f, 0.0f, 5, colour, glowing(0.9f, 0.0f));
     }
   } else if (tier == 2) {
-    b.prism({0, 0, 0.02f}, {0, 0, -0.04f}, 0.6f, 0.6f, 10, scorch, MeshBuilder::kOwnColour);
-    for (int i = 0; i < 7; ++i) {
-      float z0 = -0.35f * static_cast<float>(i), z1 = z0 - 0.35f;
-      float r0 = 0.12f + 0.11f * static_cast<float>(i), r1 = r0 + 0.11f;
-      glm::vec3 off{0.08f * std::sin(static_cast<float>(i)), 0.08f * std::cos(static_cast<float>(i)), 0.0f};
-      float shade = 0.55f + 0.05f * static_cast<float>(i % 3);
-      b.prism(glm::vec3(0, 0, z0) + off, glm::vec3(0, 0, z1) + off, r0, r1, 9,
-              rgb(shade, shade, shade + 0.08f), MeshBuilder::kTinted, false);
+    // A burning town block: charred walls round a ring of tall flames; the smoke rises off it.
+    b.prism({0, 0, 0.02f}, {0, 0, -0.04f}, 0.8f, 0.8f, 10, scorch, MeshBuilder::kOwnColour);
+    for (int i = 0; i < 6; ++i) {
+      const float a = static_cast<float>(i) * 1.047f;
+      const glm::vec3 at{0.5f * std::cos(a), 0.5f * std::sin(a), 0.0f};
+      b.prism(at, at + glm::vec3(0, 0, -0.25f - 0.1f * static_cast<float>(i % 3)), 0.14f, 0.12f, 4,
+              rgb(0.12f, 0.1f, 0.09f), MeshBuilder::kOwnColour);
     }
-    b.sphere({0, 0, -2.6f}, 0.12f, 0, rgb(0.6f, 0.8f, 1.0f), glowing(1.0f, 0.0f));
+    const glm::vec3 flames[] = {
+        {0, 0, 1.3f}, {0.3f, 0.15f, 0.9f}, {-0.28f, -0.1f, 0.8f}, {0.1f, -0.32f, 0.7f}, {-0.2f, 0.3f, 0.75f}};
+    int i = 0;
+    for (glm::vec3 f : flames) {
+      glm::vec4 colour = i++ % 2 ? rgb(1.0f, 0.4f, 0.05f) : rgb(1.0f, 0.75f, 0.2f);
+      b.prism({f.x, f.y, 0.0f}, {f.x, f.y, -f.z}, 0.24f, 0.0f, 5, colour, glowing(0.9f, 0.0f));
+    }
   } else {
     b.prism({0, 0, 0.02f}, {0, 0, -1.4f}, 1.5f, 0.45f, 9, rgb(0.38f, 0.26f, 0.2f));
     b.prism({0, 0, -1.38f}, {0, 0, -1.45f}, 0.42f, 0.38f, 9, rgb(1.0f, 0.35f, 0.05f), glowing(1.0f, 0.0f));
@@ -430,7 +454,14 @@ MeshData disaster(int tier) {
       b.quad(top - side, top + side, low + side * 2.0f, low - side * 2.0f, rgb(1.0f, 0.4f, 0.05f),
              glowing(1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -0.4f));
     }
-    b.sphere({0, 0, -1.9f}, 0.3f, 1, rgb(0.3f, 0.28f, 0.28f), MeshBuilder::kOwnColour, {1.0f, 1.0f, 1.3f});
+    // A fountain of lava over the crater; the ash rises off it as smoke.
+    for (int k = 0; k < 4; ++k) {
+      const float a = static_cast<float>(k) * 1.57f + 0.4f;
+      const glm::vec3 off{0.12f * std::cos(a), 0.12f * std::sin(a), 0.0f};
+      b.prism(glm::vec3(0, 0, -1.4f) + off,
+              glm::vec3(0, 0, -2.0f - 0.15f * static_cast<float>(k)) + off * 2.0f, 0.12f, 0.0f, 5,
+              k % 2 ? rgb(1.0f, 0.5f, 0.08f) : rgb(1.0f, 0.8f, 0.3f), glowing(1.0f, 0.0f));
+    }
   }
   return b.take(tier == 1 ? "disaster1" : tier == 2 ? "disaster2" : "disaster3");
 }

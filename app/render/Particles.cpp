@@ -104,10 +104,10 @@ void Particles::addFirePuff(const TrackedObject& fire, double now) {
   puff.velocity = glm::vec3(spread(random_), spread(random_), spread(random_)) * scale * 0.25f;
   puff.rise = outward(top) * scale * (0.9f + 0.4f * unit(random_));
   puff.born = now;
-  puff.life = 2.0f + 0.6f * unit(random_);
-  puff.size = scale * 0.3f;
-  puff.growth = scale * (0.45f + 0.25f * unit(random_));
-  puff.shade = 0.26f + 0.14f * unit(random_);
+  puff.life = 2.2f + 0.6f * unit(random_);
+  puff.size = scale * 0.35f;
+  puff.growth = scale * (0.5f + 0.3f * unit(random_));
+  puff.shade = 0.16f + 0.12f * unit(random_);
   puff.fromFire = true;
   smoke_.push_back(puff);
   std::size_t fromFires = static_cast<std::size_t>(
@@ -152,11 +152,20 @@ void Particles::append(const EffectView& view, double now, std::vector<EffectVer
     // A puff that would cover much of the view thins away: it hides the play and costs the most.
     opacity *= std::clamp((0.45f - size / std::max(distance, 0.1f)) / 0.2f, 0.0f, 1.0f);
     if (opacity <= 0.004f) continue;
-    // Warm while the fire is in it, grey after; darker on the night side.
+    // Warm while the fire is in it, grey after; darker on the night side. A fire's puff starts
+    // as a flame (glowing: it adds light more than it hides) and darkens into sooty smoke.
     glm::vec3 colour =
         glm::mix(glm::vec3(0.85f, 0.5f, 0.25f), glm::vec3(puff.shade), std::min(t * 4.0f, 1.0f));
-    colour *= 1.0f - 0.45f * nightShare(at, view.night);
-    appendSprite(out, view, at, size, glm::vec4(colour * opacity, opacity));
+    float cover = 1.0f;
+    if (puff.fromFire) {
+      const float flame = 1.0f - std::min(t * 3.5f, 1.0f);
+      colour =
+          glm::mix(glm::vec3(puff.shade) * glm::vec3(1.0f, 0.95f, 0.9f), glm::vec3(1.6f, 0.75f, 0.2f), flame);
+      cover = 1.0f - 0.75f * flame;
+      opacity = std::max(opacity, flame * 0.6f);
+    }
+    colour *= 1.0f - 0.45f * nightShare(at, view.night) * (puff.fromFire ? 0.5f : 1.0f);
+    appendSprite(out, view, at, size, glm::vec4(colour * opacity, opacity * cover));
   }
   for (const Flash& flash : flashes_) {
     float t = static_cast<float>(now - flash.born) / kFlashLife;

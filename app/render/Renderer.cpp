@@ -150,8 +150,10 @@ void main() {
   float night = nightAt(world.xyz);
   vec3 toSun = -uSunDirection;
   float sun = max(dot(normal, toSun), 0.0) * (1.0 - night);
-  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.13, 0.14, 0.25), night);
+  // Night is moonlit: a cool ambient and a faint light from the far side keep the ground's shape.
+  vec3 ambient = mix(vec3(0.34, 0.36, 0.42), vec3(0.19, 0.21, 0.34), night);
   vec3 light = ambient + uSunColour * sun;
+  light += vec3(0.10, 0.13, 0.24) * max(dot(normal, uSunDirection), 0.0) * night;
   for (int i = 0; i < uLightCount; ++i) {
     vec3 l = uLightPosition[i].xyz - world.xyz;
     float d = length(l);
@@ -164,14 +166,19 @@ void main() {
   float glow = clamp(aAux.z + iParams.x, 0.0, 1.0);
   vec3 colour = mix(lit, base * 1.1, glow);
   // Windows and city lights come on at night.
-  colour += vec3(1.0, 0.8, 0.42) * aAux.y * night * 1.1;
+  colour += vec3(1.0, 0.8, 0.42) * aAux.y * night * 1.3;
+  if (uPlanet == 0) {
+    // A rim of moonlight round planes and buildings, so they read against the dark ground.
+    float edge = pow(1.0 - max(dot(normal, toEye), 0.0), 3.0);
+    colour += vec3(0.30, 0.42, 0.70) * edge * night * (1.0 - glow);
+  }
   if (uPlanet == 1) {
     // Atmosphere at the planet's edge, seen from afar: faces that turn away from the eye
     // relative to the outward direction glow blue.
     vec3 outward = normalize(world.xyz);
     float rim = pow(1.0 - max(dot(outward, toEye), 0.0), 4.0);
     float far = clamp((length(uEye) - 1.2 * length(world.xyz)) / length(world.xyz), 0.0, 1.0);
-    colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.45 * night);
+    colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.25 * night);
   }
   vColour = colour;
   vAlpha = alpha;
@@ -569,6 +576,7 @@ SkyView Renderer::skyView(const CameraFrame& frame, const Camera& camera) const 
   view.toSun = -snapshot_.sunDirection;
   view.sunColour = snapshot_.sunColour;
   view.space = {camera.background.r, camera.background.g, camera.background.b};
+  view.screenScale = {frame.projection[0][0], frame.projection[1][1]};
   if (occluderRadius_ > 0.0f && planetReach_ > 0.0f)
     view.coveredRadius = skyCoveredRadius(frame.projection, clipRange(camera), frame.eye, occluderCentre_,
                                           planetRadius_, planetReach_);

@@ -18,7 +18,7 @@ bool trackedKind(const std::string& mesh, TrackedObject::Kind& kind) {
       {"craft", TrackedObject::Kind::Craft},         {"enemy", TrackedObject::Kind::Enemy},
       {"missile", TrackedObject::Kind::Missile},     {"bullet", TrackedObject::Kind::Bullet},
       {"explosion", TrackedObject::Kind::Explosion}, {"disaster1", TrackedObject::Kind::Fire},
-      {"disaster3", TrackedObject::Kind::Fire}};
+      {"disaster2", TrackedObject::Kind::Fire},      {"disaster3", TrackedObject::Kind::Fire}};
   for (auto [name, k] : kinds)
     if (mesh == name) {
       kind = k;

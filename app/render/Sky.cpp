@@ -59,21 +59,19 @@ out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
-// The sun: a square round its direction, far out, turned to face the eye.
+// The sun: a square round its direction, far out, laid on the screen (not in the world), so
+// its disc stays round at the edges of a wide view.
 const char* kSunVertex = R"(
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uToSun;
+uniform vec2 uScreenScale;
 out vec2 vCorner;
 void main() {
-  vec3 helper = abs(uToSun.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
-  vec3 right = normalize(cross(helper, uToSun));
-  vec3 up = cross(uToSun, right);
-  vec3 world = uEye + (uToSun + (right * aCorner.x + up * aCorner.y) * 0.22) * 100.0;
+  vec4 centre = uViewProjection * vec4(uEye + uToSun * 100.0, 1.0);
   vCorner = aCorner;
-  vec4 clip = uViewProjection * vec4(world, 1.0);
-  gl_Position = clip.xyww;
+  gl_Position = vec4(centre.xy + aCorner * 0.22 * uScreenScale * centre.w, centre.w, centre.w);
 }
 )";
 
@@ -222,6 +220,7 @@ void SkyPass::drawSun(const SkyView& view) {
   glUniform3fv(glGetUniformLocation(sun_, "uEye"), 1, glm::value_ptr(view.eye));
   glUniform3fv(glGetUniformLocation(sun_, "uToSun"), 1, glm::value_ptr(view.toSun));
   glUniform3fv(glGetUniformLocation(sun_, "uSunColour"), 1, glm::value_ptr(view.sunColour));
+  glUniform2fv(glGetUniformLocation(sun_, "uScreenScale"), 1, glm::value_ptr(view.screenScale));
   glBindVertexArray(sunVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glDisable(GL_BLEND);

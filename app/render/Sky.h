@@ -17,6 +17,9 @@ struct SkyView {
   glm::vec3 toSun{0.0f, 0.4f, -0.9f};  // unit, from the world toward the sun
   glm::vec3 sunColour{1.0f};
   glm::vec3 space{0.02f, 0.03f, 0.08f};  // the camera's background: open space
+  // The projection's x and y scale: the sun's disc is sized on the screen by them, so it stays
+  // round in a view of any shape.
+  glm::vec2 screenScale{1.0f, 1.0f};
   // A sphere round the planet's centre that the drawn ground surely covers wherever it is in
   // view, between the near and far planes; radius 0: nothing is known to cover the sky.
   float coveredRadius = 0.0f;

@@ -77,16 +77,25 @@ TEST(Meshes, ClosedShapesFaceOutward) {
 
 TEST(Meshes, PlanetHasLandSeaAndNightLights) {
   MeshData planet = buildMesh("planet");
-  // The ground faces, each town's with the specks of its lights after it.
-  const std::size_t ground = 20u * 1024u;
-  EXPECT_GT(planet.triangleCount(), ground);
-  std::size_t sea = 0, lights = 0;
+  // The ground's faces (those the ice's edge crosses cut in three), each town's with the specks
+  // of its lights after it.
+  const std::size_t faces = 20u * 1024u;
+  std::size_t sea = 0, lights = 0, ground = 0, largeLights = 0;
   for (std::size_t i = 0; i < planet.vertices.size(); i += 3) {
     const MeshVertex& v = planet.vertices[i];
     if (v.colour.b > v.colour.g && v.colour.b > 0.45f && v.colour.r < 0.2f) ++sea;
-    if (v.aux.y >= 1.0f) ++lights;
+    if (v.aux.y >= 1.0f) {
+      ++lights;
+      const float area = glm::length(glm::cross(planet.vertices[i + 1].position - v.position,
+                                                planet.vertices[i + 2].position - v.position));
+      if (area > 1e-4f) ++largeLights;
+    } else {
+      ++ground;
+    }
   }
-  EXPECT_EQ(lights, (planet.triangleCount() - ground)) << "every speck glows at night, no ground face does";
+  EXPECT_GE(ground, faces);
+  EXPECT_LT(ground, faces + faces / 10) << "only the ice's edge is cut";
+  EXPECT_EQ(largeLights, 0u) << "every speck glows at night, no ground face does";
   double seaShare = static_cast<double>(sea) / static_cast<double>(ground);
   EXPECT_GT(seaShare, 0.25);
   EXPECT_LT(seaShare, 0.75);
