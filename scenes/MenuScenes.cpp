@@ -457,7 +457,7 @@ void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
       Ref<SceneObject>(button(world, ui, "extrasButton", anchor::top, titleMenuPlace(3), kMenuButtonSize,
                               "Extras", call(menu, &MenuManager::extrasButtonFunction))
                            .object());
-  SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 560.0f});
+  SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 660.0f});
   label(world, page, "extrasTitle", anchor::top, {0.0f, -70.0f}, {860.0f, 90.0f}, "EXTRAS", 64.0f,
         TextAlign::Centre, palette::gold);
   const std::pair<const char*, const char*> captions[] = {
@@ -467,7 +467,7 @@ void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   Ref<SceneObject>* fields[] = {&menu.splitScreenButton, nullptr, &menu.prototypeButton};
   for (int i = 0; i < 3; ++i) {
     Button& launch = button(world, page, captions[i].first, anchor::middle,
-                            {0.0f, 60.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize,
+                            {0.0f, 120.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize,
                             captions[i].second, call(menu, launches[i]), kModeOrange);
     if (fields[i]) *fields[i] = Ref<SceneObject>(launch.object());
   }

@@ -190,7 +190,9 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   br += press;
   const float w = br.x - tl.x, h = br.y - tl.y;
   const bool disc = image.rounded && isDisc(tl, br);
-  const float rounding = image.rounded ? (disc ? w * 0.5f : std::min(w, h) * 0.28f) : 0.0f;
+  // A disc fits the shorter side: a box a pixel off square must not clip it flat.
+  const float radius = std::min(w, h) * 0.5f;
+  const float rounding = image.rounded ? (disc ? radius : cornerRadius(w, h, mapping.scale())) : 0.0f;
   const unsigned texture = textureFor(image.texture);
   const std::uint32_t colour = toColour(image.colour, shade);
 
@@ -200,39 +202,40 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   if (image.fill == Image::Fill::Horizontal) clipMax.x = tl.x + w * fill;
   if (image.fill == Image::Fill::Vertical) clipMin.y = br.y - h * fill;
 
-  auto shape = [&](std::uint32_t c) {
+  // Panels, buttons and cards shade evenly from a lighter top to a deeper bottom (plain pictures,
+  // shades and backdrops stay flat).
+  const bool shaded = !texture && image.rounded && h > 12.0f && image.colour.a > 0.5f;
+  const glm::vec2 centre = (tl + br) * 0.5f;
+  auto shape = [&](std::uint32_t c, bool soft) {
     if (texture) {
       list.image(texture, tl, br, c, rounding);
+    } else if (soft) {
+      const std::uint32_t top = toColour(image.colour, shade * 1.16f),
+                          bottom = toColour(image.colour, shade * 0.86f);
+      if (disc)
+        list.rectFilledGradient(centre - glm::vec2(radius), centre + glm::vec2(radius), top, bottom, radius);
+      else
+        list.rectFilledGradient(tl, br, top, bottom, rounding);
     } else if (disc) {
-      list.circleFilled((tl + br) * 0.5f, w * 0.5f, c, 48);
+      list.circleFilled(centre, radius, c, 48);
     } else {
       list.rectFilled(tl, br, c, rounding);
     }
   };
 
   if (image.fill != Image::Fill::None) {
-    shape(toColour(image.colour, shade * 0.35f, 0.45f));
+    shape(toColour(image.colour, shade * 0.35f, 0.45f), false);
   }
   if (image.fill == Image::Fill::Radial) {
-    glm::vec2 centre = (tl + br) * 0.5f;
     pie(list, centre, std::min(w, h) * 0.5f, fill, colour);
   } else if (fill > 0.0f) {
     list.pushClip(clipMin, clipMax);
-    shape(colour);
-    // A soft highlight across the top half gives panels and buttons some depth (not shades and
-    // backdrops, which are plain pictures).
-    if (!texture && image.rounded && h > 12.0f && image.colour.a > 0.5f) {
-      if (disc)
-        list.circleFilled((tl + br) * 0.5f - glm::vec2(0.0f, h * 0.08f), w * 0.38f, rgba(255, 255, 255, 18),
-                          40);
-      else
-        list.rectFilled(tl, {br.x, tl.y + h * 0.45f}, rgba(255, 255, 255, 22), rounding, DrawList::Top);
-    }
+    shape(colour, shaded);
     list.popClip();
   }
   // Translucent discs (the joystick's base) get a rim so they read over the scene.
   if (disc && image.colour.a < 0.9f)
-    list.circle((tl + br) * 0.5f, w * 0.5f - 1.0f, toColour(image.colour, 1.3f, 1.6f), 48,
+    list.circle((tl + br) * 0.5f, radius - 1.0f, toColour(image.colour, 1.3f, 1.6f), 48,
                 std::max(1.5f, 3.0f * mapping.scale()));
 }
 
@@ -339,8 +342,12 @@ void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping
     float h = br.y - tl.y;
     if (h <= 1.0f) return;
     ++widgetsDrawn_;
-    list.rectFilled(tl, br, rgba(245, 247, 252, 240), h * 0.2f);
-    list.rect(tl, br, rgba(70, 190, 255, 255), h * 0.2f, std::max(1.5f, h * 0.05f));
+    // The outline inside the box: a stroke centred on the edge would spill half its width out.
+    const float outline = std::max(1.5f, h * 0.05f),
+                corner = std::min(h * 0.2f, kLargestCorner * mapping.scale());
+    list.rectFilled(tl, br, rgba(245, 247, 252, 240), corner);
+    list.rect(tl + glm::vec2(outline * 0.5f - 0.5f), br - glm::vec2(outline * 0.5f - 0.5f),
+              rgba(70, 190, 255, 255), corner, outline);
     text(list, optionText(dropdown.value()), tl + glm::vec2(h * 0.35f, 0.0f), br - glm::vec2(h, 0.0f), size,
          rgba(25, 30, 45, 255), 0);
     glm::vec2 arrow{br.x - h * 0.5f, (tl.y + br.y) * 0.5f};

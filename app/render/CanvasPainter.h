@@ -38,6 +38,15 @@ struct CanvasMapping {
 template <class Measure>
 std::vector<std::string> wrapText(const std::string& text, float width, Measure measure);
 
+// The corner radius of a rounded panel, button or card of this size on the screen: a share of its
+// shorter side, up to a fixed size on the canvas, so a tall panel keeps the corners of the
+// buttons in it.
+inline constexpr float kLargestCorner = 44.0f;  // canvas units
+inline float cornerRadius(float width, float height, float scale) {
+  const float shorter = width < height ? width : height;
+  return shorter * 0.28f < kLargestCorner * scale ? shorter * 0.28f : kLargestCorner * scale;
+}
+
 // The UI font baked for a screen of this many framebuffer pixels per point: the atlas at the
 // canvas's text sizes, or why there is none. No GL is needed, so it can be baked while the window
 // opens.

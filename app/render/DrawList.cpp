@@ -114,9 +114,20 @@ void DrawList::pathStroke(std::uint32_t colour, bool closed, float thickness) {
   path_.clear();
 }
 
-void DrawList::fillConvex(const std::vector<glm::vec2>& points, std::uint32_t colour, unsigned texture) {
+void DrawList::fillConvex(const std::vector<glm::vec2>& points, std::uint32_t colour, unsigned texture,
+                          const std::uint32_t* bottom, glm::vec2 span) {
   const std::size_t n = points.size();
   if (n < 3) return;
+  auto colourAt = [&](glm::vec2 p) {
+    if (!bottom || span.y <= span.x) return colour;
+    const float t = std::clamp((p.y - span.x) / (span.y - span.x), 0.0f, 1.0f);
+    auto channel = [&](int shift) {
+      const float a = static_cast<float>((colour >> shift) & 0xffu),
+                  b = static_cast<float>((*bottom >> shift) & 0xffu);
+      return static_cast<std::uint32_t>(a + (b - a) * t + 0.5f) << shift;
+    };
+    return channel(0) | channel(8) | channel(16) | channel(24);
+  };
   use(texture);
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   std::vector<glm::vec2> normals(n);
@@ -127,8 +138,9 @@ void DrawList::fillConvex(const std::vector<glm::vec2>& points, std::uint32_t co
   // Inner points a half rim inside the path, outer ones a half rim outside and clear.
   for (std::size_t i0 = n - 1, i1 = 0; i1 < n; i0 = i1++) {
     glm::vec2 dm = cornerNormal(normals[i0], normals[i1]) * (fringe_ * 0.5f);
-    vertex(points[i1] - dm, solid_, colour);
-    vertex(points[i1] + dm, solid_, transparent(colour));
+    const std::uint32_t here = colourAt(points[i1]);
+    vertex(points[i1] - dm, solid_, here);
+    vertex(points[i1] + dm, solid_, transparent(here));
   }
   for (std::uint32_t i = 2; i < n; ++i)
     indices_.insert(indices_.end(), {base, base + (i - 1) * 2, base + i * 2});
@@ -204,6 +216,14 @@ void DrawList::rectFilled(glm::vec2 min, glm::vec2 max, std::uint32_t colour, fl
   }
   pathRect(min, max, rounding, corners);
   pathFillConvex(colour);
+}
+
+void DrawList::rectFilledGradient(glm::vec2 min, glm::vec2 max, std::uint32_t top, std::uint32_t bottom,
+                                  float rounding) {
+  if (alphaOf(top) == 0 && alphaOf(bottom) == 0) return;
+  pathRect(min, max, rounding);
+  fillConvex(path_, top, 0, &bottom, {min.y, max.y});
+  path_.clear();
 }
 
 void DrawList::rect(glm::vec2 min, glm::vec2 max, std::uint32_t colour, float rounding, float thickness) {

@@ -48,6 +48,9 @@ class DrawList {
   void rectFilled(glm::vec2 min, glm::vec2 max, std::uint32_t colour, float rounding = 0.0f,
                   unsigned corners = All);
   void rect(glm::vec2 min, glm::vec2 max, std::uint32_t colour, float rounding, float thickness);
+  // A rounded rectangle shading evenly from one colour at its top to another at its bottom.
+  void rectFilledGradient(glm::vec2 min, glm::vec2 max, std::uint32_t top, std::uint32_t bottom,
+                          float rounding);
   void circleFilled(glm::vec2 centre, float radius, std::uint32_t colour, int segments);
   void circle(glm::vec2 centre, float radius, std::uint32_t colour, int segments, float thickness);
   void triangleFilled(glm::vec2 a, glm::vec2 b, glm::vec2 c, std::uint32_t colour);
@@ -67,7 +70,9 @@ class DrawList {
 
  private:
   void use(unsigned texture);
-  void fillConvex(const std::vector<glm::vec2>& points, std::uint32_t colour, unsigned texture);
+  // With `bottom` given, the colour runs from `colour` at `span.x` down to `bottom` at `span.y`.
+  void fillConvex(const std::vector<glm::vec2>& points, std::uint32_t colour, unsigned texture,
+                  const std::uint32_t* bottom = nullptr, glm::vec2 span = {});
   void stroke(const std::vector<glm::vec2>& points, std::uint32_t colour, bool closed, float thickness);
   std::uint32_t vertex(glm::vec2 position, glm::vec2 uv, std::uint32_t colour);
   int segmentsFor(float radius) const;

@@ -1,5 +1,6 @@
 #include "app/render/DrawListGl.h"
 
+#include <cmath>
 #include <cstddef>
 #include <glm/glm.hpp>
 
@@ -140,10 +141,10 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
     const float x1 = command.clip.z * pixelScale, y1 = command.clip.w * pixelScale;
     glm::vec4 box(0.0f);  // keeps nothing
     if (x1 > x0 && y1 > y0) {
-      const auto left = static_cast<float>(static_cast<int>(x0));
-      const auto bottom = static_cast<float>(static_cast<int>(static_cast<float>(framebufferHeight) - y1));
-      box = {left, bottom, left + static_cast<float>(static_cast<int>(x1 - x0)),
-             bottom + static_cast<float>(static_cast<int>(y1 - y0))};
+      // Whole pixels, rounded outward: a pixel the clip only partly covers keeps its soft edge,
+      // so a disc that fills its box is not cut flat along the top or the right.
+      const auto height = static_cast<float>(framebufferHeight);
+      box = {std::floor(x0), std::floor(height - y1), std::ceil(x1), std::ceil(height - y0)};
     }
     for (std::uint32_t i = command.firstIndex; i < command.firstIndex + command.indexCount; ++i)
       clips_[list.indices()[i]] = box;

@@ -1,6 +1,7 @@
 // Every screen of both builds laid out on every shape of landscape screen, from 4:3 to 21:9,
-// computed from the canvas layout: no two widgets of a screen overlap, none leaves the screen,
-// controls keep to the safe area and are large enough for a thumb.
+// computed from the canvas layout: no two widgets of a screen overlap, none leaves the screen or
+// pokes out of the rounded panel it is drawn on, controls keep to the safe area and are large
+// enough for a thumb.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
+#include "app/render/CanvasPainter.h"
 #include "menu/PauseManager.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
@@ -70,6 +72,30 @@ void collect(const SceneObject& object, const Rect& screen, int& layer, std::vec
   for (const Transform* child : object.transform().children()) collect(child->object(), screen, layer, out);
 }
 
+// Whether a point lies inside a rectangle with corners rounded by `radius`.
+bool insideRounded(glm::vec2 p, const Rect& r, float radius) {
+  const glm::vec2 low{r.x + radius, r.y + radius}, high{r.x + r.width - radius, r.y + r.height - radius};
+  const glm::vec2 nearest = glm::clamp(p, low, high);
+  return glm::distance(p, nearest) <= radius + kSlack;
+}
+
+// A widget drawn on a rounded panel or card keeps inside its rounded shape: its own corners
+// (rounded as the painter rounds them) clear of the panel's.
+bool onItsPanel(const SceneObject& widget, const Rect& rect, const Rect& panelRect) {
+  if (!inside(rect, panelRect)) return false;
+  const float panelRadius = cornerRadius(panelRect.width, panelRect.height, 1.0f);
+  auto image = widget.getComponent<Image>();
+  const float own = image && image->rounded ? cornerRadius(rect.width, rect.height, 1.0f) : 0.0f;
+  // A rounded corner's outermost point, on its diagonal.
+  const float in = own * (1.0f - 0.70710678f);
+  for (glm::vec2 corner :
+       {glm::vec2(rect.x + in, rect.y + in), glm::vec2(rect.x + rect.width - in, rect.y + in),
+        glm::vec2(rect.x + in, rect.y + rect.height - in),
+        glm::vec2(rect.x + rect.width - in, rect.y + rect.height - in)})
+    if (!insideRounded(corner, panelRect, panelRadius)) return false;
+  return true;
+}
+
 bool isAncestor(const SceneObject& a, const SceneObject& b) {
   for (const Transform* at = b.transform().parent(); at; at = at->parent())
     if (&at->object() == &a) return true;
@@ -111,6 +137,18 @@ std::vector<std::string> layoutFaults(World& world) {
       Rect rect = d.object->getComponent<RectTransform>()->canvasRect();
       if (d.rect.height > rect.height * 1.1f + kSlack)
         faults.push_back(describe(d) + " does not fit its rectangle");
+    }
+  }
+  for (const Drawn& d : drawn) {
+    if (!d.control && !d.object->getComponent<Image>()) continue;
+    // The nearest rounded picture it is drawn on.
+    for (const Transform* at = d.object->transform().parent(); at; at = at->parent()) {
+      auto panel = at->object().getComponent<Image>();
+      auto panelRect = at->object().getComponent<RectTransform>();
+      if (!panel || !panelRect || !panel->rounded || panel->colour.a <= 0.0f) continue;
+      if (!onItsPanel(*d.object, d.rect, panelRect->canvasRect()))
+        faults.push_back(describe(d) + " pokes out of its panel '" + at->object().name() + "'");
+      break;
     }
   }
   for (std::size_t i = 0; i < drawn.size(); ++i)
@@ -188,6 +226,7 @@ std::vector<Screen> homeScreens(BuildKind build) {
       {"level select", [](ScreenRun& r) { r.play(0.5f), r.click("playButton"); }},
       {"high scores", [](ScreenRun& r) { r.play(0.5f), r.click("creditsButton"); }},
       {"settings", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"); }},
+      {"extras", [](ScreenRun& r) { r.play(0.5f), r.click("extrasButton"); }},
       {"controls", [](ScreenRun& r) { r.play(0.5f), r.click("settingsButton"), r.click("controlsButton"); }},
       {"controls, choosing a key",
        [](ScreenRun& r) {
