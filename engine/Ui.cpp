@@ -204,23 +204,32 @@ bool takesPointer(const SceneObject& object) {
   return image && image->enabled && image->raycastTarget;
 }
 
-void hitWalk(SceneObject& object, glm::vec2 point, SceneObject*& top) {
+bool overOpenList(const SceneObject& object, glm::vec2 point) {
+  auto dropdown = object.getComponent<Dropdown>();
+  if (!dropdown || !dropdown->expanded) return false;
+  for (std::size_t i = 0; i < dropdown->options.size(); ++i)
+    if (dropdown->optionRect(i).contains(point)) return true;
+  return false;
+}
+
+// The last widget in drawing order under the point; an open dropdown's list is drawn over
+// everything, so it is found first (`list`), whatever lies under it.
+void hitWalk(SceneObject& object, glm::vec2 point, SceneObject*& top, SceneObject*& list) {
   if (object.destroyed() || !object.activeSelf()) return;
   if (auto rect = object.getComponent<RectTransform>(); rect && takesPointer(object)) {
     if (rect->canvasRect().contains(point)) top = &object;
-    if (auto dropdown = object.getComponent<Dropdown>(); dropdown && dropdown->expanded)
-      for (std::size_t i = 0; i < dropdown->options.size(); ++i)
-        if (dropdown->optionRect(i).contains(point)) top = &object;
+    if (overOpenList(object, point)) list = &object;
   }
-  for (Transform* child : object.transform().children()) hitWalk(child->object(), point, top);
+  for (Transform* child : object.transform().children()) hitWalk(child->object(), point, top, list);
 }
 
 }  // namespace
 
 SceneObject* EventSystem::hit(glm::vec2 canvasPoint) const {
   SceneObject* top = nullptr;
-  for (SceneObject* canvas : canvases()) hitWalk(*canvas, canvasPoint, top);
-  return top;
+  SceneObject* list = nullptr;
+  for (SceneObject* canvas : canvases()) hitWalk(*canvas, canvasPoint, top, list);
+  return list ? list : top;
 }
 
 SceneObject* EventSystem::receiverOf(SceneObject* hitObject) const {

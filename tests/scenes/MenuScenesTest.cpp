@@ -222,6 +222,27 @@ TEST(GarageScene, TestFlightsLoadTheModeTheyName) {
     }
 }
 
+// An open wing list takes the pointer before the buttons it lies over: choosing the third tail
+// ("Tall", over "Fly Combat") picks it and launches nothing.
+TEST(GarageScene, AnOpenListTakesThePointerBeforeTheButtonsUnderIt) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Touch, dir, "Garage"));
+  World& world = session.world();
+  session.frame(kDt);
+  Ref<Dropdown> tail = world.find("TailWing")->getComponent<Dropdown>();
+  world.ui().click(tail->object());
+  session.frame(kDt);
+  ASSERT_TRUE(tail->expanded);
+  const glm::vec2 tall = tail->optionRect(2).centre();
+  ASSERT_EQ(world.ui().hit(tall), world.find("TailWing").get()) << "the list is drawn over the button";
+  world.ui().pointerDown(0, tall);
+  world.ui().pointerUp(0, tall);
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  EXPECT_EQ(tail->value(), 2);
+  EXPECT_FALSE(tail->expanded);
+  EXPECT_EQ(world.activeSceneName(), "Garage");
+}
+
 // ---------------------------------------------------------------- the menu walk
 
 class MenuWalk : public testing::TestWithParam<BuildKind> {};
