@@ -6,12 +6,40 @@
 
 namespace {
 
-const char* const kKeyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space",
-    "Escape", "Return", "Tab", "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl",
-    "LeftAlt", "RightAlt", "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12", "Comma", "BackQuote", "Period", "Slash"};
+const char* const kKeyNames[] = {"None",        "A",
+                                 "B",           "C",
+                                 "D",           "E",
+                                 "F",           "G",
+                                 "H",           "I",
+                                 "J",           "K",
+                                 "L",           "M",
+                                 "N",           "O",
+                                 "P",           "Q",
+                                 "R",           "S",
+                                 "T",           "U",
+                                 "V",           "W",
+                                 "X",           "Y",
+                                 "Z",           "0",
+                                 "1",           "2",
+                                 "3",           "4",
+                                 "5",           "6",
+                                 "7",           "8",
+                                 "9",           "Space",
+                                 "Escape",      "Return",
+                                 "Tab",         "Backspace",
+                                 "LeftShift",   "RightShift",
+                                 "LeftControl", "RightControl",
+                                 "LeftAlt",     "RightAlt",
+                                 "Up",          "Down",
+                                 "Left",        "Right",
+                                 "F1",          "F2",
+                                 "F3",          "F4",
+                                 "F5",          "F6",
+                                 "F7",          "F8",
+                                 "F9",          "F10",
+                                 "F11",         "F12",
+                                 "Comma",       "BackQuote",
+                                 "Period",      "Slash"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<std::size_t>(Key::Count));
 
 struct AxisKeys {
@@ -34,24 +62,30 @@ const char* keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; 
 std::optional<Key> keyFromName(const std::string& name) {
   for (std::size_t i = 1; i < static_cast<std::size_t>(Key::Count); ++i)
     if (name == kKeyNames[i]) return static_cast<Key>(i);
-  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return keyFromName(std::string(1, char(name[0] - 32)));
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+    return keyFromName(std::string(1, char(name[0] - 32)));
   return std::nullopt;
+}
+
+void Input::press(KeyState& k, bool down) {
+  if (down && !k.physical) k.pendingDown = true;
+  if (!down && k.physical) k.pendingUp = true;
+  k.physical = down;
 }
 
 void Input::setKey(Key key, bool down) {
   if (key == Key::None || key == Key::Count) return;
-  KeyState& k = keys_[static_cast<std::size_t>(key)];
-  if (down && !k.physical) k.pendingDown = true;
-  if (!down && k.physical) k.pendingUp = true;
-  k.physical = down;
+  press(keys_[static_cast<std::size_t>(key)], down);
+}
+
+void Input::setTyped(Key label, bool down) {
+  if (label == Key::None || label == Key::Count) return;
+  press(typed_[static_cast<std::size_t>(label)], down);
 }
 
 void Input::setMouseButton(int button, bool down) {
   if (button < 0 || button >= static_cast<int>(mouse_.size())) return;
-  KeyState& k = mouse_[static_cast<std::size_t>(button)];
-  if (down && !k.physical) k.pendingDown = true;
-  if (!down && k.physical) k.pendingUp = true;
-  k.physical = down;
+  press(mouse_[static_cast<std::size_t>(button)], down);
 }
 
 void Input::setAnalogAxis(const std::string& name, float value) {
@@ -60,7 +94,10 @@ void Input::setAnalogAxis(const std::string& name, float value) {
 }
 
 void Input::releaseAll() {
-  for (std::size_t i = 0; i < keys_.size(); ++i) setKey(static_cast<Key>(i), false);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    setKey(static_cast<Key>(i), false);
+    setTyped(static_cast<Key>(i), false);
+  }
   for (int b = 0; b < static_cast<int>(mouse_.size()); ++b) setMouseButton(b, false);
   analog_.clear();
 }
@@ -81,6 +118,10 @@ void Input::update(float unscaledDelta) {
   for (auto& m : mouse_) {
     advance(m);
     anyKeyDown_ = anyKeyDown_ || m.downThisFrame;
+  }
+  for (auto& t : typed_) {
+    advance(t);
+    anyKeyDown_ = anyKeyDown_ || t.downThisFrame;
   }
 
   for (const AxisKeys& axis : kAxes) {

@@ -13,6 +13,11 @@ class Input {
  public:
   // Events, fed before World::frame.
   void setKey(Key key, bool down);
+  // A key by the letter printed on it, whatever the game reads for it (movement keys go by
+  // where they sit, and the player may have moved an action elsewhere): what the player types.
+  // The front end feeds it beside setKey; scripts and tests name keys by a US layout's labels
+  // and feed the same key to both.
+  void setTyped(Key label, bool down);
   void setMouseButton(int button, bool down);
   // Analog value of a named axis (gamepad stick or script), held until changed.
   void setAnalogAxis(const std::string& name, float value);
@@ -28,6 +33,8 @@ class Input {
   bool getKeyDown(Key key) const { return state(key).downThisFrame; }
   bool getKey(Key key) const { return state(key).held; }
   bool getKeyUp(Key key) const { return state(key).upThisFrame; }
+  bool typedDown(Key label) const { return typed_[static_cast<std::size_t>(label)].downThisFrame; }
+  // Any key, mouse button or typed key went down this frame.
   bool anyKeyDown() const { return anyKeyDown_; }
   bool getMouseButtonDown(int button) const;
   bool getMouseButton(int button) const;
@@ -52,7 +59,10 @@ class Input {
   const KeyState& state(Key key) const { return keys_[static_cast<std::size_t>(key)]; }
   float keyAxis(const std::string& name) const;
 
+  static void press(KeyState& k, bool down);
+
   std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+  std::array<KeyState, static_cast<std::size_t>(Key::Count)> typed_{};
   std::array<KeyState, 3> mouse_{};
   bool anyKeyDown_ = false;
   std::map<std::string, float> analog_;

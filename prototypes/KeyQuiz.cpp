@@ -51,9 +51,10 @@ void KeySequenceQuiz::randomKeyString() {
     world().log().write("hit key");
     expected_ = 1;
   }
-  // This check compares the same press with the next key too, so a right first key may also be
-  // called wrong here; the quiz still goes on from the second key.
-  if (answerWentDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected_)]))
+  // Any key at all is judged here, flight keys too; this check compares the same press with the
+  // next key, so a right first key may also be called wrong here; the quiz still goes on from the
+  // second key.
+  if (world().input().anyKeyDown() && !wentDown(finalKeys[static_cast<std::size_t>(expected_)]))
     world().log().write("hit wrong key");
   showProgress(expected_);
 
@@ -90,21 +91,31 @@ int KeySequenceQuiz::checkKeys(int expected) {
     saidInside_ = true;
   }
   // A press is judged against the key it was meant for only: a right key moves on, any other
-  // key starts the sequence over.
+  // letter of the quiz starts the sequence over, unless it is flying the craft (W, A and D are
+  // letters of the quiz and flight keys too): a flight key counts when it is the letter asked
+  // for and is never a wrong answer.
   if (wentDown(finalKeys[static_cast<std::size_t>(expected)])) {
     world().log().write("hit key");
     return expected + 1;
   }
-  if (answerWentDown()) {
+  if (answerWentDown() && !flightKeyWentDown()) {
     world().log().write("hit wrong key");
     return 0;
   }
   return expected;
 }
 
+// By the letter printed on the key, as the picture shows it (on AZERTY the key labelled A is
+// where Q sits).
 bool KeySequenceQuiz::wentDown(const std::string& keyName) const {
   auto key = keyFromName(keyName);
-  return key && world().input().getKeyDown(*key);
+  return key && world().input().typedDown(*key);
+}
+
+bool KeySequenceQuiz::flightKeyWentDown() const {
+  for (Control flies : {Control::SteerLeft, Control::SteerRight, Control::Speed, Control::Boost})
+    if (world().input().getKeyDown(controlInfo(flies).key)) return true;
+  return false;
 }
 
 bool KeySequenceQuiz::answerWentDown() const {

@@ -48,9 +48,11 @@ class KeySequenceQuiz : public Behaviour {
   // One check of the keyboard against the key at the expected position; returns the new position.
   int checkKeys(int expected);
   bool wentDown(const std::string& keyName) const;
-  // One of the letters a sequence is drawn from went down: only these count as answers, so the
-  // flight keys (Shift, F, the arrows) never disturb the quiz.
+  // One of the letters a sequence is drawn from was typed: only these count as answers in the
+  // step-through, so the other flight keys (Shift, the arrows) never disturb the quiz.
   bool answerWentDown() const;
+  // A key the craft flies by (steering, speed, boost) went down, wherever the player put it.
+  bool flightKeyWentDown() const;
   // The slots of the keys typed so far light up.
   void showProgress(int typed);
   void finish();

@@ -171,7 +171,9 @@ void InputScript::feed(World& world, const ScriptEvent& event,
   switch (event.kind) {
     case Kind::KeyDown:
     case Kind::KeyUp:
+      // Named by a US layout's labels: the game reads and the player types the same key.
       world.input().setKey(event.key, event.kind == Kind::KeyDown);
+      world.input().setTyped(event.key, event.kind == Kind::KeyDown);
       break;
     case Kind::Axis:
       world.input().setAnalogAxis(event.name, event.value);

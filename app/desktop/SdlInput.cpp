@@ -138,7 +138,8 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& event, glm::vec2 wi
       if (event.key.repeat) return {};
       if (auto key = keyFromSdl(event.key.keysym))
         return {InputEvent::keyEvent(*key, event.type == SDL_KEYDOWN,
-                                     placedKeyFromSdl(event.key.keysym).value_or(*key))};
+                                     placedKeyFromSdl(event.key.keysym).value_or(*key),
+                                     keyFromSdl(event.key.keysym.sym).value_or(*key))};
       return {};
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

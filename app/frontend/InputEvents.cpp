@@ -5,11 +5,12 @@
 #include "app/render/CanvasPainter.h"
 #include "engine/World.h"
 
-InputEvent InputEvent::keyEvent(Key key, bool down, Key placed) {
+InputEvent InputEvent::keyEvent(Key key, bool down, Key placed, Key typed) {
   InputEvent e;
   e.type = Type::Key;
   e.key = key;
   e.placed = placed;
+  e.typed = typed;
   e.down = down;
   return e;
 }
@@ -276,6 +277,8 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
   const glm::vec2 point = mapping.toCanvas(event.point);
   switch (event.type) {
     case InputEvent::Type::Key: {
+      // What the player typed, whatever the key does in the game (the quiz asks for letters).
+      world.input().setTyped(event.typed == Key::None ? event.key : event.typed, event.down);
       ControlBindings& controls = world.input().controls();
       const Key placed = event.placed == Key::None ? event.key : event.placed;
       if (event.down && controls.offerKey(event.key, placed)) return;

@@ -53,6 +53,7 @@ struct InputEvent {
   Type type = Type::Key;
   Key key = Key::Space;
   Key placed = Key::None;  // none: where `key` sits on a US layout
+  Key typed = Key::None;   // the letter printed on the key; none: `key`
   bool down = false;
   int button = 0;
   glm::vec2 point{0.0f};
@@ -62,7 +63,7 @@ struct InputEvent {
   glm::vec2 stick{0.0f};
   int player = 0;  // which pad: 0 the first, 1 the second
 
-  static InputEvent keyEvent(Key key, bool down, Key placed = Key::None);
+  static InputEvent keyEvent(Key key, bool down, Key placed = Key::None, Key typed = Key::None);
   static InputEvent mouseButton(int button, bool down, glm::vec2 point);
   static InputEvent mouseMove(glm::vec2 point);
   static InputEvent touch(std::int64_t finger, Phase phase, glm::vec2 point);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -174,7 +175,21 @@ EM_BOOL WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* event, void*
     if (down && !event->repeat) platform->toggleFullscreen();
     return EM_TRUE;
   }
-  if (!event->repeat) platform->queue_.push_back(InputEvent::keyEvent(*key, down));
+  if (event->repeat) return EM_TRUE;
+  // The letter on the key as the layout prints it (the code gives where it sits); the release
+  // goes with the letter its press had, whatever Shift did meanwhile.
+  Key typed = *key;
+  if (down) {
+    const char* label = event->key;
+    if (label[0] != '\0' && label[1] == '\0' && std::isalpha(static_cast<unsigned char>(label[0])))
+      typed = static_cast<Key>(static_cast<int>(Key::A) +
+                               (std::tolower(static_cast<unsigned char>(label[0])) - 'a'));
+    platform->typedAt_[*key] = typed;
+  } else if (auto pressed = platform->typedAt_.find(*key); pressed != platform->typedAt_.end()) {
+    typed = pressed->second;
+    platform->typedAt_.erase(pressed);
+  }
+  platform->queue_.push_back(InputEvent::keyEvent(*key, down, Key::None, typed));
   return EM_TRUE;
 }
 

@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class WebPlatform : public Platform {
   glm::vec2 cssSize_{1.0f}, canvasCorner_{0.0f};
   glm::ivec2 pixels_{1};
   std::vector<InputEvent> queue_;
+  std::map<Key, Key> typedAt_;  // the letter each held key was pressed as
   bool padConnected_ = false;
   bool padButtons_[4] = {};
   AudioMixer* mixer_ = nullptr;

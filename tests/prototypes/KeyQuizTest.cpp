@@ -154,7 +154,8 @@ TYPED_TEST(KeyQuiz, FirstKeyIsCheckedInTheEnteringFrame) {
       {"first key, second differs", false, Press::First, {"IM HERE", "hit key", "hit wrong key"}},
       {"first key, second the same", true, Press::First, {"IM HERE", "hit key"}},
       {"another of the letters", false, Press::Other, {"IM HERE", "hit wrong key"}},
-      {"a key no sequence holds", false, Press::FlightKey, {"IM HERE"}},
+      // At the entry the rule judges any key at all.
+      {"a key no sequence holds", false, Press::FlightKey, {"IM HERE", "hit wrong key"}},
       {"no key", false, Press::None, {"IM HERE"}},
   };
   for (const Case& c : cases) {
@@ -208,12 +209,13 @@ TYPED_TEST(KeyQuiz, AWrongKeySendsTheQuizBackToTheFirstKey) {
   s.enter(keyOf(draw[0]));
   EXPECT_EQ(s.frameWith(keyOf(draw[1])), (Lines{"Inside quizTime", "hit key"}));
   EXPECT_EQ(s.frameWith(keyOf(draw[2])), (Lines{"hit key"}));
-  // The flight keys and other keys no sequence holds are no answers.
-  for (Key flying : {Key::LeftShift, Key::F, Key::Left, Key::Space, Key::Z})
-    EXPECT_TRUE(s.frameWith(flying).empty());
+  // The flight keys (W, A and D among them, letters of the quiz that fly the craft) and other
+  // keys no sequence holds are no wrong answers.
+  for (Key flying : {Key::LeftShift, Key::F, Key::Left, Key::Space, Key::Z, Key::W, Key::A, Key::D})
+    if (flying != keyOf(draw[3])) EXPECT_TRUE(s.frameWith(flying).empty()) << keyName(flying);
   EXPECT_EQ(s.frameWith(keyOf(draw[3])), (Lines{"hit key"}));
-  // One of the letters, out of turn, is.
-  const Key wrong = draw[4] == "a" ? Key::D : Key::A;
+  // One of the other letters, out of turn, is.
+  const Key wrong = draw[4] == "j" ? Key::K : Key::J;
   EXPECT_EQ(s.frameWith(wrong), (Lines{"hit wrong key"}));
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);

@@ -38,8 +38,15 @@ class TestWorld {
   void runFor(double seconds, float dt = 1.0f / 60.0f);
 
   // Keys: press (held from the next frame), release, or tap (down for one frame, then up).
-  void press(Key key) { world_.input().setKey(key, true); }
-  void release(Key key) { world_.input().setKey(key, false); }
+  // Keys by a US layout: the game reads and the player types the same key.
+  void press(Key key) {
+    world_.input().setKey(key, true);
+    world_.input().setTyped(key, true);
+  }
+  void release(Key key) {
+    world_.input().setKey(key, false);
+    world_.input().setTyped(key, false);
+  }
   void tap(Key key, float dt = 1.0f / 60.0f);
   void axis(const std::string& name, float value) { world_.input().setAnalogAxis(name, value); }
 
