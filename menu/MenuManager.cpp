@@ -187,10 +187,7 @@ void MenuManager::onStart() {
   labelOf(explosionVibrateButton).text = vibrationText(vibrate == 0);
   explosionVibrateStatus = vibrate == 0;
 
-  if (firstRun) {
-    settings_keys::musicVolume.write(store, 1.0f);
-    settings_keys::sfxVolume.write(store, 1.0f);
-  }
+  if (firstRun) settings_keys::storeFirstRunVolumes(store);
   // Positioned quietly: the start is not a change the player made.
   musicVolumeSlider->setValueWithoutNotify(settings_keys::musicVolume.read(store, 0.0f));
   sfxVolumeSlider->setValueWithoutNotify(settings_keys::sfxVolume.read(store, 0.0f));

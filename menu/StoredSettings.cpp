@@ -37,3 +37,8 @@ bool recordHighScore(SettingsStore& store, const IntKey& highScoreKey, int score
 void AudioSet::onCreate() {
   getComponent<AudioSource>()->volume = settings_keys::sfxVolume.read(world().settings(), 1.0f);
 }
+
+void settings_keys::storeFirstRunVolumes(SettingsStore& store) {
+  if (!musicVolume.isStored(store)) musicVolume.write(store, 1.0f);
+  if (!sfxVolume.isStored(store)) sfxVolume.write(store, 1.0f);
+}

@@ -25,6 +25,11 @@ inline constexpr IntKey ExplosionVibrate{"ExplosionVibrate", 0};
 // First-run marker of the settings page, 0 or 1.
 inline constexpr IntKey setup{"setup", 0};
 
+// A fresh install's volumes: full, stored by the first scene that starts, so a game started
+// straight in a play scene plays its music as one started from the menu does. Volumes already
+// stored are kept.
+void storeFirstRunVolumes(SettingsStore& store);
+
 }  // namespace settings_keys
 
 // What each key may hold when a settings file is read: high scores are whole numbers of 0 or

@@ -8,6 +8,7 @@
 #include "flight/PlayerControllerAndroid.h"
 #include "flight/ShipTilt.h"
 #include "menu/PauseManager.h"
+#include "menu/StoredSettings.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
 #include "modes/SpawnObjectivesOnSphere.h"
@@ -237,6 +238,8 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
   // The wave messages clear themselves on scaled time, which stops at game over.
   scene.pause->playingOnly.emplace_back(scene.hud.waveText->object());
   scene.music = &musicPlayer(world);
+  // Started straight here on a fresh install (--scene, ?scene=), the music still plays.
+  settings_keys::storeFirstRunVolumes(world.settings());
 
   if (scene.touch)
     touchFlight(world, scene);

@@ -331,3 +331,28 @@ TEST(PlayScenes, PilotWinsTargetsThenRunsOutOfTime) {
 }
 
 }  // namespace
+
+// A fresh install started straight in a play scene (--scene, ?scene=) plays its music at full
+// volume, as one started from the menu does; a volume the player chose is kept.
+TEST(PlayScenes, AFreshInstallStartedInAPlaySceneHearsItsMusic) {
+  for (BuildKind build : {BuildKind::Touch, BuildKind::Desktop})
+    for (const char* scene : {"1", "2"})
+      for (float chosen : {-1.0f, 0.3f}) {
+        SCOPED_TRACE(std::string(buildName(build)) + " scene " + scene + " chosen " + std::to_string(chosen));
+        TempDir dir;
+        Options options;
+        options.headless = true;
+        options.build = build;
+        options.scene = scene;
+        options.settingsPath = dir.path("settings.toml");
+        if (chosen >= 0.0f) {
+          SettingsStore stored(options.settingsPath);
+          stored.setFloat("musicVolume", chosen);
+          stored.save();
+        }
+        Session session(options);
+        session.frame(kFrame);
+        EXPECT_FLOAT_EQ(session.world().findWithTag("Music")->getComponent<AudioSource>()->volume,
+                        chosen >= 0.0f ? chosen : 1.0f);
+      }
+}
