@@ -276,21 +276,48 @@ struct Place {
   std::string beside(const std::string& suffix) const { return stem + suffix; }
 };
 
+// Links are followed only when the link and what it points to belong to the user running the
+// game: a link planted by someone else (in a shared folder, say) must not send the game's saves,
+// backups and damaged copies onto a file of theirs or of the system. A link to a file not there
+// yet may point into a folder of the user's.
 std::optional<Place> placeOf(const std::string& path, std::string& error) {
   fs::path at = path;
-  for (int hops = 0;; ++hops) {
-    std::error_code code;
-    if (!fs::is_symlink(fs::symlink_status(at, code))) break;
+  const uid_t user = ::geteuid();
+  int hops = 0;
+  for (;; ++hops) {
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
     if (hops == 40) {
       error = "too many levels of links";
       return std::nullopt;
     }
+    if (link.st_uid != user) {
+      error = clipped(at.string()) + " is a link owned by another user (uid " + std::to_string(link.st_uid) +
+              "); it is not followed";
+      return std::nullopt;
+    }
+    std::error_code code;
     fs::path target = fs::read_symlink(at, code);
     if (code) {
       error = code.message();
       return std::nullopt;
     }
     at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  if (hops > 0) {
+    struct stat target {};
+    fs::path folder = at.parent_path().empty() ? fs::path(".") : at.parent_path();
+    bool there = ::lstat(at.c_str(), &target) == 0;
+    if (!there && ::stat(folder.c_str(), &target) != 0) {
+      error = "a link into " + clipped(folder.string()) + ", which is not there";
+      return std::nullopt;
+    }
+    if (target.st_uid != user) {
+      error = "a link to " + clipped((there ? at : folder).string()) +
+              ", which belongs to another user (uid " + std::to_string(target.st_uid) +
+              "); it is not followed";
+      return std::nullopt;
+    }
   }
   Place place;
   place.real = at.string();
@@ -306,37 +333,69 @@ std::optional<Place> placeOf(const std::string& path, std::string& error) {
   return place;
 }
 
-// An advisory lock on the lock file beside the settings file, held while it lives. Waits a while
-// for another copy of the game; a lock that cannot be had (a read-only folder, a copy stopped
-// while holding it) lets the work go on without it.
-class FileLock {
+// The advisory locks a save holds, so that copies of the game sharing a file take turns: one on
+// the folder, which works whatever lies beside the file, and one on NAME.lock, which older copies
+// of the game take. A NAME.lock that is not a usable regular file (a folder, a dangling link, a
+// device) is left alone; another user's read-only one is locked through a read-only open. The
+// locks are tried until the deadline, or once when it has passed; `hurry` cuts the wait short.
+class SaveLock {
  public:
-  explicit FileLock(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0) return;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto pause = std::chrono::microseconds(200);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-        ::close(fd_);
-        fd_ = -1;
+  enum class State { Held, Busy, Unusable };
+
+  SaveLock(const Place& place, std::chrono::steady_clock::time_point deadline,
+           const std::function<bool()>& hurry) {
+    fileFd_ = openLockFile(place.beside(".lock"));
+    folderFd_ = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fileFd_ < 0 && folderFd_ < 0) {
+      state_ = State::Unusable;
+      return;
+    }
+    // Always in this order, so two copies never hold one each while waiting for the other.
+    for (int fd : {fileFd_, folderFd_})
+      if (fd >= 0 && !take(fd, deadline, hurry)) {
+        state_ = State::Busy;
         return;
       }
+    state_ = State::Held;
+  }
+  ~SaveLock() {
+    for (int fd : {fileFd_, folderFd_})
+      if (fd >= 0) ::close(fd);  // closing lets go of the lock
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  State state() const { return state_; }
+  bool held() const { return state_ == State::Held; }
+
+ private:
+  static int openLockFile(const std::string& path) {
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) return -1;
+    const int flags = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))) {
+      ::close(fd);
+      fd = -1;
+    }
+    return fd;
+  }
+  static bool take(int fd, std::chrono::steady_clock::time_point deadline,
+                   const std::function<bool()>& hurry) {
+    auto pause = std::chrono::microseconds(200);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return false;
+      if (std::chrono::steady_clock::now() >= deadline || (hurry && hurry())) return false;
       std::this_thread::sleep_for(pause);
       pause = std::min(pause * 2, std::chrono::microseconds(10000));
     }
-    held_ = true;
+    return true;
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
-  }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  bool held() const { return held_; }
 
- private:
-  int fd_ = -1;
-  bool held_ = false;
+  int fileFd_ = -1;
+  int folderFd_ = -1;
+  State state_ = State::Unusable;
 };
 
 // Names in the folder that start with this stem's name and the prefix.
@@ -349,6 +408,16 @@ std::vector<std::string> namesBeside(const Place& place, const std::string& pref
     if (startsWith(entry->d_name, start)) found.push_back(place.folder + "/" + entry->d_name);
   ::closedir(dir);
   return found;
+}
+
+// Temporary files of a save: the stem, ".tmp-" and 14 hex digits (6 of the pid, 8 random).
+const std::string kTemporary = ".tmp-";
+constexpr std::size_t kTemporaryDigits = 14;
+
+bool isTemporaryName(const Place& place, const std::string& name) {
+  std::string digits = name.substr(place.beside(kTemporary).size());
+  return digits.size() == kTemporaryDigits &&
+         digits.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 std::uint64_t uniqueNumber() {
@@ -366,7 +435,7 @@ std::string replaceWhole(const Place& place, const std::string& target, const st
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = place.beside(".tmp-" + hex(static_cast<std::uint64_t>(::getpid()) & 0xffffff, 6) +
+    temporary = place.beside(kTemporary + hex(static_cast<std::uint64_t>(::getpid()) & 0xffffff, 6) +
                              hex(uniqueNumber() & 0xffffffffull, 8));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return std::strerror(errno);
@@ -395,6 +464,15 @@ std::string replaceWhole(const Place& place, const std::string& target, const st
   return error;
 }
 
+// What is at a name beside the file, without following a link: nothing, a regular file, or
+// something else (a folder, a link, a device), which a save never replaces.
+enum class Beside { Nothing, File, Other };
+Beside whatIsAt(const std::string& path) {
+  struct stat there {};
+  if (::lstat(path.c_str(), &there) != 0) return Beside::Nothing;
+  return S_ISREG(there.st_mode) ? Beside::File : Beside::Other;
+}
+
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -409,19 +487,25 @@ unsigned newFileMode() {
 }
 
 // Moves a damaged file aside under the next free number; drops the oldest beyond the few kept.
-// The new name, or empty when it could not be moved (then `error` says why).
+// Only numbers of up to nine digits are ours: a planted NAME.corrupt-99999999999 is left alone
+// and does not push the numbering out of range. The new name, or empty when it could not be
+// moved (then `error` says why).
 std::string moveAside(const Place& place, std::string& error) {
   const std::string prefix = ".corrupt-";
+  constexpr long long kLargest = 999999999;
   std::vector<std::pair<long long, std::string>> copies;
   for (const std::string& name : namesBeside(place, prefix)) {
     std::string number = name.substr(place.beside(prefix).size());
     long long n = 0;
     auto [end, code] = std::from_chars(number.data(), number.data() + number.size(), n);
-    if (code == std::errc() && end == number.data() + number.size() && n > 0) copies.emplace_back(n, name);
+    if (code == std::errc() && end == number.data() + number.size() && n > 0 && n <= kLargest)
+      copies.emplace_back(n, name);
   }
   std::sort(copies.begin(), copies.end());
   long long next = copies.empty() ? 1 : copies.back().first + 1;
   std::string aside = place.beside(prefix + std::to_string(next));
+  // Never over something already there (rename would replace it).
+  while (whatIsAt(aside) != Beside::Nothing) aside = place.beside(prefix + std::to_string(++next));
   if (::rename(place.real.c_str(), aside.c_str()) != 0) {
     error = std::strerror(errno);
     return {};
@@ -513,9 +597,16 @@ SettingsText SettingsStore::parse(const std::string& text, const SettingsRules& 
     out.damage = "it is empty";
     return out;
   }
-  bool ours = startsWith(text, kHeader + "\n") || startsWith(text, kHeader + "\r\n");
+  // A file cut inside its first line: the start of the header and nothing else.
+  const std::string firstLine = kHeader + "\n";
+  if (text.size() < firstLine.size() && startsWith(firstLine, text)) {
+    out.damage = "it was cut short inside its first line";
+    return out;
+  }
+  bool ours = startsWith(text, firstLine) || startsWith(text, kHeader + "\r\n");
   bool ended = false;
   std::size_t lineNumber = 0;
+  std::set<std::string> seen;  // keys met so far, kept or dropped
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = std::min(text.find('\n', start), text.size());
     std::string raw = text.substr(start, end - start);
@@ -549,6 +640,11 @@ SettingsText SettingsStore::parse(const std::string& text, const SettingsRules& 
     }
     auto [key, node] = *table.begin();
     std::string name(key.str());
+    if (out.values.count(name) || seen.count(name)) {  // a key may appear once; the first stays
+      drop("the key is there twice; the first value is kept");
+      continue;
+    }
+    seen.insert(name);
     if (!node.is_integer() && !node.is_floating_point()) {
       drop("not a number");
       continue;
@@ -591,7 +687,8 @@ SettingsStore::Disk SettingsStore::readDisk(bool underLock) {
   }
   disk.place = *place;
   if (underLock)  // no save is under way, so any temporary file is left from one cut short
-    for (const std::string& stale : namesBeside(disk.place, ".tmp-")) ::unlink(stale.c_str());
+    for (const std::string& stale : namesBeside(disk.place, kTemporary))
+      if (isTemporaryName(disk.place, stale) && whatIsAt(stale) == Beside::File) ::unlink(stale.c_str());
   FileText file = readRegularFile(disk.place.real, kMaxFileBytes);
   switch (file.status) {
     case FileText::Status::Missing:
@@ -618,16 +715,22 @@ SettingsStore::Disk SettingsStore::readDisk(bool underLock) {
 
 void SettingsStore::load() {
   const std::string name = "settings file " + clipped(path_);
-  // Files are only ever replaced whole, so a read needs no lock; only damage, which is moved
-  // aside, is looked at again under the lock, in case another copy is doing the same.
+  // Files are only ever replaced whole, so a read needs no lock; only a damaged or missing file
+  // that the backup stands in for is looked at again under the lock, since the backup is written
+  // back in its place (another copy may be doing the same).
   Disk disk = readDisk(false);
-  std::optional<FileLock> lock;
-  if (disk.state == Disk::State::Damaged) {
-    lock.emplace(disk.place.beside(".lock"));
+  auto recovering = [&] {
+    return disk.state == Disk::State::Damaged ||
+           (disk.state == Disk::State::Missing && whatIsAt(disk.place.beside(".bak")) == Beside::File);
+  };
+  std::optional<SaveLock> lock;
+  if (recovering()) {
+    lock.emplace(disk.place, std::chrono::steady_clock::now() + kLockWait, std::function<bool()>{});
     disk = readDisk(lock->held());
   }
   switch (disk.state) {
     case Disk::State::Missing:
+      if (recovering()) break;
       return;
     case Disk::State::Untouchable:
       warn(name + " cannot be read (" + disk.why +
@@ -647,22 +750,44 @@ void SettingsStore::load() {
     case Disk::State::Damaged:
       break;
   }
-  std::string error;
-  std::string aside = moveAside(disk.place, error);
-  std::string message = name + " is damaged (" + disk.why + ")";
-  if (aside.empty()) {
-    message += " and could not be moved aside (" + error + "); it is left as it is";
-    warnedTrouble_ = true;
+  std::string message;
+  bool inPlace = disk.state == Disk::State::Missing;  // nothing in the way of the backup's values
+  if (disk.state == Disk::State::Damaged) {
+    message = name + " is damaged (" + disk.why + ")";
+    std::string error = lock->held() ? "" : "another copy of the game holds its lock";
+    std::string aside = lock->held() ? moveAside(disk.place, error) : "";
+    if (aside.empty()) {
+      message += " and could not be moved aside (" + error + "); it is left as it is";
+      warnedTrouble_ = true;
+    } else {
+      message += "; moved it to " + aside;
+      inPlace = true;
+    }
   } else {
-    message += "; moved it to " + aside;
+    message = name + " is missing";
   }
-  if (auto backup = readBackup(disk.place, rules_)) {
+  auto backup = readBackup(disk.place, rules_);
+  if (backup) {
     values_ = std::move(*backup);
     message += " and read the backup " + disk.place.beside(".bak");
+    // Written back at once: a run that saves nothing (or is killed) must not leave the next start
+    // on the defaults, whose first save would replace the good backup.
+    if (inPlace && lock->held()) {
+      std::string text = serialise(values_);
+      std::string error = text.size() > kMaxFileBytes ? "too large" : "";
+      if (error.empty())
+        error = replaceWhole(disk.place, disk.place.real, text, disk.mode ? disk.mode : newFileMode());
+      if (error.empty()) {
+        syncFolder(disk.place.folder);
+        message += ", which is written back in its place";
+      } else {
+        message += " (it could not be written back: " + error + "; the backup stays until a save succeeds)";
+      }
+    }
   } else {
     message += " and started from the defaults";
   }
-  if (aside.empty()) message += "; settings last for this run only";
+  if (disk.state == Disk::State::Damaged && !inPlace) message += "; settings last for this run only";
   warn(message);
 }
 
@@ -673,13 +798,33 @@ bool SettingsStore::fail(const std::string& why) {
   return false;
 }
 
-bool SettingsStore::save() {
+std::string SettingsStore::refusedPath(const std::string& path) {
+  std::string error;
+  return placeOf(path, error) ? std::string() : error;
+}
+
+bool SettingsStore::save() { return saveBy(std::chrono::steady_clock::now(), {}, false); }
+
+bool SettingsStore::saveWaiting(std::chrono::milliseconds wait, const std::function<bool()>& hurry) {
+  return saveBy(std::chrono::steady_clock::now() + wait, hurry, true);
+}
+
+void SettingsStore::retryPendingSave() {
+  if (!pending_ || std::chrono::steady_clock::now() - lastTry_ < kRetryEvery) return;
+  save();
+}
+
+bool SettingsStore::saveBy(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hurry,
+                           bool last) {
   if (path_.empty()) {
     written_.clear();
     deleted_.clear();
     return true;
   }
-  if (!dirty()) return true;
+  if (!dirty()) {
+    pending_ = false;
+    return true;
+  }
 
   std::string error;
   auto place = placeOf(path_, error);
@@ -690,8 +835,18 @@ bool SettingsStore::save() {
     return fail(there.problem(kMaxFileBytes) + "; it is left as it is");
   std::error_code code;
   fs::create_directories(place->folder, code);
-  FileLock lock(place->beside(".lock"));
-  Disk disk = readDisk(lock.held());
+  // Never written without the lock. While another copy holds it (or one stopped while holding
+  // it), a save from a frame keeps the change and is tried again later, never stalling the game.
+  SaveLock lock(*place, deadline, hurry);
+  lastTry_ = std::chrono::steady_clock::now();
+  if (lock.state() == SaveLock::State::Unusable)
+    return fail("no lock can be taken in " + clipped(place->folder));
+  if (lock.state() == SaveLock::State::Busy) {
+    pending_ = true;
+    return last ? fail("another copy of the game holds the lock on it") : false;
+  }
+  pending_ = false;
+  Disk disk = readDisk(true);
 
   // What is on disk now, other copies' saves included, is the base of the merge.
   SettingsValues base = values_;
@@ -699,6 +854,7 @@ bool SettingsStore::save() {
     case Disk::State::Untouchable:
       return fail(disk.why + "; the file is left as it is");
     case Disk::State::Missing:
+      if (auto backup = readBackup(disk.place, rules_)) base = std::move(*backup);
       break;
     case Disk::State::Good:
       base = disk.contents.values;
@@ -727,14 +883,27 @@ bool SettingsStore::save() {
   for (const std::string& key : deleted_) merged.erase(key);
 
   std::string text = serialise(merged);
+  // The reader refuses larger files, so none is written: the old file stays whole.
+  if (text.size() > kMaxFileBytes)
+    return fail("they would take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(kMaxFileBytes / 1024) +
+                " KiB a settings file may hold; the file is kept as it was");
   if (disk.state != Disk::State::Good || text != disk.text || failAfter_) {
     unsigned mode = disk.state == Disk::State::Good ? disk.mode : newFileMode();
     std::optional<std::size_t> cut = std::exchange(failAfter_, std::nullopt);
     std::string written = replaceWhole(disk.place, disk.place.real, text, mode, cut);
     if (cut) return false;
     if (!written.empty()) return fail(written);
-    // The backup follows the new file, so a file damaged later loses nothing saved before.
-    replaceWhole(disk.place, disk.place.beside(".bak"), text, mode);
+    // The backup follows the new file, so a file damaged later loses nothing saved before. Only a
+    // regular file (or nothing) is replaced by it: a device or a link planted there stays.
+    const std::string backup = disk.place.beside(".bak");
+    if (whatIsAt(backup) == Beside::Other) {
+      if (!warnedBackup_)
+        warn(clipped(backup) + " is not a regular file; it is left as it is and no backup is kept");
+      warnedBackup_ = true;
+    } else {
+      replaceWhole(disk.place, backup, text, mode);
+    }
     syncFolder(disk.place.folder);
   }
   values_ = std::move(merged);

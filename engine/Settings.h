@@ -2,15 +2,16 @@
 // The persistent key-value store of integers and floats. Backed by a TOML file (one typed key a
 // line) or by memory alone. Writes are seen by reads at once; save() makes them last.
 //
-// Several copies of the game may share one file: a save takes a lock (NAME.lock beside the real
-// file), reads the file again and merges, so what another copy stored meanwhile stays. Keys this
-// copy wrote since its last save win, except that a higher high score always stays. The file is
-// replaced whole (a unique temporary file, flushed, renamed over it); the last good file is also
-// kept as NAME.bak. A damaged file (empty, cut short, too large, not what the game writes) is
-// moved aside as NAME.corrupt-N (the newest few are kept) and the backup is read in its place.
-// A file that cannot be read, or a path that is not a regular file, is left alone: the game runs
-// on its values in memory.
+// Several copies of the game may share one file: a save takes a lock (on the folder, and on
+// NAME.lock beside the real file), reads the file again and merges, so what another copy stored meanwhile
+// stays. Keys this copy wrote since its last save win, except that a higher high score always stays. The file
+// is replaced whole (a unique temporary file, flushed, renamed over it); the last good file is also kept as
+// NAME.bak. A damaged file (empty, cut short, too large, not what the game writes) is moved aside as
+// NAME.corrupt-N (the newest few are kept) and the backup is read and written back in its place. A file that
+// cannot be read, a path that is not a regular file, or a link that is not the player's own is left alone:
+// the game runs on its values in memory.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -53,6 +54,10 @@ class SettingsStore {
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
   // Damaged files kept beside the real one; older ones are removed.
   static constexpr int kDamagedCopiesKept = 5;
+  // The longest a save waits for another copy's lock: at exit, or when a damaged file is read.
+  static constexpr std::chrono::seconds kLockWait{5};
+  // How often a save put off by a held lock is tried again.
+  static constexpr std::chrono::milliseconds kRetryEvery{100};
 
   // Memory only.
   SettingsStore();
@@ -68,9 +73,18 @@ class SettingsStore {
   bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
   void deleteKey(const std::string& key);
 
-  // Merges with the file under the lock and replaces it whole. Returns false (and warns once)
-  // when the values could not be saved; they stay in memory.
+  // Merges with the file under the lock and replaces it whole, without waiting: while another
+  // copy holds the lock the values stay in memory and retryPendingSave() saves them later. False
+  // when they are not on disk (with one warning when they cannot be saved at all).
   bool save();
+  // The same, waiting up to `wait` for the lock (the last save at exit); `hurry` returning true
+  // cuts the wait short. A lock still held then is a failure, with a warning: never saved unlocked.
+  bool saveWaiting(std::chrono::milliseconds wait = kLockWait, const std::function<bool()>& hurry = {});
+  // A save put off by the lock: tried again here, every kRetryEvery at most (call it each frame).
+  void retryPendingSave();
+  bool savePending() const { return pending_; }
+  // Why the store would not touch this path (a link that is not the player's own), or empty.
+  static std::string refusedPath(const std::string& path);
   const std::string& path() const { return path_; }
   bool dirty() const { return !written_.empty() || !deleted_.empty(); }
 
@@ -88,6 +102,7 @@ class SettingsStore {
   struct Disk;
   void load();
   Disk readDisk(bool underLock);
+  bool saveBy(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hurry, bool last);
   bool fail(const std::string& why);
   void warn(const std::string& message);
 
@@ -98,5 +113,8 @@ class SettingsStore {
   std::set<std::string> written_;  // since the last save
   std::set<std::string> deleted_;
   bool warnedTrouble_ = false;  // a "settings last for this run only" message went out
+  bool warnedBackup_ = false;   // the backup's place holds something that is not a file
+  bool pending_ = false;        // a save waits for another copy's lock
+  std::chrono::steady_clock::time_point lastTry_{};
   std::optional<std::size_t> failAfter_;
 };

@@ -591,4 +591,6 @@ void World::endOfFrame() {
     unloadScene();
     buildScene(*entry);
   }
+  // A save put off while another copy of the game held the lock goes through once it is free.
+  settings_.retryPendingSave();
 }

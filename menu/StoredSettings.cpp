@@ -1,6 +1,7 @@
 #include "menu/StoredSettings.h"
 #include "names/OptionKeys.h"
 
+#include <cmath>
 #include <cstdint>
 
 SettingsRules storedSettingsRules() {
@@ -9,7 +10,9 @@ SettingsRules storedSettingsRules() {
   auto best = [](const IntKey& key) {
     return SettingsRule{key.name, Type::Int, 0.0, INT32_MAX, false, SettingsRule::Merge::Highest};
   };
-  auto volume = [](const FloatKey& key) { return SettingsRule{key.name, Type::Float, 0.0, 1.0, true}; };
+  // A volume reads back as it was stored, whatever its size; where it is used (the mixer, the
+  // sliders) it is brought into 0 to 1.
+  auto volume = [](const FloatKey& key) { return SettingsRule{key.name, Type::Float, -HUGE_VAL, HUGE_VAL}; };
   auto whole = [](const IntKey& key) { return SettingsRule{key.name, Type::Int, INT32_MIN, INT32_MAX}; };
   auto onOff = [](const IntKey& key) { return SettingsRule{key.name, Type::Int, 0.0, 1.0}; };
   return {best(combatHighScore),

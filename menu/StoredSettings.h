@@ -33,8 +33,8 @@ void storeFirstRunVolumes(SettingsStore& store);
 }  // namespace settings_keys
 
 // What each key may hold when a settings file is read: high scores are whole numbers of 0 or
-// more, and of two copies of the game saving the higher best stays; volumes are brought into 0
-// to 1; the switches and the marker are whole numbers.
+// more, and of two copies of the game saving the higher best stays; volumes are any number (NaN
+// is dropped), kept as stored; the switches and the marker are whole numbers.
 SettingsRules storedSettingsRules();
 
 // Stores `score` under the high-score key only when it beats the stored one (absent reads as

@@ -359,7 +359,8 @@ void AudioMixer::update(const std::vector<SourceState>& sources, const Listener&
     }
     const EarGains place =
         source.placed && listener.present ? placeSound(listener, source.position) : EarGains{};
-    const float volume = std::max(source.volume, 0.0f);
+    // Volumes come from the settings as stored: full is the most a source plays at.
+    const float volume = std::isnan(source.volume) ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f);
     voice.gains = {place.left * volume, place.right * volume};
     voice.loop = source.loop;
     voice.fadeSeconds = source.fadeSeconds;

@@ -1,6 +1,7 @@
 #include "app/frontend/Frontend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -107,7 +108,8 @@ void Frontend::afterWorld(World& world, float realDelta) {
   std::vector<SourceState> sources = collectSources(world);
   const SettingsStore& settings = world.settings();
   const bool muted = !focused_ && option_keys::isOn(settings, option_keys::muteInactive);
-  const float master = muted ? 0.0f : option_keys::masterVolume.read(settings);
+  const float stored = option_keys::masterVolume.read(settings);
+  const float master = muted || std::isnan(stored) ? 0.0f : std::clamp(stored, 0.0f, 1.0f);
   for (SourceState& source : sources) source.volume *= master;
   mixer_.update(sources, listenerOf(world));
   if (platform_.audioOpen()) {

@@ -52,6 +52,31 @@ Loaded load(const std::string& path) {
   return loaded;
 }
 
+// Runs a check as an ordinary user in a child process: root writes into read-only folders.
+std::string asOrdinaryUser(const std::function<std::string()>& check) {
+  int pipe_[2];
+  if (pipe(pipe_) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(pipe_[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    std::string failure = check();
+    if (!failure.empty() && write(pipe_[1], failure.data(), failure.size()) < 0) _exit(4);
+    _exit(failure.empty() ? 0 : 1);
+  }
+  close(pipe_[1]);
+  std::string failure;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
+    failure.append(buffer, static_cast<std::size_t>(n));
+  close(pipe_[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "the check died";
+  if (WEXITSTATUS(status) == 3) return "cannot switch to an ordinary user";
+  return WEXITSTATUS(status) == 0 ? "" : (failure.empty() ? "failed" : failure);
+}
+
 // Inputs the fuzzers found, run through the same reader as the game's: damaged files are moved
 // aside, a file with one bad value keeps the rest. Every file in the folder must be listed here.
 TEST(SettingsFiles, InputsFromFuzzingAreReadSafely) {
@@ -89,9 +114,9 @@ TEST(SettingsFiles, InputsFromFuzzingAreReadSafely) {
   }
 }
 
-// One wrong value costs only itself: it is dropped with one warning (or, for a volume, brought
-// into range) and every other key of the file is kept.
-TEST(SettingsFiles, BadValuesAreDroppedOneByOneAndVolumesClamped) {
+// One wrong value costs only itself: it is dropped with one warning and every other key of the
+// file is kept. A key written twice keeps its first value.
+TEST(SettingsFiles, BadValuesAreDroppedOneByOne) {
   struct Case {
     std::string line;
     std::string key;
@@ -110,11 +135,8 @@ TEST(SettingsFiles, BadValuesAreDroppedOneByOneAndVolumesClamped) {
       {"ExplosionVibrate = 0.5", "ExplosionVibrate", {}},
       {"musicVolume = nan", "musicVolume", {}},
       {"musicVolume = \"loud\"", "musicVolume", {}},
-      {"musicVolume = inf", "musicVolume", 1.0f},
-      {"musicVolume = 1e30", "musicVolume", 1.0f},
-      {"sfxVolume = -5", "sfxVolume", 0.0f},
-      {"sfxVolume = -inf", "sfxVolume", 0.0f},
       {"weird-key = 1e400", "weird-key", {}},
+      {"sfxVolume = 0.25\nsfxVolume = 0.5", "sfxVolume", 0.25f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -145,6 +167,88 @@ TEST(SettingsFiles, BadValuesAreDroppedOneByOneAndVolumesClamped) {
   EXPECT_EQ(loaded.store->getFloat("musicVolume", 0.0f), 1.0f);
 }
 
+// A float read returns the stored float: a volume beyond 0 to 1 is kept as it is (the mixer and
+// the sliders bring it into range where they use it), and saving leaves it so.
+TEST(SettingsFiles, AStoredVolumeComesBackAsStored) {
+  for (float volume : {1.5f, 2.0f, -0.5f, 1e30f, INFINITY, -INFINITY}) {
+    SCOPED_TRACE(volume);
+    TempDir dir;
+    std::string path = dir.path("settings.toml");
+    {
+      SettingsStore store(path);
+      store.setFloat("musicVolume", volume);
+      ASSERT_TRUE(store.save());
+    }
+    const std::string saved = slurp(path);
+    Loaded loaded = load(path);
+    EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings[0];
+    EXPECT_EQ(loaded.store->getFloat("musicVolume", 0.0f), volume);
+    // A visit to the menu, which saves at its start: the file stays as it was.
+    loaded.store->setInt("setup", 1);
+    ASSERT_TRUE(loaded.store->save());
+    EXPECT_EQ(load(path).store->getFloat("musicVolume", 0.0f), volume);
+    const std::size_t line = saved.find("\"musicVolume\"");
+    EXPECT_NE(slurp(path).find(saved.substr(line, saved.find('\n', line) - line)), std::string::npos);
+  }
+}
+
+// A damaged or missing file that the backup stands in for is written back at once, so a run that
+// saves nothing, is killed before its first save, or cannot write, still leaves the next start
+// the backup's values; the backup itself is never replaced by the defaults.
+TEST(SettingsFiles, AFileRecoveredFromTheBackupIsWrittenBackAtOnce) {
+  for (const std::string what : {"damaged", "missing"}) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    std::string path = dir.path("settings.toml");
+    {
+      SettingsStore store(path);
+      store.setInt("raceHighScore", 777);
+      store.setFloat("musicVolume", 0.5f);
+      ASSERT_TRUE(store.save());
+    }
+    const std::string backup = slurp(path + ".bak");
+    if (what == "damaged")
+      std::ofstream(path, std::ios::trunc) << "[damage]\n";
+    else
+      fs::remove(path);
+    Loaded first = load(path);  // a run that changes nothing and ends without saving
+    ASSERT_EQ(first.warnings.size(), 1u);
+    EXPECT_NE(first.warnings[0].find("written back"), std::string::npos) << first.warnings[0];
+    EXPECT_FALSE(first.store->dirty());
+    Loaded next = load(path);
+    EXPECT_TRUE(next.warnings.empty()) << next.warnings[0];
+    EXPECT_EQ(next.store->getInt("raceHighScore", 0), 777);
+    EXPECT_EQ(next.store->getFloat("musicVolume", 0.0f), 0.5f);
+    EXPECT_EQ(slurp(path + ".bak"), backup);
+  }
+  // Where the main file cannot be written (the folder is read-only to the game), the backup's
+  // values are still what the game runs on and what the next start reads.
+  TempDir dir;
+  std::string folder = dir.path("ro"), path = folder + "/settings.toml";
+  fs::create_directory(folder);
+  {
+    SettingsStore store(path);
+    store.setInt("raceHighScore", 777);
+    ASSERT_TRUE(store.save());
+  }
+  fs::remove(path);
+  fs::permissions(dir.dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  std::string failure = asOrdinaryUser([&]() -> std::string {
+    for (int start = 0; start < 2; ++start) {
+      Loaded loaded = load(path);
+      if (loaded.store->getInt("raceHighScore", 0) != 777) return "the backup was not read";
+      loaded.store->setInt("setup", 1);
+      loaded.store->save();
+    }
+    return "";
+  });
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(load(path).store->getInt("raceHighScore", 0), 777);
+}
+
 // A file that cannot be trusted as a whole is kept aside under its own name, and the last good
 // file (the backup beside it) is read in its place.
 TEST(SettingsFiles, DamagedFilesAreMovedAsideAndTheBackupIsRead) {
@@ -163,6 +267,9 @@ TEST(SettingsFiles, DamagedFilesAreMovedAsideAndTheBackupIsRead) {
       {"blank", " \n\n\t\n"},
       {"cut short", whole.substr(0, whole.size() - 6)},
       {"cut in a line", whole.substr(0, whole.size() - 9)},
+      {"cut after 1 byte", whole.substr(0, 1)},
+      {"cut after 10 bytes", whole.substr(0, 10)},
+      {"cut after 19 bytes", whole.substr(0, 19)},
       {"dotted keys", dotted + " = 1\n"},
       {"dotted keys past the size cap", huge + " = 1\n"},
       {"too large", manyKeys},
@@ -222,6 +329,54 @@ TEST(SettingsFiles, EachDamagedFileKeepsItsOwnNameAndTheOldestGo) {
     }
     fs::current_path(before);
   }
+}
+
+// The game never writes a file it would refuse to read: a save past the size cap keeps the old
+// file (and its backup) and says so, and the values stay in memory.
+TEST(SettingsFiles, ASaveThatWouldPassTheSizeCapKeepsTheOldFile) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  std::string bare;  // bare keys, which the writer quotes: the same keys take more room saved
+  for (int k = 0; bare.size() < 60000; ++k) bare += "key" + std::to_string(k) + " = 1\n";
+  ASSERT_LE(bare.size(), SettingsStore::kMaxFileBytes);
+  std::ofstream(path) << bare;
+  Loaded loaded = load(path);
+  ASSERT_TRUE(loaded.warnings.empty()) << loaded.warnings[0];
+  loaded.store->setInt("key0", 2);
+  EXPECT_FALSE(loaded.store->save());
+  ASSERT_EQ(loaded.warnings.size(), 1u);
+  EXPECT_NE(loaded.warnings[0].find("64 KiB"), std::string::npos) << loaded.warnings[0];
+  EXPECT_EQ(loaded.store->getInt("key0", 0), 2);
+  EXPECT_EQ(slurp(path), bare);
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  EXPECT_EQ(load(path).store->getInt("key5000", 0), 1);
+}
+
+// Names beside the file that the game did not make stay as they are: the player's own notes, a
+// damaged copy's number too large to be ours, something that is not a file where the backup goes.
+TEST(SettingsFiles, WhatTheGameDidNotMakeBesideTheFileIsLeftAlone) {
+  TempDir dir;
+  std::string path = dir.path("settings.toml");
+  const std::string huge = path + ".corrupt-9223372036854775807", third = path + ".corrupt-3";
+  const std::string notes = path + ".tmp-notes.txt", leftover = path + ".tmp-0012ab89abcdef";
+  for (const std::string& name : {huge, third, notes, leftover}) std::ofstream(name) << name;
+  ASSERT_EQ(mkfifo((path + ".bak").c_str(), 0600), 0);
+
+  std::ofstream(path) << "[damage]\n";
+  Loaded loaded = load(path);
+  ASSERT_EQ(loaded.warnings.size(), 1u);
+  EXPECT_NE(loaded.warnings[0].find("corrupt-4"), std::string::npos) << loaded.warnings[0];
+  loaded.store->setInt("raceHighScore", 4);
+  ASSERT_TRUE(loaded.store->save());
+  ASSERT_EQ(loaded.warnings.size(), 2u);
+  EXPECT_NE(loaded.warnings[1].find(".bak is not a regular file"), std::string::npos) << loaded.warnings[1];
+  ASSERT_TRUE(loaded.store->save());
+  EXPECT_EQ(loaded.warnings.size(), 2u) << "said once";
+  EXPECT_TRUE(fs::is_fifo(path + ".bak"));
+  for (const std::string& name : {huge, third, notes}) EXPECT_EQ(slurp(name), name);
+  EXPECT_EQ(slurp(path + ".corrupt-4"), "[damage]\n");
+  EXPECT_FALSE(fs::exists(leftover)) << "a save's own temporary file, left by a killed save";
+  EXPECT_EQ(load(path).store->getInt("raceHighScore", 0), 4);
 }
 
 TEST(SettingsFiles, AnyKeySurvivesASaveAsPlainAscii) {
@@ -321,31 +476,6 @@ TEST(SettingsSave, AProcessKilledWhileSavingLeavesTheOldOrTheNewValues) {
   }
   EXPECT_GT(advanced, 10) << "the children got to save";
   EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
-}
-
-// Runs a check as an ordinary user in a child process: root writes into read-only folders.
-std::string asOrdinaryUser(const std::function<std::string()>& check) {
-  int pipe_[2];
-  if (pipe(pipe_) != 0) return "no pipe";
-  pid_t child = fork();
-  if (child == 0) {
-    close(pipe_[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    std::string failure = check();
-    if (!failure.empty() && write(pipe_[1], failure.data(), failure.size()) < 0) _exit(4);
-    _exit(failure.empty() ? 0 : 1);
-  }
-  close(pipe_[1]);
-  std::string failure;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;)
-    failure.append(buffer, static_cast<std::size_t>(n));
-  close(pipe_[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the check died";
-  if (WEXITSTATUS(status) == 3) return "cannot switch to an ordinary user";
-  return WEXITSTATUS(status) == 0 ? "" : (failure.empty() ? "failed" : failure);
 }
 
 TEST(SettingsFolder, AReadOnlyFolderKeepsTheGameRunningOnItsStoredValues) {

@@ -53,6 +53,11 @@ TEST_F(MixerTest, SumsPlayingSourcesAtTheirVolumesAndClips) {
       {{playing(1, "b", 1.0f), playing(2, "b", 1.0f), playing(3, "b", 1.0f)}, Limiter::kCeiling},  // limited
       {{playing(1, "b", 0.0f)}, 0.0f},
       {{{1, "a", 1.0f, false, false, 1}}, 0.0f},  // not playing
+      // Stored volumes come as they were stored: full is the most, nothing the least.
+      {{playing(1, "a", 1.5f)}, 0.3f},
+      {{playing(1, "a", INFINITY)}, 0.3f},
+      {{playing(1, "a", -2.0f)}, 0.0f},
+      {{playing(1, "a", NAN)}, 0.0f},
   };
   for (const Case& c : cases) {
     AudioMixer fresh(kRate);
