@@ -62,6 +62,8 @@ const char* signalName(int signal) {
       return "SIGILL (illegal instruction)";
     case SIGBUS:
       return "SIGBUS (bus error)";
+    case SIGQUIT:
+      return "SIGQUIT (quit, Ctrl+\\)";
     default:
       return "a fatal signal";
   }
@@ -87,6 +89,19 @@ void writeHex(int fd, std::uintptr_t value) {
   } while (value != 0);
   digits[--at] = 'x';
   digits[--at] = '0';
+  writeText(fd, digits + at, sizeof(digits) - static_cast<std::size_t>(at));
+}
+
+void writeDecimal(int fd, long value) {
+  char digits[24];
+  int at = sizeof(digits);
+  unsigned long rest =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[--at] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) digits[--at] = '-';
   writeText(fd, digits + at, sizeof(digits) - static_cast<std::size_t>(at));
 }
 
@@ -165,31 +180,31 @@ void writeResolvedStack(int fd, void* const* frames, int first, int count) {
 }
 #endif
 
-void onFatalSignal(int signal, siginfo_t* info, void* context) {
-  // A second thread crashing meanwhile, or a fault while writing the log, just dies.
-  if (crashing.exchange(true)) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);
-    return;
-  }
-  // Reading names must not hang a crashed game for ever.
-  alarm(10);
+// Writes the log for this signal. `resolve` adds names and source lines, which allocates: only
+// for a program that dies next.
+void writeLog(int signal, siginfo_t* info, void* context, bool resolve) {
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
   const int first = firstFrame(frames, count, faultingAddress(context));
+  const bool crash = signal != SIGQUIT;
 
   int fd = -1;
   if (logPath[0]) {
     char folders[sizeof logPath];
     std::memcpy(folders, logPath, sizeof logPath);
     makeFolders(folders);
-    fd = open(logPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    fd = open(logPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   }
   if (fd >= 0) {
-    writeText(fd, "skyshell " SKYSHELL_VERSION " crashed: ");
+    writeText(fd, crash ? "skyshell " SKYSHELL_VERSION " crashed: "
+                        : "skyshell " SKYSHELL_VERSION " was asked to quit: ");
     writeText(fd, uncaught[0] ? "uncaught exception " : signalName(signal));
     if (uncaught[0]) writeText(fd, uncaught);
-    if (signal == SIGSEGV || signal == SIGBUS) {
+    // A signal another process sent (kill -SEGV) has no faulting address, only its sender.
+    if (info && info->si_code <= 0 && info->si_pid != getpid()) {
+      writeText(fd, " sent by process ");
+      writeDecimal(fd, static_cast<long>(info->si_pid));
+    } else if (info && info->si_code > 0 && (signal == SIGSEGV || signal == SIGBUS)) {
       writeText(fd, " at address ");
       writeHex(fd, reinterpret_cast<std::uintptr_t>(info->si_addr));
     }
@@ -205,16 +220,30 @@ void onFatalSignal(int signal, siginfo_t* info, void* context) {
     writeText(fd, "\nstack (return addresses):\n");
     backtrace_symbols_fd(frames + first, count - first, fd);
   }
-  writeText(2, "skyshell: crashed: ");
+  writeText(2, crash ? "skyshell: crashed: " : "skyshell: quitting on ");
   writeText(2, uncaught[0] ? "uncaught exception " : signalName(signal));
   if (uncaught[0]) writeText(2, uncaught);
   writeText(2, fd >= 0 ? "; the crash log is in " : "; no crash log could be written");
   if (fd >= 0) writeText(2, logPath);
   writeText(2, "\n");
 #ifdef SKYSHELL_HAS_LIBDW
-  if (fd >= 0) writeResolvedStack(fd, frames, first, count);
+  if (fd >= 0 && resolve) writeResolvedStack(fd, frames, first, count);
+#else
+  (void)resolve;
 #endif
   if (fd >= 0) close(fd);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* context) {
+  // A second thread crashing meanwhile, or a fault while writing the log, just dies.
+  if (crashing.exchange(true)) {
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+    return;
+  }
+  // Reading names must not hang a crashed game for ever.
+  alarm(10);
+  writeLog(signal, info, context, true);
   ::signal(signal, SIG_DFL);
   raise(signal);
 }
@@ -321,3 +350,8 @@ CrashLog::Sink CrashLog::keepingTail(Sink next) {
 }
 
 std::string CrashLog::path() { return logPath; }
+
+void CrashLog::writeForSignal(int signal, siginfo_t* info, void* context) {
+  if (kSanitized || crashing.load()) return;
+  writeLog(signal, info, context, false);
+}

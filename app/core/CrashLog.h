@@ -9,6 +9,8 @@
 // the symbol tables and any debug information of the program and its libraries, static functions
 // included (glibc's backtrace_symbols sees exported names only).
 
+#include <signal.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -26,4 +28,7 @@ class CrashLog {
   static void remember(const std::string& line);
   // Where this run's crash log would go; empty when there is no home folder.
   static std::string path();
+  // From a signal handler of a program that goes on (SIGQUIT): the log as a crash writes it, the
+  // stack as return addresses only (naming them allocates).
+  static void writeForSignal(int signal, siginfo_t* info, void* context);
 };

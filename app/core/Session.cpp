@@ -75,8 +75,8 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   const SceneEntry* first = firstScene(scenes, options_.scene);
   if (!first) {
     std::string wanted = options_.scene.empty()      ? "scene at build index 0"
-                         : allDigits(options_.scene) ? "scene at build index " + options_.scene
-                                                     : "scene '" + options_.scene + "'";
+                         : allDigits(options_.scene) ? "scene at build index " + clipped(options_.scene)
+                                                     : "scene '" + clipped(options_.scene) + "'";
     throw SessionError("the " + std::string(buildName(options_.build)) + " build has no " + wanted +
                        "; its scenes: " + sceneNames(scenes));
   }
@@ -92,6 +92,9 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   std::string settingsPath;
   if (!usesScratchSettings(options_))
     settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
+  if (std::string refused = settingsPath.empty() ? "" : SettingsStore::refusedPath(settingsPath);
+      !refused.empty())
+    throw SessionError("the settings file '" + clipped(settingsPath) + "' is refused: " + refused);
   if (usesScratchSettings(options_)) {
     settings_ = std::make_unique<SettingsStore>();
   } else if (settingsPath.empty()) {
@@ -140,8 +143,9 @@ bool Session::finish() {
     std::cerr << "skyshell: cannot write the dump to '" << options_.dumpPath << "'" << std::endl;
     ok = false;
   }
-  // The store has said why when it could not save.
-  return settings_->save() && ok;
+  // The store has said why when it could not save. A second stop signal hurries it: no more
+  // waiting for another copy's lock.
+  return settings_->saveWaiting(SettingsStore::kLockWait, [] { return stopHurried(); }) && ok;
 }
 
 int runHeadless(Session& session) {

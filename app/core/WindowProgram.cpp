@@ -27,6 +27,12 @@ int runWindowProgram(char** argv, const std::string& installedPath) {
   const std::vector<std::string> places = windowProgramPlaces(self.parent_path().string(), installedPath);
   for (const std::string& place : places) {
     if (access(place.c_str(), X_OK) != 0) continue;
+    // A link (or a copy's link) back to this program would start it again, for ever.
+    if (std::filesystem::equivalent(place, self, error)) {
+      std::cerr << "skyshell: the window program " << place << " is this program itself; not starting it"
+                << " (headless runs: skyshell --headless)" << std::endl;
+      return 1;
+    }
     execv(place.c_str(), argv);
     std::cerr << "skyshell: cannot start the window program " << place << ": " << std::strerror(errno)
               << std::endl;

@@ -44,3 +44,5 @@ CrashLog::Sink CrashLog::keepingTail(Sink next) {
 }
 
 std::string CrashLog::path() { return {}; }
+
+void CrashLog::writeForSignal(int, siginfo_t*, void*) {}  // no signals reach a page

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "RunSkyshell.h"
 #include "app/core/InputScript.h"
 #include "app/core/WindowProgram.h"
+#include "engine/Settings.h"
 
 TEST(Binary, HelpAndVersion) {
   ProgramResult help = runSkyshell("--help");
@@ -139,6 +141,66 @@ std::vector<std::string> entriesUnder(const std::string& root) {
   return entries;
 }
 
+// The real program started in the background, its output in files; it runs until stopped.
+struct Running {
+  pid_t pid = -1;
+  std::string out, err;
+
+  Running(const TempDir& dir, const std::vector<std::string>& args)
+      : out(dir.path("out")), err(dir.path("err")) {
+    pid = fork();
+    if (pid == 0) {
+      int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      std::vector<char*> argv{const_cast<char*>(SKYSHELL_BINARY)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execv(SKYSHELL_BINARY, argv.data());
+      _exit(127);
+    }
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Waits until the program has written this to its standard output.
+  bool waitFor(const std::string& text) const {
+    for (int wait = 0; wait < 3000; ++wait) {
+      if (slurp(out).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  int wait() const {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+};
+
+// Another copy of the game holding the settings lock (as a copy stopped mid-save would) until killed.
+pid_t holdTheLock(const std::string& settings) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t holder = fork();
+  if (holder == 0) {
+    int fd = ::open((settings + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(3);
+    if (write(ready[1], "!", 1) != 1) _exit(4);
+    pause();
+    _exit(0);
+  }
+  char got = 0;
+  if (read(ready[0], &got, 1) != 1) holder = -1;
+  close(ready[0]);
+  close(ready[1]);
+  return holder;
+}
+
 }  // namespace
 
 // Test runs, scripted checks and demos play on settings of their own: the pilot's score never
@@ -162,4 +224,105 @@ TEST(Binary, RunsThatPlayByThemselvesLeaveTheHomeUntouched) {
   EXPECT_EQ(kept.code, 0) << kept.err;
   EXPECT_EQ(SettingsStore(named).getInt("setup", -1), 1);
   EXPECT_EQ(entriesUnder(dir.path("home")), std::vector<std::string>{});
+}
+
+// A stop signal ends the run through its last save even while another copy holds the lock: the
+// save waits a while, then gives up and says so (never killed by the exit's alarm first, never
+// saved unlocked). A second signal hurries the save: it stops waiting, but is never skipped.
+TEST(Binary, AStopSignalEndsTheRunThroughItsLastSaveWhateverHoldsTheLock) {
+  struct Case {
+    std::string what;
+    bool held;
+    std::vector<int> signals;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"one signal, lock held", true, {SIGTERM}, 1},
+      {"two signals at once, lock free", false, {SIGTERM, SIGINT}, 0},
+      {"two signals at once, lock free, again", false, {SIGINT, SIGTERM}, 0},
+      {"two signals at once, lock held", true, {SIGTERM, SIGTERM}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string settings = dir.path("settings.toml");
+    pid_t holder = c.held ? holdTheLock(settings) : 0;
+    ASSERT_GE(holder, 0);
+    // The desktop menu stores its first-run marker at its start, to be saved at the exit.
+    Running game(dir, {"--headless", "--build", "desktop", "--log", "--settings", settings});
+    ASSERT_TRUE(game.waitFor("setup: ")) << Running::slurp(game.err);
+    for (int signal : c.signals) {
+      kill(game.pid, signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    int status = game.wait();
+    if (holder > 0) {
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+    }
+    const std::string err = Running::slurp(game.err);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                   << "\n"
+                                   << err;
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << err;
+    if (c.held) {
+      EXPECT_NE(err.find("another copy of the game holds the lock"), std::string::npos) << err;
+      EXPECT_FALSE(std::filesystem::exists(settings)) << "saved under another copy's lock";
+    } else {
+      EXPECT_EQ(SettingsStore(settings).getInt("setup", 0), 1) << err;
+    }
+  }
+}
+
+// Ctrl+\ ends the game through its normal exit like the other stop signals, and leaves a crash
+// log of where the game was; a signal sent by another process is said to be sent, with no
+// faulting address of its own.
+TEST(Binary, QuitAndSentSignalsLeaveACrashLogThatSaysWhatCame) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds leave crashes to the sanitizer";
+#endif
+  for (int signal : {SIGQUIT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    const std::string settings = dir.path("settings.toml");
+    setenv("XDG_STATE_HOME", dir.path("state").c_str(), 1);
+    Running game(dir, {"--headless", "--build", "desktop", "--log", "--settings", settings});
+    unsetenv("XDG_STATE_HOME");
+    ASSERT_TRUE(game.waitFor("setup: ")) << Running::slurp(game.err);
+    kill(game.pid, signal);
+    int status = game.wait();
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("state/skyshell")))
+      log = Running::slurp(entry.path().string());
+    EXPECT_NE(log.find(" sent by process " + std::to_string(getpid())), std::string::npos) << log;
+    EXPECT_EQ(log.find(" at address "), std::string::npos) << log;
+    if (signal == SIGQUIT) {
+      ASSERT_TRUE(WIFEXITED(status)) << Running::slurp(game.err);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(SettingsStore(settings).getInt("setup", 0), 1) << "the settings were saved";
+      EXPECT_NE(log.find("SIGQUIT"), std::string::npos) << log;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+    }
+  }
+}
+
+// A window program that is a link back to this program is refused, not started again and again.
+TEST(Binary, AWindowProgramThatIsThisProgramIsNotStarted) {
+  if (!std::filesystem::exists(std::filesystem::path(SKYSHELL_BINARY).parent_path() / "window"))
+    GTEST_SKIP() << "this build has no window program";
+  TempDir dir;
+  std::filesystem::copy_file(SKYSHELL_BINARY, dir.path("skyshell"));
+  std::filesystem::permissions(dir.path("skyshell"), std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(dir.path("window"));
+  std::filesystem::create_symlink("../skyshell", dir.path("window/skyshell"));
+  const std::string command =
+      "'" + dir.path("skyshell") + "' --frames 1 >'" + dir.path("out") + "' 2>&1 </dev/null";
+  int status = std::system(command.c_str());
+  std::ifstream in(dir.path("out"));
+  std::stringstream said;
+  said << in.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said.str();
+  EXPECT_NE(said.str().find("is this program itself"), std::string::npos) << said.str();
 }

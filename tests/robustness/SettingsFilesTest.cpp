@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "RunSkyshell.h"
 #include "TestWorld.h"
 #include "menu/StoredSettings.h"
 
@@ -560,6 +561,64 @@ TEST(SettingsPaths, ALinkedFileIsSavedWhereItIsAndKeepsItsMode) {
   EXPECT_EQ(namesIn(dir.path("game")), (std::vector<std::string>{"settings.toml"}));
   EXPECT_EQ(namesIn(dir.path("real")),
             (std::vector<std::string>{"settings.toml", "settings.toml.bak", "settings.toml.lock"}));
+}
+
+// A link at the settings path is followed only when it and what it points to are the player's
+// own: one planted by another user in a shared folder (or pointing at another user's file) is
+// refused, and nothing is written, renamed or made beside either end. The program refuses such
+// a path with exit code 2.
+TEST(SettingsPaths, ALinkIsFollowedOnlyWhenItAndItsTargetAreThePlayers) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "planting another user's link takes root (lchown); run as root to check";
+  const uid_t other = 65534;
+  struct Case {
+    std::string what;
+    uid_t linkOwner;
+    uid_t targetOwner;
+    bool targetThere;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"another user's link to a system file", other, 0, true, false},
+      {"another user's link to a missing file", other, 0, false, false},
+      {"the player's link to another user's file", 0, other, true, false},
+      {"the player's link to the player's file", 0, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string shared = dir.path("shared"), system = dir.path("system");
+    fs::create_directory(shared);
+    fs::create_directory(system);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const std::string target = system + "/passwd", link = shared + "/settings.toml";
+    if (c.targetThere) {
+      std::ofstream(target) << "raceHighScore = 1\n";  // any file of someone else
+      ASSERT_EQ(lchown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+    }
+    fs::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    const std::vector<std::string> before = namesIn(system);
+
+    Loaded loaded = load(link);
+    loaded.store->setInt("raceHighScore", 3);
+    EXPECT_EQ(loaded.store->save(), c.followed);
+    ProgramResult run = runSkyshell("--headless --frames 1 --settings '" + link + "'");
+    if (c.followed) {
+      EXPECT_TRUE(loaded.warnings.empty());
+      EXPECT_EQ(run.code, 0) << run.err;
+      continue;
+    }
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("not followed"), std::string::npos) << loaded.warnings[0];
+    EXPECT_EQ(run.code, 2) << run.err;
+    EXPECT_NE(run.err.find("not followed"), std::string::npos) << run.err;
+    EXPECT_EQ(namesIn(system), before);
+    EXPECT_EQ(namesIn(shared), std::vector<std::string>{"settings.toml"});
+    if (c.targetThere) {
+      EXPECT_EQ(slurp(target), "raceHighScore = 1\n");
+    }
+  }
 }
 
 // A name as long as a file name can be still saves: the names kept beside it are shortened.
