@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,19 @@ FileText readRegularFile(const std::string& path, std::size_t maxBytes) {
 }
 
 std::string clipped(const std::string& text, std::size_t keep) {
-  if (text.size() <= keep) return text;
-  return text.substr(0, keep) + "... (" + std::to_string(text.size()) + " bytes)";
+  // Control bytes (ESC, NUL, line breaks) would act on the terminal or break the line: shown as
+  // escapes.
+  std::string shown;
+  for (std::size_t i = 0; i < text.size() && i < keep; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      shown += escape;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (text.size() <= keep) return shown;
+  return shown + "... (" + std::to_string(text.size()) + " bytes)";
 }

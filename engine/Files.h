@@ -22,5 +22,5 @@ struct FileText {
 FileText readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // Text from outside the game (a name, a value, a path) as it goes into a message: at most about
-// `keep` bytes, a longer one cut with its length said.
+// `keep` bytes, a longer one cut with its length said, control bytes shown as \xNN escapes.
 std::string clipped(const std::string& text, std::size_t keep = 80);

@@ -71,8 +71,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
 
     ScriptEvent event;
     event.line = lineNumber;
-    if (!parseNumber(w[0], event.time) || event.time < 0.0)
-      fail("'" + clipped(w[0]) + "' is not a time in seconds (a number of 0 or more)");
+    if (!parseNumber(w[0], event.time) || event.time < 0.0 || event.time > kLatestEvent)
+      fail("'" + clipped(w[0]) + "' is not a time in seconds (0 to " + formatTime(kLatestEvent) + ")");
     if (w.size() < 2) fail("missing action after the time");
     const std::string& action = w[1];
     auto expectWords = [&](std::size_t count, const char* form) {

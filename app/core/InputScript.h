@@ -47,6 +47,9 @@ class InputScript {
 
   // Throws InputScriptError on the first malformed line.
   static InputScript parse(const std::string& text, const std::string& source = "input script");
+  // The latest time an event may have: a day. A script runs until its last event, so a later
+  // one would be a run that never ends.
+  static constexpr double kLatestEvent = 24.0 * 60.0 * 60.0;
   // Scripts are text a person or a test writes; a larger file is refused.
   static constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
 

@@ -87,7 +87,7 @@ const std::map<std::string, ValueSetter>& valueOptions() {
          const bool sized = x != std::string::npos && parseUnsigned(v.substr(0, x), width) &&
                             parseUnsigned(v.substr(x + 1), height);
          if (!sized || width < 160 || height < 160 || width > 8192 || height > 8192)
-           return "--size takes WIDTHxHEIGHT in pixels, each from 160 to 8192, not '" + v + "'";
+           return "--size takes WIDTHxHEIGHT in pixels, each from 160 to 8192, not '" + clipped(v) + "'";
          o.windowWidth = static_cast<int>(width);
          o.windowHeight = static_cast<int>(height);
          return {};

@@ -19,6 +19,7 @@ int runWindow(Session& session) {
   const bool asLeft = options.screenshotPath.empty() && options.windowWidth == 0;
   WindowConfig config;
   if (asLeft) config.place = WindowPlace::read(session.settings());
+  config.fitToDisplay = asLeft;
   config.vsync = option_keys::isOn(session.settings(), option_keys::vsync);
   if (options.windowWidth > 0) {
     config.place.width = options.windowWidth;

@@ -1,5 +1,6 @@
 #include "app/desktop/SdlPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -35,19 +36,23 @@ bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  const WindowPlace& place = config.place;
+  WindowPlace place = config.place;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  // A stored position only where a display still shows it.
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  // A stored position only where a display still shows it; else centred on the first display.
+  int shownOn = -1;
   for (int display = 0; place.x && place.y && display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
     SDL_Point corner{*place.x, *place.y};
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
-      x = *place.x;
-      y = *place.y;
-    }
+    if (shownOn < 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&corner, &bounds))
+      shownOn = display;
   }
+  if (shownOn < 0) place.x = place.y = std::nullopt;
+  // No larger than the display shows, and wholly on it.
+  SDL_Rect usable{0, 0, 0, 0};
+  if (config.fitToDisplay && SDL_GetDisplayUsableBounds(std::max(shownOn, 0), &usable) == 0)
+    place = place.fittedTo(usable.x, usable.y, usable.w, usable.h);
+  const int x = place.x ? *place.x : SDL_WINDOWPOS_CENTERED, y = place.y ? *place.y : SDL_WINDOWPOS_CENTERED;
   window_ = SDL_CreateWindow(config.title.c_str(), x, y, place.width, place.height, flags);
   if (!window_) {
     error = std::string("no window could be opened (") + SDL_GetError() + ")";

@@ -13,6 +13,8 @@
 
 struct WindowConfig {
   WindowPlace place;  // size, position, fullscreen
+  // A place left by the player (not one asked for) is fitted to the display it opens on.
+  bool fitToDisplay = false;
   bool vsync = true;
   std::string title = "Skyshell";
 };

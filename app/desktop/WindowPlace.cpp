@@ -1,5 +1,6 @@
 #include "app/desktop/WindowPlace.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/Settings.h"
@@ -43,4 +44,16 @@ void WindowPlace::write(SettingsStore& settings) const {
     settings.setInt(kY, *y);
   }
   settings.setInt(kFullscreen, fullscreen ? 1 : 0);
+}
+
+WindowPlace WindowPlace::fittedTo(int areaX, int areaY, int areaWidth, int areaHeight) const {
+  WindowPlace fitted = *this;
+  if (areaWidth <= 0 || areaHeight <= 0) return fitted;  // nothing known of the display
+  fitted.width = std::min(width, areaWidth);
+  fitted.height = std::min(height, areaHeight);
+  if (x && y) {
+    fitted.x = std::clamp(*x, areaX, areaX + areaWidth - fitted.width);
+    fitted.y = std::clamp(*y, areaY, areaY + areaHeight - fitted.height);
+  }
+  return fitted;
 }

@@ -16,4 +16,7 @@ struct WindowPlace {
   // The stored place; the defaults above for what is missing or makes no sense.
   static WindowPlace read(const SettingsStore& settings);
   void write(SettingsStore& settings) const;
+  // Fitted to a display's usable area (the screen less its panels): no larger than the area, and
+  // when placed, wholly inside it.
+  WindowPlace fittedTo(int areaX, int areaY, int areaWidth, int areaHeight) const;
 };

@@ -36,15 +36,20 @@ void Screenshots::savePlayerPicture() {
   std::time_t now = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   fs::path folder = folder_;
-  fs::path file = folder / ("skyshell-" + std::string(stamp) + ".png");
-  for (int n = 2; fs::exists(file); ++n)
-    file = folder / ("skyshell-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
   std::error_code made;
   fs::create_directories(folder, made);
   glm::ivec2 size = platform_.framebufferSize();
+  const Screenshot shot = readBackBuffer(size.x, size.y);
   std::string error;
-  if (savePng(readBackBuffer(size.x, size.y), file.string(), error))
-    std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
-  else
-    std::cerr << "skyshell: no screenshot: " << error << std::endl;
+  bool taken = true;
+  // The next name that nothing holds yet, not even a link: never written through one.
+  for (int n = 1; taken && n < 1000; ++n) {
+    fs::path file =
+        folder / ("skyshell-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png");
+    if (savePngAsNewFile(shot, file.string(), error, taken)) {
+      std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
+      return;
+    }
+  }
+  std::cerr << "skyshell: no screenshot: " << error << std::endl;
 }

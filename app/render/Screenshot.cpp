@@ -1,8 +1,12 @@
 #include "app/render/Screenshot.h"
 
+#include <fcntl.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "app/render/Gl.h"
 
@@ -30,4 +34,43 @@ bool savePng(const Screenshot& shot, const std::string& path, std::string& error
     return false;
   }
   return true;
+}
+
+namespace {
+
+void appendTo(void* context, void* data, int size) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+  bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+}  // namespace
+
+bool savePngAsNewFile(const Screenshot& shot, const std::string& path, std::string& error, bool& taken) {
+  taken = false;
+  std::vector<std::uint8_t> png;
+  if (!stbi_write_png_to_func(appendTo, &png, shot.width, shot.height, 4, shot.rgba.data(), shot.width * 4)) {
+    error = "cannot encode the screenshot";
+    return false;
+  }
+  // Never through a link, never over anything there: the name is easy to guess.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    error = "cannot write the screenshot to '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < png.size()) {
+    ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool whole = done == png.size() && ::close(fd) == 0;
+  if (!whole) {
+    if (done != png.size()) ::close(fd);
+    ::unlink(path.c_str());
+    error = "cannot write the screenshot to '" + path + "'";
+  }
+  return whole;
 }

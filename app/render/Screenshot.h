@@ -14,3 +14,6 @@ struct Screenshot {
 Screenshot readBackBuffer(int width, int height);
 // False with a message when the file cannot be written.
 bool savePng(const Screenshot& shot, const std::string& path, std::string& error);
+// The same into a file made for it: false with `taken` set when something is already there
+// under that name (a link included, which is never followed).
+bool savePngAsNewFile(const Screenshot& shot, const std::string& path, std::string& error, bool& taken);

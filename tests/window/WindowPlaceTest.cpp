@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "app/desktop/SdlPlatform.h"
 #include "app/desktop/WindowPlace.h"
@@ -41,6 +42,37 @@ TEST(WindowPlace, StoredPlacesComeBackAndNonsenseGivesTheStandardWindow) {
     EXPECT_EQ(place.height, 720) << c.what;
     EXPECT_FALSE(place.x) << c.what;
     EXPECT_FALSE(place.fullscreen) << c.what;
+  }
+}
+
+// A stored window opens no larger than the display's usable area and wholly on it.
+TEST(WindowPlace, AStoredPlaceIsFittedToTheDisplay) {
+  struct Case {
+    const char* what;
+    WindowPlace stored, fitted;
+  };
+  auto at = [](int width, int height, std::optional<int> x, std::optional<int> y) {
+    WindowPlace place;
+    place.width = width;
+    place.height = height;
+    place.x = x;
+    place.y = y;
+    return place;
+  };
+  // The usable area: 1920x1050 from (0, 30), below a panel.
+  const Case cases[] = {
+      {"fits", at(1280, 720, 100, 100), at(1280, 720, 100, 100)},
+      {"larger than the screen", at(16384, 16384, 0, 0), at(1920, 1050, 0, 30)},
+      {"larger, centred", at(16384, 900, {}, {}), at(1920, 900, {}, {})},
+      {"one pixel on screen", at(320, 240, 1919, 1079), at(320, 240, 1600, 840)},
+      {"over the top edge", at(800, 600, 40, -20), at(800, 600, 40, 30)},
+  };
+  for (const Case& c : cases) {
+    WindowPlace fitted = c.stored.fittedTo(0, 30, 1920, 1050);
+    EXPECT_EQ(fitted.width, c.fitted.width) << c.what;
+    EXPECT_EQ(fitted.height, c.fitted.height) << c.what;
+    EXPECT_EQ(fitted.x, c.fitted.x) << c.what;
+    EXPECT_EQ(fitted.y, c.fitted.y) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -80,6 +81,15 @@ TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
   if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
   const std::string folder = t.dir.path("pictures");
   t.run->screenshots().setFolder(folder);
+  // Links planted at the names of the next few seconds are never followed nor replaced.
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> planted;
+  for (std::time_t now = std::time(nullptr), second = now; second < now + 5; ++second) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&second));
+    planted.push_back(folder + "/skyshell-" + stamp + ".png");
+    std::filesystem::create_symlink(t.dir.path("elsewhere.png"), planted.back());
+  }
   ASSERT_TRUE(t.run->init(t.error)) << t.error;
   ASSERT_TRUE(t.run->frame());
   t.run->event(InputEvent::keyEvent(Key::F12, true));
@@ -90,8 +100,11 @@ TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
   ASSERT_TRUE(t.run->frame());
   const std::string said = ::testing::internal::GetCapturedStderr();
   std::vector<std::filesystem::path> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) pictures.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (!entry.is_symlink()) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u) << "one picture a press";
+  EXPECT_FALSE(std::filesystem::exists(t.dir.path("elsewhere.png"))) << "written through a planted link";
+  for (const std::string& link : planted) EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(pictures[0].extension(), ".png");
   EXPECT_EQ(pictures[0].filename().string().rfind("skyshell-", 0), 0u);
   EXPECT_NE(said.find("screenshot saved to " + pictures[0].string()), std::string::npos) << said;
