@@ -71,12 +71,16 @@ TEST(Binary, RefusedRunsExitWithCodeTwoAndOneLine) {
       // Never read as settings nor replaced by them.
       {"--headless --settings /dev/null", "a device"},
       {"--headless --settings '" + dir.path("fifo") + "'", "a FIFO"},
+      // Echoed input is cut and its control bytes escaped: nothing raw reaches the terminal.
+      {"--headless --scene \"$(printf '\\033[2J%0120000d' 7)\"" + settings, "scene '\\x1b[2J0000"},
   };
   for (const Case& c : cases) {
     ProgramResult r = runSkyshell(c.args);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 2000u);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path("settings.toml")));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.path("fifo")));

@@ -97,6 +97,8 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
       {"soon key down A", "soon"},
       {"-1 key down A", "-1"},
       {"nan key down A", "nan"},
+      {"1e308 key down A", "1e308"},  // a run that would never end
+      {"1 key down \x1b[2J", "unknown key '\\x1b[2J'"},
       {"1", "missing action"},
       {"1 jump", "unknown action 'jump'"},
       {"1 key A", "key down|up KEY"},
