@@ -177,6 +177,20 @@ std::vector<float> pickup(int rate) {
   return out;
 }
 
+// Two quick high-low tones, twice: a plane is coming straight at the craft.
+std::vector<float> warning(int rate) {
+  std::vector<float> out = silence(0.5, rate);
+  const double tones[] = {1320.0, 990.0, 1320.0, 990.0};
+  for (int n = 0; n < 4; ++n)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.1 * rate); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double envelope = std::min(1.0, t * 400.0) * std::min(1.0, (0.1 - t) * 200.0);
+      out[static_cast<std::size_t>(n * 0.12 * rate) + i] +=
+          static_cast<float>(std::sin(kTau * tones[n] * t) * envelope * 0.3);
+    }
+  return out;
+}
+
 std::vector<float> blip(int rate) {
   std::vector<float> out = silence(kBlipSeconds, rate);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -201,6 +215,7 @@ const std::map<std::string, Synth>& synths() {
       {"boom", {0.7, [](int rate) { return blast(rate, 0.7, 0.6f, 1.2f, 19); }}},
       {"firework", {1.8, firework}},
       {"pickup", {0.45, pickup}},
+      {"warning", {0.5, warning}},
   };
   return table;
 }
