@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/PortableMath.h"
+#include "engine/PortableMath.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
@@ -195,6 +196,7 @@ namespace {
 struct Seen {
   Projection where;
   float distance;
+  glm::vec3 at;
 };
 
 bool nearer(const Seen& a, const Seen& b) { return a.distance < b.distance; }
@@ -205,9 +207,9 @@ void seeAll(const CameraView& view, const std::vector<glm::vec3>& points, glm::v
     Projection where = project(view, point, size);
     float distance = glm::length(where.view);
     if (!where.onScreen)
-      outOfView.push_back({where, distance});
+      outOfView.push_back({where, distance, point});
     else if (inView)
-      inView->push_back({where, distance});
+      inView->push_back({where, distance, point});
   }
 }
 
@@ -237,7 +239,7 @@ bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& poin
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (squares[i] > reach) continue;
     Projection where = project(view, points[i], size);
-    if (!where.onScreen) nearest.push_back({where, glm::length(where.view)});
+    if (!where.onScreen) nearest.push_back({where, glm::length(where.view), points[i]});
   }
   if (nearest.size() <= few) return false;
   std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(few) + 1, nearest.end(),
@@ -252,8 +254,36 @@ bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& poin
 
 }  // namespace
 
+void EdgeIndicators::mark(SceneObject& widget, bool urgent, bool grow) {
+  auto found = std::find_if(looks_.begin(), looks_.end(),
+                            [&](const auto& entry) { return entry.first == Ref<SceneObject>(widget); });
+  Ref<Image> picture = widget.getComponent<Image>();
+  Ref<RectTransform> rect = widget.getComponent<RectTransform>();
+  if (!picture || !rect) return;
+  if (found == looks_.end()) {
+    looks_.push_back({Ref<SceneObject>(widget), {picture->colour, rect->sizeDelta}});
+    found = looks_.end() - 1;
+  }
+  const Look& plain = found->second;
+  if (!urgent) {
+    picture->colour = plain.colour;
+    rect->sizeDelta = plain.size;
+    return;
+  }
+  // Unscaled, so the pulse shows whatever the clock does.
+  const double t = world().clock().unscaledTime();
+  const float beat = 0.5f + 0.5f * static_cast<float>(portable::sin(t * 2.0 * portable::kPi * 4.0));
+  picture->colour = {urgentColour.r, urgentColour.g, urgentColour.b, 0.65f + 0.35f * beat};
+  if (grow) rect->sizeDelta = plain.size * (1.15f + 0.3f * beat);
+}
+
 void EdgeIndicators::onLateFrame() {
   edges_.clear();
+  urgentNow_ = urgent ? urgent() : std::vector<glm::vec3>{};
+  auto isUrgent = [&](glm::vec3 at) {
+    return std::any_of(urgentNow_.begin(), urgentNow_.end(),
+                       [&](glm::vec3 u) { return glm::distance(u, at) < 0.01f; });
+  };
   Ref<Camera> camera = world().mainCamera();
   std::vector<glm::vec3> points = targets ? targets() : std::vector<glm::vec3>{};
   if (!camera) points.clear();
@@ -297,7 +327,10 @@ void EdgeIndicators::onLateFrame() {
   for (std::size_t i = 0; i < markers.size(); ++i) {
     SceneObject& marker = *markers[i];
     show(marker, i < inView.size());
-    if (i < inView.size()) setCentre(marker, inView[i].where.canvas);
+    if (i < inView.size()) {
+      mark(marker, isUrgent(inView[i].at), true);
+      setCentre(marker, inView[i].where.canvas);
+    }
   }
   if (outOfView.empty() || pointers.empty()) {
     for (Ref<SceneObject>& pointer : pointers) show(*pointer, false);
@@ -322,6 +355,7 @@ void EdgeIndicators::onLateFrame() {
       std::optional<glm::vec2> at = clearPlace(ring, edgePoint(seen.where.view, ring), room, taken);
       if (!at) continue;
       taken.push_back({at->x - room.x * 0.5f, at->y - room.y * 0.5f, room.x, room.y});
+      mark(*pointer, isUrgent(seen.at), false);
       setCentre(*pointer, *at);
       edges_.push_back(edgeOf(ring, *at));
       if (auto distance = pointer->getComponentInChildren<TextLabel>())

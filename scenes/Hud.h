@@ -60,12 +60,24 @@ class EdgeIndicators : public Behaviour {
   std::vector<Ref<SceneObject>> keepClearOf;
   // The pointers run round the screen this far in from the safe area's edges.
   float ringInset = 95.0f;
+  // Targets that need the player now (a plane on a collision course): their ring or pointer
+  // pulses in `urgentColour`, bigger and smaller four times a second.
+  std::function<std::vector<glm::vec3>()> urgent;
+  Colour urgentColour{1.0f, 0.95f, 0.2f, 1.0f};
 
   void onLateFrame() override;
   // The edge ("left", "right", "top" or "bottom") of the last frame's pointers, nearest first.
   const std::vector<std::string>& edges() const { return edges_; }
 
  private:
+  // Shows a ring or pointer as urgent (pulsing in colour, a ring in size too) or plain.
+  void mark(SceneObject& widget, bool urgent, bool grow);
+  struct Look {
+    Colour colour;
+    glm::vec2 size;
+  };
+  std::vector<std::pair<Ref<SceneObject>, Look>> looks_;  // each widget's plain look
+  std::vector<glm::vec3> urgentNow_;
   std::vector<std::string> edges_;
   std::vector<ShownRects> keptClear_;   // one for each tree of keepClearOf
   std::vector<float> squares_, bound_;  // kept for the next frame's search of the nearest

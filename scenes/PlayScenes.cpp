@@ -1,5 +1,6 @@
 #include "scenes/PlayScenes.h"
 
+#include "combat/CollisionWarning.h"
 #include "combat/EnemySpawner.h"
 #include "combat/PlayerManager.h"
 #include "combat/ShootingController.h"
@@ -39,11 +40,15 @@ struct SpawnerTuning {
   float timeBetweenSessions;
 };
 constexpr SpawnerTuning kSpawners[] = {
-    {2.0f, 1, 14.0f},
+    {2.0f, 1, 18.0f},
     {3.0f, 2, 60.0f},
     {4.0f, 3, 110.0f},
     {4.0f, 3, 170.0f},
 };
+// A plane that would touch the craft within 2 seconds, flying on as both fly now, or pass within a
+// unit of touching, is shown pulsing, with a sound.
+constexpr float kCollisionWarningSeconds = 2.0f;
+constexpr float kCollisionWarningMargin = 1.0f;
 // Planes appear at least this far from the craft.
 constexpr float kSpawnKeepAway = 45.0f;
 
@@ -515,11 +520,23 @@ void buildCombat(World& world, BuildKind build) {
   enemySpawners(world, *directors.scoreKeeper);
   if (!scene.touch) disasters(world, scene);
 
+  auto& warning = world.createObject("CollisionWarning").addComponent<CollisionWarning>();
+  warning.warningSeconds = kCollisionWarningSeconds;
+  warning.margin = kCollisionWarningMargin;
+  warning.warningSound = soundObject("CollisionWarningSound", "warning", 1.0f);
+  Ref<CollisionWarning> threats(warning);
+
   SceneObject& marks = worldMarksCanvas(world);
   const Ref<SceneObject> playScreen(*scene.hud.canvas);
   EdgeIndicators& enemies =
       indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
                  [&world] { return taggedPositions(world, tags::Enemy); }, {playScreen});
+  enemies.urgent = [threats] {
+    std::vector<glm::vec3> points;
+    for (const Ref<SceneObject>& plane : threats->threats())
+      if (plane) points.push_back(plane->transform().position());
+    return points;
+  };
   if (!scene.touch) {
     // The disasters stand among the buildings on the planet, named by their tier; their pointers
     // leave the planes' theirs.

@@ -31,7 +31,7 @@ constexpr float kBulletLife = 1.2f;
 // Enemy planes fire every few seconds at a speed the craft can dodge at full boost. A missile
 // starts clear of the plane's own collider.
 constexpr float kEnemyColliderRadius = 2.0f;
-constexpr float kEnemyFireRate = 3.0f;
+constexpr float kEnemyFireRate = 4.0f;
 // A plane swings round toward the craft no faster than this, so a moving craft can slip it.
 constexpr float kEnemyTurnRate = 40.0f;
 constexpr float kEnemyHoldFire = 5.0f;
