@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "combat/CollisionWarning.h"
 #include "combat/ShootingController.h"
 #include "engine/PortableMath.h"
 #include "flight/PlayerControllerAndroid.h"
@@ -130,6 +131,22 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
       nearest = enemy;
     }
   }
+  // A plane the screen shows on a collision course: away from the nearest one, boosting from one
+  // behind.
+  bool behind = false;
+  if (Ref<SceneObject> watch = world_.find("CollisionWarning"))
+    if (Ref<CollisionWarning> warning = watch->getComponent<CollisionWarning>()) {
+      float nearestThreat = std::numeric_limits<float>::max();
+      for (const Ref<SceneObject>& threat : warning->threats()) {
+        if (!usable(threat)) continue;
+        const float distance = glm::distance(here, threat->transform().position());
+        if (distance >= nearestThreat) continue;
+        nearestThreat = distance;
+        ramming = true;
+        ramBearing = bearing(craft, threat->transform().position());
+        behind = std::fabs(ramBearing) > kBreakAwayBearing;
+      }
+    }
   Ref<SceneObject> zone = world_.find(object_names::Zone);
   Ref<SceneObject> target = world_.findWithTag(tags::target);
 
@@ -142,6 +159,7 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   if (ramming) {
     // Away from it, keeping up speed (the craft outruns the planes), and come round again.
     intent.turn = ramBearing > 0.0f ? -kBreakAwayTurn : kBreakAwayTurn;
+    intent.boost = behind && flight && flight->boostFuel > kBoostReserve;
   } else if (atZone && !threatened) {
     // Circle the zone at idle speed until it is captured, firing at whatever crosses the nose.
     glm::vec3 centre = zone->transform().position();
