@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "app/core/Session.h"
+#include "combat/CollisionWarning.h"
 #include "combat/PlayerManager.h"
 #include "combat/ShootingController.h"
+#include "engine/PortableMath.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
@@ -128,7 +130,7 @@ class Hands {
 
 float bearing(const Transform& craft, glm::vec3 point) {
   glm::vec3 to = point - craft.position();
-  return glm::degrees(std::atan2(glm::dot(to, craft.right()), glm::dot(to, craft.forward())));
+  return glm::degrees(portable::atan2(glm::dot(to, craft.right()), glm::dot(to, craft.forward())));
 }
 
 class Player {
@@ -140,7 +142,7 @@ class Player {
     Ref<SceneObject> craft = world.findWithTag(tags::Player);
     if (kind_ == "none" || kind_ == "autopilot" || !craft || world.clock().timeScale == 0.0f) return;
     const double t = world.clock().timeSinceSceneLoad();
-    const float weave = h_.weave * static_cast<float>(std::sin(t * 2.0 * M_PI / h_.weavePeriod));
+    const float weave = h_.weave * static_cast<float>(portable::sin(t * 2.0 * portable::kPi / h_.weavePeriod));
     // Desktop throttle: W held for `duty` of each two-second spell.
     const bool held = std::fmod(t, 2.0) < 2.0 * h_.duty;
     bool fire = t >= nextFire_;
@@ -175,8 +177,16 @@ class Player {
   }
 
  private:
-  // The nearest plane within 100 degrees of the nose: turn to it, fire when it is near the nose.
+  // A plane shown on a collision course first: hard away from it, and no shot. Otherwise the
+  // nearest plane within 100 degrees of the nose: turn to it, fire when it is near the nose.
   void look(World& world, const Transform& craft, float weave) {
+    if (Ref<SceneObject> watch = world.find("CollisionWarning"))
+      for (const Ref<SceneObject>& threat : watch->getComponent<CollisionWarning>()->threats())
+        if (threat && !threat->destroyed()) {
+          turn_ = bearing(craft, threat->transform().position()) > 0.0f ? -1.0f : 1.0f;
+          aimed_ = false;
+          return;
+        }
     float best = std::numeric_limits<float>::max();
     float off = 0.0f;
     for (const Ref<SceneObject>& enemy : world.findAllWithTag(tags::Enemy)) {
