@@ -168,7 +168,10 @@ void MenuManager::onStart() {
   hints = false;
   extrasNow = false;
   controlsNow = false;
+  accessNow = false;
   setShownIfThere(extrasPage, false);
+  setShownIfThere(accessPage, false);
+  setShownIfThere(accessButton, false);
   setShownIfThere(controlsPage, false);
   setShownIfThere(touchControlsPage, false);
   setShownIfThere(controlsButton, false);
@@ -219,6 +222,12 @@ void MenuManager::returnButtonFunction() {
     showSettingsControls(true);
     return;
   }
+  if (accessNow) {
+    accessNow = false;
+    setShownIfThere(accessPage, false);
+    showSettingsControls(true);
+    return;
+  }
   hide(sfxStatusButton);
   hide(leaderboard);
   startSequence(transition(menu, true, false, false, 0));
@@ -227,6 +236,7 @@ void MenuManager::returnButtonFunction() {
   hide(musicStatusButton);
   hide(hintsButton);
   setShownIfThere(controlsButton, false);
+  setShownIfThere(accessButton, false);
   setShownIfThere(displayOptions, false);
   extrasNow = false;
   setShownIfThere(extrasPage, false);
@@ -237,6 +247,12 @@ void MenuManager::controlsButtonFunction() {
   controlsNow = true;
   const bool touchOnly = world().device().touchOnly() && touchControlsPage;
   setShownIfThere(touchOnly ? touchControlsPage : controlsPage, true);
+}
+
+void MenuManager::accessButtonFunction() {
+  showSettingsControls(false);
+  accessNow = true;
+  setShownIfThere(accessPage, true);
 }
 
 void MenuManager::closeControlsPage() {
@@ -253,6 +269,7 @@ void MenuManager::showSettingsControls(bool shown) {
   musicStatusButton->setActive(shown);
   sfxStatusButton->setActive(shown);
   setShownIfThere(controlsButton, shown);
+  setShownIfThere(accessButton, shown);
   setShownIfThere(displayOptions, shown);
 }
 
@@ -405,7 +422,9 @@ void MenuManager::sceneFields(FieldTable& fields) const {
       .optional("touchControlsPage", touchControlsPage)
       .optional("splitScreenButton", splitScreenButton)
       .optional("prototypeButton", prototypeButton)
-      .optional("displayOptions", displayOptions);
+      .optional("displayOptions", displayOptions)
+      .optional("accessButton", accessButton)
+      .optional("accessPage", accessPage);
 }
 
 void LevelSelect::sceneFields(FieldTable& fields) const { fields.required("mainCamera", mainCamera); }

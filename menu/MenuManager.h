@@ -94,6 +94,11 @@ class MenuManager : public StationMenu {
   bool controlsNow = false;
   // The display and comfort choices, shown with the settings page's other controls.
   Ref<SceneObject> displayOptions;
+  // The settings page's button to the text size, colour and caption choices, which take the
+  // page's place as the controls page does.
+  Ref<SceneObject> accessButton;
+  Ref<SceneObject> accessPage;
+  bool accessNow = false;
 
   void onStart() override;
 
@@ -106,6 +111,7 @@ class MenuManager : public StationMenu {
   void garageSelect();
   void prototypeSelect();
   void controlsButtonFunction();
+  void accessButtonFunction();
 
   // The settings page.
   void ChangeExplosionVibrate();

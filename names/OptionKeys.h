@@ -19,6 +19,17 @@ inline constexpr IntKey muteInactive{"muteInactive", 0};
 // Every sound's volume is multiplied by it, music and effects alike.
 inline constexpr FloatKey masterVolume{"masterVolume", 1.0f};
 
+// Labels' text size in percent of the size each was made at: 100, 115, 130 or 150. A label whose
+// box has no room for the larger size takes the largest that fits.
+inline constexpr IntKey textSize{"textSize", 100};
+inline constexpr int kTextSizes[] = {100, 115, 130, 150};
+// The HUD's and pointers' colours: 0 the game's own, 1 a set told apart with every kind of colour
+// blindness (blue, orange, yellow, vermilion).
+inline constexpr IntKey colourPalette{"colourPalette", 0};
+// 1: important sounds (a plane firing close by, the low-health alarm, a collision warning) are
+// written on the screen near the edge they come from.
+inline constexpr IntKey soundCaptions{"soundCaptions", 0};
+
 // Whether a switch stands on.
 inline bool isOn(const SettingsStore& store, const IntKey& key) { return key.read(store) != 0; }
 inline void flip(SettingsStore& store, const IntKey& key) { key.write(store, isOn(store, key) ? 0 : 1); }

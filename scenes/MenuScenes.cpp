@@ -10,6 +10,7 @@
 #include "flight/PlayerController.h"
 #include "flight/ShipTilt.h"
 #include "gravity/FauxGravity.h"
+#include "menu/AccessOptions.h"
 #include "menu/ControlsPage.h"
 #include "menu/DisplayOptions.h"
 #include "menu/Garage.h"
@@ -313,7 +314,9 @@ void displayOptions(World& world, SceneObject& ui, MenuManager& menu) {
 // each with its key and its pad button under its caption; split screen's second player's keys in
 // a row of six (that player's pad is the second pad, working as the first does); the reset in the
 // top corner.
-constexpr glm::vec2 kControlsButtonPlace{kOptionColumn, -425.0f};
+constexpr glm::vec2 kControlsButtonPlace{kOptionColumn - 230.0f, -440.0f};
+constexpr glm::vec2 kAccessButtonPlace{kOptionColumn + 230.0f, -440.0f};
+constexpr glm::vec2 kPageButtonSize{420.0f, 150.0f};
 constexpr glm::vec2 kControlsPagePlace{170.0f, 0.0f};
 constexpr glm::vec2 kControlsPageSize{1540.0f, 1020.0f};
 constexpr glm::vec2 kControlsChoiceSize{170.0f, 150.0f};
@@ -328,7 +331,7 @@ constexpr float kPlayerTwoStep = 250.0f;
 void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   menu.controlsButton =
       Ref<SceneObject>(button(world, ui, "controlsButton", anchor::middle, kControlsButtonPlace,
-                              {420.0f, 150.0f}, "Controls", call(menu, &MenuManager::controlsButtonFunction))
+                              kPageButtonSize, "Controls", call(menu, &MenuManager::controlsButtonFunction))
                            .object());
   menu.controlsButton->setActive(false);
 
@@ -452,6 +455,43 @@ void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
 }
 
 // The extras: a title-menu button, and the page of its station with the side scenes.
+// The choices that make the game easier to read and follow: a page in the settings page's place,
+// a caption and a button a row.
+void accessPage(World& world, SceneObject& ui, MenuManager& menu) {
+  menu.accessButton =
+      Ref<SceneObject>(button(world, ui, "accessButton", anchor::middle, kAccessButtonPlace, kPageButtonSize,
+                              "Accessibility", call(menu, &MenuManager::accessButtonFunction))
+                           .object());
+  menu.accessButton->setActive(false);
+  SceneObject& page = panel(world, ui, "accessPage", {0.0f, 40.0f}, {1200.0f, 620.0f});
+  auto& options = page.addComponent<AccessOptions>();
+  label(world, page, "accessTitle", anchor::top, {0.0f, -60.0f}, {1000.0f, 80.0f}, "ACCESSIBILITY", 60.0f,
+        TextAlign::Centre, palette::gold);
+  struct Choice {
+    const char* name;
+    const char* caption;
+    Ref<TextLabel> AccessOptions::*text;
+    void (AccessOptions::*operation)();
+  };
+  const Choice choices[] = {
+      {"textSizeButton", "Text size", &AccessOptions::textSizeText, &AccessOptions::textSizeButtonFunction},
+      {"paletteButton", "HUD colours", &AccessOptions::paletteText, &AccessOptions::paletteButtonFunction},
+      {"captionsButton", "Sound captions", &AccessOptions::captionsText,
+       &AccessOptions::captionsButtonFunction},
+  };
+  float y = 120.0f;
+  for (const Choice& choice : choices) {
+    label(world, page, std::string(choice.name) + "Caption", anchor::middle, {-310.0f, y}, {520.0f, 100.0f},
+          choice.caption, 44.0f, TextAlign::Left);
+    Button& press = button(world, page, choice.name, anchor::middle, {290.0f, y}, {560.0f, 150.0f}, "",
+                           call(options, choice.operation));
+    options.*choice.text = Ref<TextLabel>(*press.object().getComponentInChildren<TextLabel>());
+    y -= 160.0f;
+  }
+  menu.accessPage = Ref<SceneObject>(page);
+  page.setActive(false);
+}
+
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
       Ref<SceneObject>(button(world, ui, "extrasButton", anchor::top, titleMenuPlace(3), kMenuButtonSize,
@@ -498,6 +538,7 @@ void buildHome(World& world) {
   extrasControls(world, ui, menu);
   displayOptions(world, ui, menu);
   controlsPage(world, ui, menu);
+  accessPage(world, ui, menu);
   touchControlsPage(world, ui, menu);
 }
 

@@ -15,7 +15,9 @@
 #include "modes/SpawnObjectivesOnSphere.h"
 #include "modes/SpawnTarget.h"
 #include "names/GameNames.h"
+#include "names/OptionKeys.h"
 #include "scenes/Common.h"
+#include "scenes/GaugeLook.h"
 #include "scenes/Hud.h"
 #include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
@@ -115,13 +117,25 @@ constexpr glm::vec2 kMiniGunPlace{-450.0f, 400.0f};
 constexpr glm::vec2 kMiniGunSize{150.0f, 150.0f};
 constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
 
-constexpr Colour kBoostBlue{0.3f, 0.75f, 1.0f, 1.0f};
-constexpr Colour kHealthGreen{0.35f, 0.95f, 0.4f, 1.0f};
-constexpr Colour kCaptureGold{1.0f, 0.8f, 0.2f, 0.95f};
 constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
-constexpr Colour kWarningOrange{1.0f, 0.55f, 0.1f, 0.95f};
-constexpr Colour kEnemyRed{1.0f, 0.3f, 0.25f, 1.0f};
-constexpr Colour kTargetGold{1.0f, 0.85f, 0.3f, 1.0f};
+
+// The HUD's and pointers' colours, by the player's choice: the game's own, or a set that every
+// kind of colour blindness tells apart (after Okabe and Ito: sky blue, yellow, vermilion,
+// orange, reddish purple).
+struct HudPalette {
+  Colour boost, health, lowHealth, capture, warning, enemy, target;
+};
+constexpr HudPalette kStandardColours{{0.3f, 0.75f, 1.0f, 1.0f},  {0.35f, 0.95f, 0.4f, 1.0f},
+                                      {1.0f, 0.3f, 0.25f, 1.0f},  {1.0f, 0.8f, 0.2f, 0.95f},
+                                      {1.0f, 0.55f, 0.1f, 0.95f}, {1.0f, 0.3f, 0.25f, 1.0f},
+                                      {1.0f, 0.85f, 0.3f, 1.0f}};
+constexpr HudPalette kColourBlindSafe{{0.34f, 0.71f, 0.91f, 1.0f}, {0.94f, 0.89f, 0.26f, 1.0f},
+                                      {0.84f, 0.37f, 0.0f, 1.0f},  {0.8f, 0.47f, 0.65f, 0.95f},
+                                      {0.9f, 0.62f, 0.0f, 0.95f},  {0.84f, 0.37f, 0.0f, 1.0f},
+                                      {0.94f, 0.89f, 0.26f, 1.0f}};
+const HudPalette& colours(World& world) {
+  return option_keys::colourPalette.read(world.settings()) != 0 ? kColourBlindSafe : kStandardColours;
+}
 
 const char* const kCombatKeys = "W speed   A/D steer   Shift boost   F flip   Space fire   Esc pause";
 const char* const kRaceKeys = "W speed   A/D steer   Shift boost   F flip   Esc pause";
@@ -149,13 +163,24 @@ struct PlayScene {
 };
 
 // A gauge's caption in its own colour, on the gauge's track so it shows and hides with it: left of
-// a bar, over a ring.
-void caption(World& world, const Gauge& gauge, const char* text, Colour colour) {
+// a bar (with the gauge's picture before it), over a ring.
+void caption(World& world, const Gauge& gauge, const char* text, Colour colour, const char* icon = nullptr,
+             const char* lowIcon = nullptr, Colour lowColour = {}) {
   const bool ring = gauge.fill->fill == Image::Fill::Radial;
   label(world, *gauge.track, gauge.track->name() + "Caption", ring ? anchor::top : anchor::left,
-        ring ? glm::vec2(0.0f, 25.0f) : glm::vec2(-75.0f, 0.0f),
+        ring ? glm::vec2(0.0f, 25.0f) : glm::vec2(-55.0f, 0.0f),
         ring ? glm::vec2(300.0f, 40.0f) : glm::vec2(130.0f, 40.0f), text, ring ? 28.0f : 26.0f,
         ring ? TextAlign::Centre : TextAlign::Left, colour);
+  if (!icon) return;
+  Image& picture = image(world, *gauge.track, gauge.track->name() + "Icon", anchor::left, {-150.0f, 0.0f},
+                         {40.0f, 40.0f}, colour, icon);
+  auto& look = gauge.track->addComponent<GaugeLook>();
+  look.fill = Ref<Image>(*gauge.fill);
+  look.icon = Ref<Image>(picture);
+  look.colour = colour;
+  look.iconTexture = icon;
+  look.lowColour = lowColour;
+  look.lowIconTexture = lowIcon ? lowIcon : "";
 }
 
 // The labels and the gauge both modes show.
@@ -165,8 +190,8 @@ Hud buildHud(World& world, const std::string& scoreName) {
   hud.scoreText = &label(world, *hud.canvas, scoreName, anchor::topLeft, kScorePlace, kScoreSize, "Score: 0",
                          52.0f, TextAlign::Left);
   hud.boost = gauge(world, *hud.canvas, "boostAmountTrack", "boostAmountBar", anchor::topLeft, kBoostBarPlace,
-                    kBarSize, kBoostBlue);
-  caption(world, hud.boost, "BOOST", kBoostBlue);
+                    kBarSize, colours(world).boost);
+  caption(world, hud.boost, "BOOST", colours(world).boost, "icon_boost");
   hud.centerText = &label(world, *hud.canvas, "CenterText", anchor::middle, kCenterTextPlace, kCenterTextSize,
                           "", 64.0f, TextAlign::Centre, kMessageGold);
   hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::topLeft, kWaveTextPlace, kWaveTextSize,
@@ -313,11 +338,12 @@ struct CombatHud {
 
 CombatHud combatHud(World& world, SceneObject& canvasObject) {
   CombatHud hud{gauge(world, canvasObject, "playerHealthTrack", "playerHealthBar", anchor::topLeft,
-                      kHealthBarPlace, kBarSize, kHealthGreen),
+                      kHealthBarPlace, kBarSize, colours(world).health),
                 gauge(world, canvasObject, "captureProgress", "captureProgressBar", anchor::top,
-                      kCapturePlace, kCaptureSize, kCaptureGold, Image::Fill::Radial)};
-  caption(world, hud.health, "HEALTH", kHealthGreen);
-  caption(world, hud.capture, "CAPTURE ZONE", kCaptureGold);
+                      kCapturePlace, kCaptureSize, colours(world).capture, Image::Fill::Radial)};
+  caption(world, hud.health, "HEALTH", colours(world).health, "icon_health", "icon_warning",
+          colours(world).lowHealth);
+  caption(world, hud.capture, "CAPTURE ZONE", colours(world).capture);
   return hud;
 }
 
@@ -395,7 +421,7 @@ void disasters(World& world, const PlayScene& scene) {
                        kWarningsPanelSize, palette::panel, "", true);
   scene.pause->getComponent<PauseShade>()->awayWhileShown.emplace_back(board.object());
   Image& icons = image(world, board.object(), "warningIcons", anchor::topLeft, {70.0f, -60.0f},
-                       {90.0f, 90.0f}, kWarningOrange, "warning", true);
+                       {90.0f, 90.0f}, colours(world).warning, "warning", true);
   // The sign reads as a warning beside the list of disasters under it.
   label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f}, {90.0f, 90.0f}, "!", 64.0f);
   TextLabel& warnings = label(world, board.object(), "Warnings", anchor::middle, {10.0f, -30.0f},
@@ -529,7 +555,7 @@ void buildCombat(World& world, BuildKind build) {
   SceneObject& marks = worldMarksCanvas(world);
   const Ref<SceneObject> playScreen(*scene.hud.canvas);
   EdgeIndicators& enemies =
-      indicators(world, marks, "enemyIndicators", kEnemyRed, kMarkers, kPointers,
+      indicators(world, marks, "enemyIndicators", colours(world).enemy, kMarkers, kPointers,
                  [&world] { return taggedPositions(world, tags::Enemy); }, {playScreen});
   enemies.urgent = [threats] {
     std::vector<glm::vec3> points;
@@ -544,7 +570,7 @@ void buildCombat(World& world, BuildKind build) {
     std::vector<Ref<SceneObject>> keepClear = enemies.pointers;
     keepClear.push_back(playScreen);
     indicators(
-        world, marks, "disasterIndicators", kWarningOrange, 0, 2,
+        world, marks, "disasterIndicators", colours(world).warning, 0, 2,
         [ground] {
           std::vector<glm::vec3> points;
           const Transform::Pose groundPose = ground->pose();
@@ -562,7 +588,7 @@ void buildCombat(World& world, BuildKind build) {
   auto& count = world.createObject("PlanesAlive").addComponent<PlanesAliveCount>();
   count.label =
       Ref<TextLabel>(label(world, *scene.hud.canvas, "planesAliveText", anchor::topLeft, kPlanesCountPlace,
-                           {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, kEnemyRed));
+                           {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, colours(world).enemy));
   resultScreen(world, scene, {"captureProgress", "planesAliveText", "warningsPanel"}, "combatHighScore",
                [keeper] { return keeper->score; });
 }
@@ -573,7 +599,7 @@ void buildRace(World& world, BuildKind build) {
   TextLabel& timer =
       label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {900.0f, 90.0f}, "", 60.0f);
   TextLabel& boostText = label(world, *scene.hud.canvas, "boostText", anchor::topLeft, kBoostTextPlace,
-                               {540.0f, 50.0f}, "", 30.0f, TextAlign::Left, kBoostBlue);
+                               {540.0f, 50.0f}, "", 30.0f, TextAlign::Left, colours(world).boost);
   PlayerScore& scorer = raceScorer(scene);
 
   SceneObject& holder = world.createObject("RaceGameManager");
@@ -606,7 +632,7 @@ void buildRace(World& world, BuildKind build) {
   }
 
   SceneObject& marks = worldMarksCanvas(world);
-  indicators(world, marks, "targetIndicators", kTargetGold, 1, 1,
+  indicators(world, marks, "targetIndicators", colours(world).target, 1, 1,
              [&world] { return taggedPositions(world, tags::target); },
              {Ref<SceneObject>(*scene.hud.canvas)});
   Ref<RaceDirector> director = holder.getComponent<RaceDirector>();

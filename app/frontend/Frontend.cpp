@@ -85,6 +85,8 @@ void Frontend::event(World& world, const InputEvent& event) {
 
 void Frontend::applyOptions(const SettingsStore& settings) {
   using namespace option_keys;
+  if (painter_)
+    painter_->setTextScale(std::clamp(static_cast<float>(textSize.read(settings)) / 100.0f, 1.0f, 1.5f));
   const Applied now{windowFullscreen.read(settings), vsync.read(settings), frameTimes.read(settings)};
   if (!applied_) {
     overlay_ = overlay_ || now.frameTimes != 0;

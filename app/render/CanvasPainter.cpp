@@ -128,6 +128,8 @@ unsigned CanvasPainter::textureFor(const std::string& name) {
     TextureImage image = keyCapImage(font_.bitmap(*letter, kFontSizes[3] * fontScale_), 128);
     texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);
   }
+  if (std::optional<TextureImage> icon = iconImage(name, 64))
+    texture = DrawListGl::makeTexture(icon->width, icon->height, icon->rgba);
   if (name == "vignette") {
     TextureImage image = vignetteImage(128);
     texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);
@@ -291,6 +293,22 @@ void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl,
   }
 }
 
+float CanvasPainter::fittedTextSize(const std::string& value, glm::vec2 box, float size) const {
+  if (textScale_ <= 1.0f || !font_.loaded()) return size;
+  auto fits = [&](float tried) {
+    const std::size_t face = font_.faceFor(tried * fontScale_);
+    auto measure = [&](const std::string& piece) { return font_.measure(face, tried, piece); };
+    const std::vector<std::string> lines = wrapText(value, box.x, measure);
+    float widest = 0.0f;
+    for (const std::string& line : lines) widest = std::max(widest, measure(line));
+    return widest <= box.x + 0.5f && tried * 1.15f * static_cast<float>(lines.size()) <= box.y * 1.05f + 0.5f;
+  };
+  // The largest of a few steps between the size it was made at and the chosen scale that fits.
+  for (float step = textScale_; step > 1.0f; step -= 0.05f)
+    if (fits(size * step)) return size * step;
+  return size;
+}
+
 void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {
   const TextLabel& label = *object.getComponent<TextLabel>();
   if (label.text.empty() || label.colour.a <= 0.0f) return;
@@ -302,7 +320,8 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
   }
   ++widgetsDrawn_;
   int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
-  text(list, label.text, tl, br, label.fontSize * mapping.scale(), toColour(label.colour), align);
+  const float size = fittedTextSize(label.text, br - tl, label.fontSize * mapping.scale());
+  text(list, label.text, tl, br, size, toColour(label.colour), align);
 }
 
 void CanvasPainter::paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {

@@ -94,6 +94,13 @@ class CanvasPainter {
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   void draw(int framebufferWidth, int framebufferHeight);
 
+  // Labels' text drawn this much larger than each was made (1 to 1.5), where its box has room:
+  // a label takes the largest size up to that at which its text still fits.
+  void setTextScale(float scale) { textScale_ = scale; }
+  float textScale() const { return textScale_; }
+  // The size a label of this text, made at `size`, is drawn at in a box of this size (points).
+  float fittedTextSize(const std::string& text, glm::vec2 box, float size) const;
+
   // GL textures made from texture names (0: none, draw the colour).
   unsigned textureFor(const std::string& name);
   std::size_t widgetsDrawn() const { return widgetsDrawn_; }
@@ -119,7 +126,7 @@ class CanvasPainter {
   std::string fontWarning_;
   DrawList list_;
   std::unique_ptr<DrawListGl> gl_;
-  float pixelScale_ = 1.0f, fontScale_ = 1.0f;
+  float pixelScale_ = 1.0f, fontScale_ = 1.0f, textScale_ = 1.0f;
   std::map<std::string, unsigned> textures_;
   std::size_t widgetsDrawn_ = 0;
 };

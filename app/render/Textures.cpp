@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 float GlyphBitmap::at(float u, float v) const {
   if (width <= 0 || height <= 0) return 0.0f;
@@ -98,4 +99,74 @@ TextureImage vignetteImage(int size) {
       image.rgba[at + 3] = static_cast<std::uint8_t>(255.0f * t * t * (3.0f - 2.0f * t));
     }
   return image;
+}
+
+namespace {
+
+// A white picture whose coverage is the share of each pixel's 4 x 4 samples inside the shape;
+// x and y run from 0 to 1 over it, y down.
+TextureImage coverageImage(int width, int height, const std::function<bool(float, float)>& inside) {
+  TextureImage image;
+  image.width = width;
+  image.height = height;
+  image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+          hits += inside(
+              (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f) / static_cast<float>(width),
+              (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f) / static_cast<float>(height));
+      const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+      image.rgba[at] = image.rgba[at + 1] = image.rgba[at + 2] = 255;
+      image.rgba[at + 3] = static_cast<std::uint8_t>(hits * 255 / 16);
+    }
+  return image;
+}
+
+bool inPolygon(float x, float y, std::initializer_list<std::pair<float, float>> points) {
+  bool in = false;
+  const auto* p = points.begin();
+  const std::size_t n = points.size();
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const auto [xi, yi] = p[i];
+    const auto [xj, yj] = p[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+}  // namespace
+
+std::optional<TextureImage> iconImage(const std::string& name, int size) {
+  if (name == "icon_health")  // a cross with rounded arms
+    return coverageImage(size, size, [](float x, float y) {
+      auto arm = [](float a, float b) { return std::abs(a - 0.5f) <= 0.16f && std::abs(b - 0.5f) <= 0.42f; };
+      return arm(x, y) || arm(y, x);
+    });
+  if (name == "icon_boost")  // a lightning bolt
+    return coverageImage(size, size, [](float x, float y) {
+      return inPolygon(x, y,
+                       {{0.62f, 0.04f},
+                        {0.2f, 0.56f},
+                        {0.46f, 0.56f},
+                        {0.36f, 0.96f},
+                        {0.82f, 0.4f},
+                        {0.55f, 0.4f},
+                        {0.68f, 0.04f}});
+    });
+  if (name == "icon_warning")  // a warning triangle with its mark cut out
+    return coverageImage(size, size, [](float x, float y) {
+      const bool triangle = inPolygon(x, y, {{0.5f, 0.04f}, {0.97f, 0.92f}, {0.03f, 0.92f}});
+      const bool bar = std::abs(x - 0.5f) <= 0.07f && y >= 0.32f && y <= 0.64f;
+      const bool dot = (x - 0.5f) * (x - 0.5f) + (y - 0.77f) * (y - 0.77f) <= 0.075f * 0.075f;
+      return triangle && !bar && !dot;
+    });
+  if (name == "stripes")  // diagonal stripes for a gauge that is running out, as wide as a bar
+    return coverageImage(size * 8, size, [](float x, float y) {
+      const float along = x * 8.0f + y;  // in bar heights
+      return along - std::floor(along) < 0.55f;
+    });
+  return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures the front end makes from an image's texture name (no image files). "key_A" to
 // "key_Z" and "key_0" to "key_9" are key caps with their letter, "vignette" is a frame that fades
-// in toward the screen's edges; other names have no picture and the image draws as its colour.
+// in toward the screen's edges, "icon_..." and "stripes" the HUD's pictures; other names have no picture and
+// the image draws as its colour.
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,11 @@ std::optional<char> keyCapLetter(const std::string& textureName);
 
 // A bevelled key cap of size x size pixels with the glyph centred on its face.
 TextureImage keyCapImage(const GlyphBitmap& glyph, int size);
+
+// The HUD's pictures, white (the image's colour tints them): "icon_health" a cross, "icon_boost" a
+// bolt, "icon_warning" a warning triangle, size x size pixels; "stripes" diagonal stripes, 8 sizes
+// wide and one high, for a gauge that runs low. Nothing for other names.
+std::optional<TextureImage> iconImage(const std::string& name, int size);
 
 // White, clear in the middle and more opaque toward the edges and corners, size x size pixels;
 // the image's colour tints it.

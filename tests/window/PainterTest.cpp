@@ -11,6 +11,7 @@
 #include "TestWindow.h"
 #include "app/render/CanvasPainter.h"
 #include "app/render/Gl.h"
+#include "names/OptionKeys.h"
 #include "scenes/Common.h"
 #include "support/TestWorld.h"
 
@@ -210,4 +211,63 @@ TEST(Painter, EachWidgetKindStaysInsideItsRectangleWithItsCaptionCentred) {
       EXPECT_LE(std::abs(off.y), std::max(3.0f, (br.y - tl.y) * 0.08f)) << "caption off centre upright";
     }
   }
+}
+
+// The stored text size reaches the painter through the window's front end: a label with room
+// grows by the chosen share, one in a tight box takes the largest size that still fits it.
+TEST(Painter, TheStoredTextSizeGrowsLabelsThatHaveRoomAndKeepsTheRestInTheirBoxes) {
+  std::string reason;
+  std::unique_ptr<TestWindow> window = TestWindow::open(reason);
+  if (!window) GTEST_SKIP() << "no window for the painter check: " << reason;
+  struct Drawn {
+    Box roomy, tight;
+    glm::vec2 tightTopLeft, tightBottomRight;
+  };
+  auto draw = [&](int percent) {
+    TestWorld t;
+    SceneObject *roomy = nullptr, *tight = nullptr;
+    t.build([&](World& w) {
+      SceneObject& c = t.canvas();
+      roomy = &label(w, c, "Roomy", anchor::middle, {0, 200}, {1200, 200}, "Score: 22", 40.0f,
+                     TextAlign::Centre, palette::white)
+                   .object();
+      tight = &label(w, c, "Tight", anchor::middle, {0, -200}, {420, 60}, "Mute when inactive", 40.0f,
+                     TextAlign::Centre, palette::white)
+                   .object();
+    });
+    option_keys::textSize.write(t->settings(), percent);
+    window->beforeFrame(t.world());
+    t.frame();
+    window->afterFrame(t.world(), 1.0f / 60.0f);
+    window->render(t.world());
+    const Screenshot shot = window->readPixels();
+    window->present();
+    const CanvasMapping mapping = window->mapping();
+    Drawn drawn;
+    auto within = [&](SceneObject& object, glm::vec2& tl, glm::vec2& br) {
+      mapping.rectToScreen(object.getComponent<RectTransform>()->canvasRect(), tl, br);
+      Box box;
+      for (int y = static_cast<int>(tl.y) - 40; y < static_cast<int>(br.y) + 40; ++y)
+        for (int x = 0; x < shot.width; ++x)
+          if (y >= 0 && y < shot.height &&
+              whiteText(&shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4]))
+            box.add(x, y);
+      return box;
+    };
+    glm::vec2 tl, br;
+    drawn.roomy = within(*roomy, tl, br);
+    drawn.tight = within(*tight, drawn.tightTopLeft, drawn.tightBottomRight);
+    return drawn;
+  };
+  const Drawn normal = draw(100), large = draw(150);
+  ASSERT_FALSE(normal.roomy.empty());
+  ASSERT_FALSE(large.roomy.empty());
+  const float grown = static_cast<float>(large.roomy.right - large.roomy.left) /
+                      static_cast<float>(normal.roomy.right - normal.roomy.left);
+  EXPECT_NEAR(grown, 1.5f, 0.08f);
+  EXPECT_GT(large.roomy.bottom - large.roomy.top, (normal.roomy.bottom - normal.roomy.top) * 1.35f);
+  // The tight label may grow a little, never out of its box.
+  EXPECT_GE(large.tight.right - large.tight.left, normal.tight.right - normal.tight.left);
+  EXPECT_GE(large.tight.left, std::floor(large.tightTopLeft.x) - 1);
+  EXPECT_LE(large.tight.right, std::ceil(large.tightBottomRight.x) + 1);
 }

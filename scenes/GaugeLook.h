@@ -1,0 +1,28 @@
+#pragma once
+// A gauge that tells how full it is by shape as well as colour: its picture beside it, and below
+// a share of full the bar turns striped, takes the warning colour and its picture turns to a
+// warning sign (the health running low reads without telling colours apart).
+
+#include <string>
+
+#include "engine/World.h"
+
+namespace scenes {
+
+class GaugeLook : public Behaviour {
+ public:
+  Ref<Image> fill;
+  Ref<Image> icon;
+  float lowShare = 0.3f;
+  Colour colour{}, lowColour{};
+  std::string iconTexture, lowIconTexture;
+
+  void sceneFields(FieldTable& fields) const override;
+  void onLateFrame() override;
+  bool low() const { return low_; }
+
+ private:
+  bool low_ = false;
+};
+
+}  // namespace scenes

@@ -1,0 +1,114 @@
+// The settings page's choices for every player, through the real menu and play scenes: each is
+// stored and read back by a later game, and changes what the HUD shows (its colours, the health
+// gauge's look when low). The painter's side of the text size is in tests/window/PainterTest.cpp.
+
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+#include "app/core/Session.h"
+#include "names/OptionKeys.h"
+#include "scenes/GaugeLook.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct MenuRun {
+  TempDir dir;
+  std::unique_ptr<Session> session;
+  void open(const std::string& scene) {
+    Options options;
+    options.scene = scene;
+    options.headless = true;
+    options.settingsPath = dir.path("settings.toml");
+    session = std::make_unique<Session>(options);
+  }
+  World& world() { return session->world(); }
+  void play(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) session->frame(kDt);
+  }
+  void click(const std::string& name) {
+    Ref<SceneObject> widget = world().find(name);
+    ASSERT_TRUE(widget) << name;
+    world().ui().click(*widget);
+    play(2.0f);
+  }
+  std::string caption(const std::string& button) {
+    return world().find(button)->getComponentInChildren<TextLabel>()->text;
+  }
+  Image& image(const std::string& name) { return *world().find(name)->getComponent<Image>(); }
+};
+
+}  // namespace
+
+TEST(AccessOptions, EachChoiceIsStoredAndShownAndKeptForTheNextGame) {
+  MenuRun run;
+  run.open("Home");
+  run.play(0.5f);
+  run.click("settingsButton");
+  run.click("accessButton");
+  EXPECT_EQ(run.caption("textSizeButton"), "100%");
+  EXPECT_EQ(run.caption("paletteButton"), "Standard");
+  EXPECT_EQ(run.caption("captionsButton"), "Off");
+
+  // The text size steps through its sizes and comes round again.
+  for (const char* expected : {"115%", "130%", "150%", "100%", "115%"}) {
+    run.click("textSizeButton");
+    EXPECT_EQ(run.caption("textSizeButton"), expected);
+  }
+  run.click("paletteButton");
+  run.click("captionsButton");
+  EXPECT_EQ(run.caption("paletteButton"), "Colour-blind safe");
+  EXPECT_EQ(run.caption("captionsButton"), "On");
+  // Back to the settings page, not the title.
+  run.click("returnButton");
+  EXPECT_TRUE(run.world().find("controlsButton"));
+  EXPECT_FALSE(run.world().find("accessPage"));
+
+  // A new game on the same store reads them back.
+  run.session.reset();
+  run.open("Home");
+  const SettingsStore& store = run.world().settings();
+  EXPECT_EQ(option_keys::textSize.read(store), 115);
+  EXPECT_EQ(option_keys::colourPalette.read(store), 1);
+  EXPECT_EQ(option_keys::soundCaptions.read(store), 1);
+}
+
+// The palette changes the HUD's colours; the health gauge turns striped with a warning sign as
+// well as its warning colour when low, in either palette.
+TEST(AccessOptions, ThePaletteColoursTheHudAndLowHealthChangesShapeAsWellAsColour) {
+  struct Seen {
+    Colour boost, health, lowHealth;
+    std::string lowTexture, lowIcon;
+  };
+  auto look = [](int palette) {
+    MenuRun run;
+    run.open("MainAndroid");
+    option_keys::colourPalette.write(run.world().settings(), palette);
+    run.world().settings().save();
+    run.session.reset();
+    run.open("MainAndroid");
+    run.play(0.5f);
+    Seen seen;
+    seen.boost = run.image("boostAmountBar").colour;
+    Image& health = run.image("playerHealthBar");
+    seen.health = health.colour;
+    EXPECT_EQ(health.texture, "");
+    EXPECT_EQ(run.image("playerHealthTrackIcon").texture, "icon_health");
+    health.setFillAmount(0.2f);
+    run.play(0.1f);
+    seen.lowHealth = health.colour;
+    seen.lowTexture = health.texture;
+    seen.lowIcon = run.image("playerHealthTrackIcon").texture;
+    return seen;
+  };
+  const Seen standard = look(0), safe = look(1);
+  auto same = [](Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+  EXPECT_FALSE(same(standard.health, safe.health));
+  EXPECT_FALSE(same(standard.boost, safe.boost));
+  for (const Seen& seen : {standard, safe}) {
+    EXPECT_FALSE(same(seen.health, seen.lowHealth));
+    EXPECT_EQ(seen.lowTexture, "stripes");
+    EXPECT_EQ(seen.lowIcon, "icon_warning");
+  }
+}
