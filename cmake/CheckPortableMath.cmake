@@ -3,7 +3,14 @@ cmake_minimum_required(VERSION 3.25)
 # exponentials and logarithms from engine/PortableMath.h: the C libraries' own differ in the last
 # bits between the desktop and the browser. Fails listing every call of another one in the
 # folders the simulation runs in. Run as: cmake -DSOURCE_DIR=... -P CheckPortableMath.cmake
-set(folders engine names gravity flight combat modes menu prototypes pilot scenes app/core)
+# The folders every build compiles (cmake/Folders.cmake): the host layer, the game and the core.
+include(${CMAKE_CURRENT_LIST_DIR}/Folders.cmake)
+set(folders)
+foreach(folder ${SKYSHELL_FOLDERS})
+  if(NOT SKYSHELL_BUILT_${folder})
+    list(APPEND folders ${folder})
+  endif()
+endforeach()
 set(functions "sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|exp|exp2|expm1|log|log2|log10|log1p|pow|cbrt|hypot|sinf|cosf|tanf|asinf|acosf|atanf|atan2f|expf|logf|powf")
 set(problems)
 foreach(folder ${folders})
