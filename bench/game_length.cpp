@@ -33,6 +33,7 @@
 #include "engine/PortableMath.h"
 #include "flight/PlayerControllerAndroid.h"
 #include "menu/PauseManager.h"
+#include "names/Actions.h"
 #include "names/GameNames.h"
 
 namespace {

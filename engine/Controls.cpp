@@ -1,7 +1,6 @@
 #include "engine/Controls.h"
 
 #include <set>
-#include <string>
 
 #include "engine/Settings.h"
 
@@ -11,35 +10,19 @@ const char* const kPadNames[] = {"A",    "B",        "X",          "Y",         
                                  "Back", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
 static_assert(sizeof(kPadNames) / sizeof(kPadNames[0]) == static_cast<std::size_t>(PadButton::Count));
 
-const ControlInfo kControls[] = {
-    {"Steer left", "SteerLeft", Key::A, true, std::nullopt, 0},
-    {"Steer right", "SteerRight", Key::D, true, std::nullopt, 0},
-    {"Speed up", "Speed", Key::W, true, std::nullopt, 0},
-    {"Fire", "Fire", Key::Space, false, PadButton::A, 0},
-    {"Boost", "Boost", Key::LeftShift, false, PadButton::B, 0},
-    {"Flip", "Flip", Key::F, false, PadButton::X, 0},
-    {"Mini-gun", "MiniGun", Key::M, false, PadButton::Y, 0},
-    {"Pause", "Pause", Key::Escape, false, PadButton::Start, 0},
-    {"Steer left", "TwoSteerLeft", Key::Left, true, std::nullopt, 1},
-    {"Steer right", "TwoSteerRight", Key::Right, true, std::nullopt, 1},
-    {"Speed up", "TwoSpeed", Key::Up, true, std::nullopt, 1},
-    {"Fire", "TwoFire", Key::Comma, false, std::nullopt, 1},
-    {"Boost", "TwoBoost", Key::Slash, false, std::nullopt, 1},
-    {"Flip", "TwoFlip", Key::Period, false, std::nullopt, 1},
-};
-static_assert(sizeof(kControls) / sizeof(kControls[0]) == static_cast<std::size_t>(kControlCount));
-
-Control controlAt(int i) { return static_cast<Control>(i); }
-
-std::string storeKey(Control control, const char* device) {
-  return std::string("bind") + controlInfo(control).storeName + device;
-}
-
 }  // namespace
 
 const char* padButtonName(PadButton button) { return kPadNames[static_cast<std::size_t>(button)]; }
 
-const ControlInfo& controlInfo(Control control) { return kControls[static_cast<std::size_t>(control)]; }
+ControlBindings::ControlBindings(std::vector<Bindable> actions) : actions_(std::move(actions)) {
+  resetToDefaults();
+}
+
+Key ControlBindings::key(ActionSlot action) const { return known(action) ? keys_[action.index] : Key::None; }
+
+std::optional<PadButton> ControlBindings::pad(ActionSlot action) const {
+  return known(action) ? pads_[action.index] : std::nullopt;
+}
 
 bool ControlBindings::bindableKey(Key key) {
   // Escape gives up a choice; the function keys belong to the window (overlay, fullscreen, screenshot).
@@ -52,54 +35,56 @@ bool ControlBindings::bindablePad(PadButton button) {
 }
 
 void ControlBindings::resetToDefaults() {
-  for (int i = 0; i < kControlCount; ++i) {
-    keys_[i] = kControls[i].key;
-    pads_[i] = kControls[i].pad;
+  keys_.clear();
+  pads_.clear();
+  for (const Bindable& action : actions_) {
+    keys_.push_back(action.key);
+    pads_.push_back(action.pad);
   }
   ++revision_;
 }
 
-bool ControlBindings::bindKey(Control control, Key key) {
+bool ControlBindings::bindKey(ActionSlot action, Key key) {
   // Pause keeps Escape: a choice can move it away, only the defaults bring it back.
-  if (!bindableKey(key)) return false;
-  for (int i = 0; i < kControlCount; ++i)
-    if (keys_[i] == key) keys_[i] = keys_[index(control)];
-  keys_[index(control)] = key;
+  if (!known(action) || !bindableKey(key)) return false;
+  for (Key& held : keys_)
+    if (held == key) held = keys_[action.index];
+  keys_[action.index] = key;
   ++revision_;
   return true;
 }
 
-bool ControlBindings::bindPad(Control control, PadButton button) {
-  if (!bindablePad(button) || !controlInfo(control).pad) return false;
-  for (int i = 0; i < kControlCount; ++i)
-    if (pads_[i] == button) pads_[i] = pads_[index(control)];
-  pads_[index(control)] = button;
+bool ControlBindings::bindPad(ActionSlot action, PadButton button) {
+  if (!known(action) || !bindablePad(button) || !actions_[action.index].pad) return false;
+  for (std::optional<PadButton>& held : pads_)
+    if (held == button) held = pads_[action.index];
+  pads_[action.index] = button;
   ++revision_;
   return true;
 }
 
 Key ControlBindings::gameKey(Key key, Key placed) const {
-  for (int i = 0; i < kControlCount; ++i)
-    if (kControls[i].byPlace && keys_[i] == placed) return kControls[i].key;
-  for (int i = 0; i < kControlCount; ++i)
-    if (!kControls[i].byPlace && keys_[i] == key) return kControls[i].key;
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    if (actions_[i].byPlace && keys_[i] == placed) return actions_[i].key;
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    if (!actions_[i].byPlace && keys_[i] == key) return actions_[i].key;
   // The key of an action that has moved to another key.
-  for (const ControlInfo& info : kControls)
-    if (info.key == key || (info.byPlace && info.key == placed)) return Key::None;
+  for (const Bindable& action : actions_)
+    if (action.key == key || (action.byPlace && action.key == placed)) return Key::None;
   return key;
 }
 
 std::optional<PadButton> ControlBindings::gamePad(PadButton button) const {
-  for (int i = 0; i < kControlCount; ++i)
-    if (pads_[i] == button) return kControls[i].pad;
-  for (const ControlInfo& info : kControls)
-    if (info.pad == button) return std::nullopt;
+  for (std::size_t i = 0; i < actions_.size(); ++i)
+    if (pads_[i] == button) return actions_[i].pad;
+  for (const Bindable& action : actions_)
+    if (action.pad == button) return std::nullopt;
   return button;
 }
 
-void ControlBindings::startChoosing(Control control, bool pad) {
-  if (pad && !controlInfo(control).pad) return;
-  choosing_ = control;
+void ControlBindings::startChoosing(ActionSlot action, bool pad) {
+  if (!known(action) || (pad && !actions_[action.index].pad)) return;
+  choosing_ = action;
   choosingPad_ = pad;
   ++revision_;
 }
@@ -112,7 +97,7 @@ bool ControlBindings::offerKey(Key key, Key placed) {
     return true;
   }
   if (choosingPad_) return false;
-  if (bindKey(*choosing_, controlInfo(*choosing_).byPlace ? placed : key)) choosing_.reset();
+  if (bindKey(*choosing_, actions_[choosing_->index].byPlace ? placed : key)) choosing_.reset();
   return true;
 }
 
@@ -128,22 +113,24 @@ bool ControlBindings::offerPad(PadButton button) {
 }
 
 void ControlBindings::load(const SettingsStore& settings) {
-  std::array<Key, kControlCount> keys{};
-  std::array<std::optional<PadButton>, kControlCount> pads{};
+  std::vector<Key> keys;
+  std::vector<std::optional<PadButton>> pads;
   std::set<int> keysSeen, padsSeen;
   bool keysWhole = true, padsWhole = true;
-  for (int i = 0; i < kControlCount; ++i) {
-    const Control control = controlAt(i);
-    const int key = settings.getInt(storeKey(control, "Key"), static_cast<int>(kControls[i].key));
+  for (const Bindable& action : actions_) {
+    const int key = settings.getInt(action.keySetting, static_cast<int>(action.key));
     keysWhole = keysWhole && key > 0 && key < static_cast<int>(Key::Count) &&
-                (bindableKey(static_cast<Key>(key)) || static_cast<Key>(key) == kControls[i].key) &&
+                (bindableKey(static_cast<Key>(key)) || static_cast<Key>(key) == action.key) &&
                 keysSeen.insert(key).second;
-    keys[i] = static_cast<Key>(key);
-    if (!kControls[i].pad) continue;
-    const int pad = settings.getInt(storeKey(control, "Pad"), static_cast<int>(*kControls[i].pad));
+    keys.push_back(static_cast<Key>(key));
+    if (!action.pad) {
+      pads.push_back(std::nullopt);
+      continue;
+    }
+    const int pad = settings.getInt(action.padSetting, static_cast<int>(*action.pad));
     padsWhole = padsWhole && pad >= 0 && pad < static_cast<int>(PadButton::Count) &&
                 bindablePad(static_cast<PadButton>(pad)) && padsSeen.insert(pad).second;
-    pads[i] = static_cast<PadButton>(pad);
+    pads.push_back(static_cast<PadButton>(pad));
   }
   resetToDefaults();
   // A file edited by hand into two actions on one key keeps the defaults.
@@ -152,9 +139,8 @@ void ControlBindings::load(const SettingsStore& settings) {
 }
 
 void ControlBindings::write(SettingsStore& settings) const {
-  for (int i = 0; i < kControlCount; ++i) {
-    const Control control = controlAt(i);
-    settings.setInt(storeKey(control, "Key"), static_cast<int>(keys_[i]));
-    if (pads_[i]) settings.setInt(storeKey(control, "Pad"), static_cast<int>(*pads_[i]));
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    settings.setInt(actions_[i].keySetting, static_cast<int>(keys_[i]));
+    if (pads_[i]) settings.setInt(actions_[i].padSetting, static_cast<int>(*pads_[i]));
   }
 }

@@ -1,12 +1,16 @@
 #pragma once
-// The player's controls: which key and which pad button does each action. The behaviours read
-// the keys they always read (Space fires, W speeds up); the front end turns the key the player
-// chose into that key, and the one it replaced into nothing. Movement keys are matched by where
-// they sit on the keyboard, the others by their labels. Kept in the settings file, one key
-// ("bindFireKey", "bindFirePad", ...) for each choice.
+// The player's choice of key and pad button for each action of a table the game gives (its
+// actions, names/Actions.h, are not the host's). The behaviours read the keys they always read
+// (Space fires, W speeds up); the front end turns the key the player chose into that key, and
+// the one it replaced into nothing. Movement keys are matched by where they sit on the keyboard,
+// the others by their labels. Each choice is kept in the settings file under the keys the
+// table names. With no table every key and button passes unchanged.
 
-#include <array>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/Keys.h"
 
@@ -15,46 +19,37 @@ class SettingsStore;
 enum class PadButton { A, B, X, Y, Start, Back, Up, Down, Left, Right, Count };
 const char* padButtonName(PadButton button);
 
-enum class Control {
-  SteerLeft,
-  SteerRight,
-  Speed,
-  Fire,
-  Boost,
-  Flip,
-  MiniGun,
-  Pause,
-  // Split screen's second player.
-  TwoSteerLeft,
-  TwoSteerRight,
-  TwoSpeed,
-  TwoFire,
-  TwoBoost,
-  TwoFlip,
-  Count
+// One action the player can choose for: the key and pad button it starts on (the ones the
+// behaviours read) and the settings keys its choices are kept under.
+struct Bindable {
+  Key key = Key::None;
+  bool byPlace = false;          // movement: matched by where the key sits
+  std::optional<PadButton> pad;  // none: no pad button of its own (the stick does it)
+  std::string keySetting, padSetting;
 };
-inline constexpr int kControlCount = static_cast<int>(Control::Count);
 
-struct ControlInfo {
-  const char* caption;           // on the controls page
-  const char* storeName;         // the settings keys are "bind" + this + "Key" / "Pad"
-  Key key;                       // the key the behaviours read for it
-  bool byPlace;                  // movement: matched by where the key sits
-  std::optional<PadButton> pad;  // none: the stick does it
-  int player;                    // 0, or 1 for split screen's second player
+// An action by its place in the table; the game's own enum of actions converts to it.
+struct ActionSlot {
+  std::size_t index;
+  constexpr ActionSlot(std::size_t i) : index(i) {}
+  template <class Action>
+  requires std::is_enum_v<Action>
+  constexpr ActionSlot(Action action) : index(static_cast<std::size_t>(action)) {}
+  friend bool operator==(ActionSlot, ActionSlot) = default;
 };
-const ControlInfo& controlInfo(Control control);
 
 class ControlBindings {
  public:
-  ControlBindings() { resetToDefaults(); }
+  ControlBindings() = default;
+  explicit ControlBindings(std::vector<Bindable> actions);
+  std::size_t size() const { return actions_.size(); }
 
-  Key key(Control control) const { return keys_[index(control)]; }
-  std::optional<PadButton> pad(Control control) const { return pads_[index(control)]; }
+  Key key(ActionSlot action) const;
+  std::optional<PadButton> pad(ActionSlot action) const;
   // A key already taken by another action goes to that action in exchange, so every action
   // keeps a key. False (nothing changes) for the keys the game keeps for itself.
-  bool bindKey(Control control, Key key);
-  bool bindPad(Control control, PadButton button);
+  bool bindKey(ActionSlot action, Key key);
+  bool bindPad(ActionSlot action, PadButton button);
   void resetToDefaults();
   static bool bindableKey(Key key);
   static bool bindablePad(PadButton button);
@@ -67,9 +62,9 @@ class ControlBindings {
 
   // Choosing a new key or button: the next one pressed is taken; Escape (or the pad's Back)
   // gives up. While waiting, presses go nowhere else.
-  void startChoosing(Control control, bool pad);
+  void startChoosing(ActionSlot action, bool pad);
   void stopChoosing() { choosing_.reset(); }
-  std::optional<Control> choosing() const { return choosing_; }
+  std::optional<ActionSlot> choosing() const { return choosing_; }
   bool choosingPad() const { return choosingPad_; }
   // True when the press was taken (or refused) by the choice.
   bool offerKey(Key key, Key placed);
@@ -83,10 +78,11 @@ class ControlBindings {
   void write(SettingsStore& settings) const;
 
  private:
-  static std::size_t index(Control control) { return static_cast<std::size_t>(control); }
-  std::array<Key, kControlCount> keys_{};
-  std::array<std::optional<PadButton>, kControlCount> pads_{};
-  std::optional<Control> choosing_;
+  bool known(ActionSlot action) const { return action.index < actions_.size(); }
+  std::vector<Bindable> actions_;
+  std::vector<Key> keys_;
+  std::vector<std::optional<PadButton>> pads_;
+  std::optional<ActionSlot> choosing_;
   bool choosingPad_ = false;
   unsigned revision_ = 0;
 };

@@ -155,6 +155,17 @@ void EventSystem::click(SceneObject& object) {
   queue_.push_back({Kind::Up, id, centre});
 }
 
+void EventSystem::pressOn(int id, SceneObject& object) {
+  auto rect = object.getComponent<RectTransform>();
+  queue_.push_back({Kind::Down, id, rect ? rect->canvasRect().centre() : glm::vec2(0.0f)});
+  queue_.back().target = Ref<SceneObject>(object);
+}
+
+void EventSystem::release(int id) {
+  queue_.push_back({Kind::Up, id, glm::vec2(0.0f)});
+  queue_.back().whereItWas = true;
+}
+
 void EventSystem::clear() {
   queue_.clear();
   pressed_.clear();
@@ -176,19 +187,19 @@ std::vector<SceneObject*> EventSystem::canvases() const {
   return ordered;
 }
 
-UiBinding& EventSystem::bind(SceneObject& widget, UiAction action) {
-  UiBinding& binding = widget.addComponent<UiBinding>(action);
+UiBinding& EventSystem::bind(SceneObject& widget, UiMark mark) {
+  UiBinding& binding = widget.addComponent<UiBinding>(mark);
   bindings_.emplace_back(binding);
   return binding;
 }
 
 // Searched every frame by the pilot, so only the marks are looked at, never every object.
-Ref<SceneObject> EventSystem::findBound(UiAction action) {
+Ref<SceneObject> EventSystem::findBound(UiMark mark) {
   std::erase_if(bindings_, [](const Ref<UiBinding>& binding) { return !binding; });
   SceneObject* best = nullptr;
   for (const Ref<UiBinding>& binding : bindings_) {
     SceneObject& object = binding->object();
-    if (binding->action != action || object.destroyed() || !object.activeInHierarchy()) continue;
+    if (binding->mark != mark || object.destroyed() || !object.activeInHierarchy()) continue;
     if (!best || object.id() < best->id()) best = &object;
   }
   return Ref<SceneObject>(best);
@@ -291,17 +302,18 @@ void EventSystem::handle(const Queued& event) {
   auto found = pressed_.find(event.id);
   if (found == pressed_.end()) return;
   Pressed& press = found->second;
-  glm::vec2 delta = event.point - press.last;
-  press.last = event.point;
+  const glm::vec2 at = event.whereItWas ? press.last : event.point;
+  glm::vec2 delta = at - press.last;
+  press.last = at;
   SceneObject* target = press.target.get();
   bool live = target && !target->destroyed() && target->activeInHierarchy();
-  PointerEvent pointer{event.id, event.point, press.pressPosition, delta};
+  PointerEvent pointer{event.id, at, press.pressPosition, delta};
 
   if (event.kind == Kind::Move) {
     if (!live) return;
-    if (auto button = target->getComponent<Button>()) button->pressed_ = over(*target, event.point);
+    if (auto button = target->getComponent<Button>()) button->pressed_ = over(*target, at);
     if (auto slider = target->getComponent<Slider>())
-      world_.guardedCall(*target, "slider", [&] { sliderFromPoint(*slider, event.point); });
+      world_.guardedCall(*target, "slider", [&] { sliderFromPoint(*slider, at); });
     if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onDrag)
       world_.guardedCall(*target, "pointer drag", [&] { handlers->onDrag(pointer); });
     return;
@@ -318,14 +330,14 @@ void EventSystem::handle(const Queued& event) {
     if (dropdown->expanded) {
       dropdown->expanded = false;
       for (std::size_t i = 0; i < dropdown->options.size(); ++i)
-        if (dropdown->optionRect(i).contains(event.point)) dropdown->setValue(static_cast<int>(i));
-    } else if (synthetic || over(*target, event.point)) {
+        if (dropdown->optionRect(i).contains(at)) dropdown->setValue(static_cast<int>(i));
+    } else if (synthetic || over(*target, at)) {
       dropdown->expanded = true;
     }
   }
   if (auto button = target->getComponent<Button>()) {
     bool wasPressed = button->pressed_;
     button->pressed_ = false;
-    if (synthetic || (wasPressed && over(*target, event.point))) button->click();
+    if (synthetic || (wasPressed && over(*target, at))) button->click();
   }
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -130,14 +131,21 @@ class Dropdown : public Component {
 };
 
 // What a widget stands for when the player presses it some other way than by pointing at it: the
-// front end presses the widget marked with an action for a pad button, the pilot for its choices.
+// front end presses the widget marked for an action's key or pad button, the pilot for its
+// choices. The marks are the game's (UiAction, names/Actions.h); its enum converts to a mark.
 // Scenes mark their widgets with EventSystem::bind, so neither needs to know what a scene calls them.
-enum class UiAction { Steer, Fire, Boost, Flip, MiniGun, Pause, Resume, Back };
+struct UiMark {
+  int value;
+  template <class Action>
+  requires std::is_enum_v<Action>
+  constexpr UiMark(Action action) : value(static_cast<int>(action)) {}
+  friend bool operator==(UiMark, UiMark) = default;
+};
 
 class UiBinding : public Component {
  public:
-  explicit UiBinding(UiAction bound) : action(bound) {}
-  const UiAction action;
+  explicit UiBinding(UiMark bound) : mark(bound) {}
+  const UiMark mark;
 };
 
 struct PointerEvent {
@@ -165,6 +173,10 @@ class EventSystem {
   void pointerUp(int id, glm::vec2 canvasPoint);
   // Press and release at the centre of an active widget's rectangle.
   void click(SceneObject& object);
+  // Pointer `id` pressed on this widget itself, whatever lies over it (a key or pad button
+  // holding an on-screen control), until `release(id)` lets go where it was.
+  void pressOn(int id, SceneObject& object);
+  void release(int id);
 
   // Canvas size for the screen's aspect (Canvas::sizeFor).
   glm::vec2 canvasSize() const { return canvasSize_; }
@@ -183,9 +195,9 @@ class EventSystem {
   // An object given a canvas: canvases() looks only at those, not at every object.
   void canvasAdded(SceneObject& object);
   // Marks a widget as the one that stands for this action.
-  UiBinding& bind(SceneObject& widget, UiAction action);
+  UiBinding& bind(SceneObject& widget, UiMark mark);
   // The first active widget (in creation order) marked with this action; empty when none is.
-  Ref<SceneObject> findBound(UiAction action);
+  Ref<SceneObject> findBound(UiMark mark);
 
  private:
   enum class Kind { Down, Move, Up };
@@ -194,6 +206,7 @@ class EventSystem {
     int id;
     glm::vec2 point;
     Ref<SceneObject> target{};  // clicks by object go to it whatever lies on top
+    bool whereItWas = false;    // a release at the pointer's last point
   };
   struct Pressed {
     Ref<SceneObject> target;

@@ -56,7 +56,7 @@ void ControlsPage::close() {
 void ControlsPage::showChoices() {
   const ControlBindings& controls = controlsOf(world());
   for (const Row& row : rows) {
-    const bool waiting = controls.choosing() == row.control;
+    const bool waiting = controls.choosing() == ActionSlot(row.control);
     if (row.keyText)
       row.keyText->text =
           waiting && !controls.choosingPad() ? "Press a key" : keyCaption(controls.key(row.control));

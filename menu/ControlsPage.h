@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "names/Actions.h"
 
 class ControlsPage : public Behaviour {
  public:

@@ -8,6 +8,7 @@
 #include "combat/ShootingController.h"
 #include "engine/PortableMath.h"
 #include "flight/PlayerControllerAndroid.h"
+#include "names/Actions.h"
 #include "names/GameNames.h"
 
 namespace {

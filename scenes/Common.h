@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "names/Actions.h"
 #include "names/GameNames.h"
 
 class MissileWeapon;

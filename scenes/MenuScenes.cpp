@@ -20,6 +20,7 @@
 #include "names/GameNames.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
+#include "scenes/KeyHints.h"
 #include "scenes/MenuView.h"
 #include "scenes/SliderReadout.h"
 #include "scenes/StoredBestText.h"
@@ -321,9 +322,18 @@ constexpr glm::vec2 kControlsPagePlace{170.0f, 0.0f};
 constexpr glm::vec2 kControlsPageSize{1540.0f, 1020.0f};
 constexpr glm::vec2 kControlsChoiceSize{170.0f, 150.0f};
 constexpr float kChoiceFontSize = 36.0f;
-// Rows from the page's top: player one's two, player two's one; captions stand over the buttons.
-constexpr float kPlayerOneRows[] = {-320.0f, -535.0f};
-constexpr float kPlayerTwoRow = -815.0f;
+// Rows from the page's top: player one's actions four to a row, then player two's in one row;
+// captions stand over the buttons.
+constexpr float kPlayerOneFirstRow = -320.0f;
+constexpr float kPlayerOneRowStep = 215.0f;
+constexpr float kPlayerTwoBelowPlayerOne = 65.0f;
+constexpr int kPlayerOneColumns = 4;
+float playerOneRow(int row) { return kPlayerOneFirstRow - kPlayerOneRowStep * static_cast<float>(row); }
+int playerOneRows() {
+  int count = 0;
+  for (const ControlInfo& info : controlTable()) count += info.player == 0 ? 1 : 0;
+  return (count + kPlayerOneColumns - 1) / kPlayerOneColumns;
+}
 constexpr float kCaptionOverButtons = 110.0f;
 constexpr float kPlayerOneStep = 380.0f;
 constexpr float kPlayerTwoStep = 250.0f;
@@ -341,9 +351,10 @@ void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
         TextAlign::Centre, palette::gold);
   button(world, page, "resetControlsButton", anchor::topRight, {-190.0f, -95.0f}, {340.0f, 150.0f},
          "Reset to defaults", call(choices, &ControlsPage::resetButtonFunction), palette::backGrey);
+  const float playerTwoRow = playerOneRow(playerOneRows() - 1) - kPlayerOneRowStep - kPlayerTwoBelowPlayerOne;
   label(world, page, "playerOneCaption", anchor::topLeft, {370.0f, -140.0f}, {700.0f, 50.0f},
         "Player one: key and pad button", 34.0f, TextAlign::Left);
-  label(world, page, "playerTwoCaption", anchor::topLeft, {370.0f, kPlayerTwoRow + 165.0f}, {700.0f, 50.0f},
+  label(world, page, "playerTwoCaption", anchor::topLeft, {370.0f, playerTwoRow + 165.0f}, {700.0f, 50.0f},
         "Split screen, player two: key", 34.0f, TextAlign::Left);
 
   auto choice = [&](const std::string& name, glm::vec2 at, void (ControlsPage::*choose)(Control),
@@ -360,11 +371,11 @@ void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
     const Control control = static_cast<Control>(i);
     const ControlInfo& info = controlInfo(control);
     const int n = placed[info.player]++;
-    const std::string name = std::string("bind") + info.storeName;
+    const std::string name = std::string(info.player == 0 ? "bind" : "bindTwo") + info.name;
     // Player one's cells hold two buttons, player two's one.
-    const float x = info.player == 0 ? kPlayerOneStep * (static_cast<float>(n % 4) - 1.5f)
+    const float x = info.player == 0 ? kPlayerOneStep * (static_cast<float>(n % kPlayerOneColumns) - 1.5f)
                                      : kPlayerTwoStep * (static_cast<float>(n) - 2.5f);
-    const float y = info.player == 0 ? kPlayerOneRows[n / 4] : kPlayerTwoRow;
+    const float y = info.player == 0 ? playerOneRow(n / kPlayerOneColumns) : playerTwoRow;
     const float keyX = info.player == 0 ? x - 95.0f : x;
     label(world, page, name + "Caption", anchor::top, {x, y + kCaptionOverButtons},
           {info.player == 0 ? 360.0f : 240.0f, 50.0f}, info.caption, 34.0f);
@@ -623,10 +634,14 @@ void buildSplitScreen(World& world) {
   markCraft(two.craft, "PlayerTwoMarker", one.craft, kPlayerTwoColour);
 
   SceneObject& ui = canvas(world);
-  label(world, ui, "playerOneKeys", anchor::bottomLeft, {480.0f, 60.0f}, {900.0f, 90.0f},
-        "A/D steer   W speed   Shift boost   F flip   Space fire", 30.0f);
-  label(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 90.0f},
-        "Arrows steer   Up speed   / boost   . flip   , fire", 30.0f);
+  showKeyHints(
+      label(world, ui, "playerOneKeys", anchor::bottomLeft, {480.0f, 60.0f}, {900.0f, 90.0f}, "", 30.0f),
+      {Control::SteerLeft, Control::SteerRight, Control::Speed, Control::Boost, Control::Flip,
+       Control::Fire});
+  showKeyHints(
+      label(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 90.0f}, "", 30.0f),
+      {Control::TwoSteerLeft, Control::TwoSteerRight, Control::TwoSpeed, Control::TwoBoost, Control::TwoFlip,
+       Control::TwoFire});
   image(world, ui, "divider", anchor::middle, {0.0f, 0.0f}, {6.0f, 1080.0f}, {0.0f, 0.0f, 0.0f, 0.9f});
   menuButton(world, ui);
 }

@@ -19,6 +19,7 @@
 #include "scenes/Common.h"
 #include "scenes/GaugeLook.h"
 #include "scenes/Hud.h"
+#include "scenes/KeyHints.h"
 #include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
 
@@ -137,8 +138,11 @@ const HudPalette& colours(World& world) {
   return option_keys::colourPalette.read(world.settings()) != 0 ? kColourBlindSafe : kStandardColours;
 }
 
-const char* const kCombatKeys = "W speed   A/D steer   Shift boost   F flip   Space fire   Esc pause";
-const char* const kRaceKeys = "W speed   A/D steer   Shift boost   F flip   Esc pause";
+const std::vector<Control> kCombatKeys = {Control::Speed, Control::SteerLeft, Control::SteerRight,
+                                          Control::Boost, Control::Flip,      Control::Fire,
+                                          Control::Pause};
+const std::vector<Control> kRaceKeys = {Control::Speed, Control::SteerLeft, Control::SteerRight,
+                                        Control::Boost, Control::Flip,      Control::Pause};
 
 // ---------------------------------------------------------------- the parts of every play scene
 
@@ -239,14 +243,15 @@ void touchFlight(World& world, PlayScene& scene) {
 }
 
 // The keyboard craft, with the keys written along the bottom of the screen.
-void keyFlight(World& world, PlayScene& scene, const char* keys) {
+void keyFlight(World& world, PlayScene& scene, const std::vector<Control>& keys) {
   auto& flight = scene.craft.root->addComponent<PlayerController>();
   flight.nightLight = scene.craft.light();
   auto& tilt = scene.craft.body->addComponent<ShipTilt>();
   tilt.pauseManager = Ref<PauseManager>(*scene.pause);
   tilt.playerController = Ref<PlayerController>(flight);
   TextLabel& hint = label(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace,
-                          {1600.0f, 50.0f}, keys, 30.0f, TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
+                          {1600.0f, 50.0f}, "", 30.0f, TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
+  showKeyHints(hint, keys);
   scene.pause->playingOnly.emplace_back(hint.object());
   scene.keyFlight = &flight;
 }
@@ -254,7 +259,7 @@ void keyFlight(World& world, PlayScene& scene, const char* keys) {
 // The planet with its buildings, the craft with its controller and banking, the HUD, the pause
 // screen and the music.
 PlayScene buildPlayScene(World& world, BuildKind build, const std::string& scoreName,
-                         const std::string& bodyName, const char* keys) {
+                         const std::string& bodyName, const std::vector<Control>& keys) {
   PlayScene scene;
   scene.touch = build == BuildKind::Touch;
   scene.planet = buildPlanet(world, false);

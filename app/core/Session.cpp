@@ -13,6 +13,7 @@
 #include "app/core/StopSignals.h"
 #include "engine/Files.h"
 #include "menu/StoredSettings.h"
+#include "names/Actions.h"
 #include "pilot/Autopilot.h"
 #include "scenes/Scenes.h"
 
@@ -105,6 +106,7 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   }
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
+  world_->input().controls() = gameControls();
   if (options_.log)
     world_->log().sink = [](const std::string& line) { std::cout << line << std::endl; };
   else if (!options_.headless)

@@ -77,11 +77,6 @@ std::optional<int> FingerIds::release(std::int64_t finger) {
 
 namespace {
 
-glm::vec2 centreOf(const SceneObject& widget) {
-  auto rect = widget.getComponent<RectTransform>();
-  return rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
-}
-
 // Clicks the first widget on screen marked with one of these actions; false when none is.
 bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
   for (UiAction action : actions)
@@ -92,101 +87,71 @@ bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
   return false;
 }
 
-}  // namespace
-
-std::optional<UiAction> controlOfKey(Key key) {
-  switch (key) {
-    case Key::Space:
-      return UiAction::Fire;
-    case Key::LeftShift:
-      return UiAction::Boost;
-    case Key::F:
-      return UiAction::Flip;
-    case Key::M:
-      return UiAction::MiniGun;
-    case Key::Escape:
-      return UiAction::Pause;
-    default:
-      return std::nullopt;
-  }
-}
-
-void pressControl(World& world, UiAction control, Key key, bool down, int pointer) {
+// Down or up of a control: its widget pressed directly where the scene shows one (whatever lies
+// over it), else `key`.
+void pressControl(World& world, UiAction mark, Press press, Key key, bool down, int pointer) {
   EventSystem& ui = world.ui();
   bool pressed = false;
-  if (control == UiAction::Fire) {
-    // Held like a finger on the fire button, so the mini-gun streams while it is down.
-    if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire)) {
+  if (press == Press::Hold) {
+    if (Ref<SceneObject> widget = ui.findBound(mark)) {
       if (down)
-        ui.pointerDown(pointer, centreOf(*fire));
+        ui.pressOn(pointer, *widget);
       else
-        ui.pointerUp(pointer, centreOf(*fire));
+        ui.release(pointer);
       pressed = true;
     }
-  } else if (down) {
+  } else if (press == Press::Click && down) {
     // Escape and Start pause a game in play, resume a paused one, else go back a page.
-    pressed = control == UiAction::Pause
-                  ? clickFirst(world, {UiAction::Pause, UiAction::Resume, UiAction::Back})
-                  : clickFirst(world, {control});
+    pressed = mark == UiAction::Pause ? clickFirst(world, {UiAction::Pause, UiAction::Resume, UiAction::Back})
+                                      : clickFirst(world, {mark});
   }
   // A release reaches the key as well, so a key held down before the scene changed comes up.
   if (!pressed || !down) world.input().setKey(key, down);
 }
 
-namespace {
+void pressRow(World& world, Control control, bool down, int pointer) {
+  const ControlInfo& row = controlInfo(control);
+  if (row.mark)
+    pressControl(world, *row.mark, row.press, row.key, down, pointer);
+  else
+    world.input().setKey(row.key, down);
+}
 
-// What each pad's player presses where the scene shows no on-screen controls.
-struct PadKeys {
-  Key fire, boost, flip, miniGun, speed;
-  const char* steering;
-};
-const PadKeys kPadKeys[kPadPlayers] = {
-    {Key::Space, Key::LeftShift, Key::F, Key::M, Key::W, "Horizontal1"},
-    {Key::Comma, Key::Slash, Key::Period, Key::None, Key::Up, "Horizontal2"},
-};
-
-const PadKeys& padKeys(int player) { return kPadKeys[std::clamp(player, 0, kPadPlayers - 1)]; }
+// The axis each pad's stick steers where the scene shows no on-screen stick.
+const char* const kPadSteering[kPadPlayers] = {"Horizontal1", "Horizontal2"};
 
 }  // namespace
 
 void pressPadButton(World& world, PadButton button, bool down, int player) {
-  const PadKeys& keys = padKeys(player);
-  switch (button) {
-    case PadButton::A:
-      return pressControl(world, UiAction::Fire, keys.fire, down, kGamepadPointer + player);
-    case PadButton::B:
-      return pressControl(world, UiAction::Boost, keys.boost, down, kGamepadPointer + player);
-    case PadButton::X:
-      return pressControl(world, UiAction::Flip, keys.flip, down, kGamepadPointer + player);
-    case PadButton::Y:
-      return pressControl(world, UiAction::MiniGun, keys.miniGun, down, kGamepadPointer + player);
-    case PadButton::Start:
-      return pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer + player);
-    case PadButton::Back:
-    case PadButton::Up:
-    case PadButton::Down:
-    case PadButton::Left:
-    case PadButton::Right:
-    case PadButton::Count:
-      return;
-  }
+  player = std::clamp(player, 0, kPadPlayers - 1);
+  // The widget on screen is player one's; the key the player's own (none when the second player
+  // has no key for the action).
+  const std::optional<Control> shown = pressedByPad(button, 0);
+  if (!shown) return;
+  const std::optional<Control> own = pressedByPad(button, player);
+  const Key key = own ? controlInfo(*own).key : Key::None;
+  const ControlInfo& row = controlInfo(*shown);
+  if (row.mark)
+    pressControl(world, *row.mark, row.press, key, down, kGamepadPointer + player);
+  else
+    world.input().setKey(key, down);
 }
 
 void InputFeed::padStick(World& world, int player, glm::vec2 stick) {
   if (player < 0 || player >= kPadPlayers) return;
-  const PadKeys& keys = padKeys(player);
   Input& input = world.input();
   // Only changes are sent, so a resting pad does not override an input script's axes.
   glm::vec2& last = lastStick_[player];
   if (stick.x != last.x) {
-    input.setAnalogAxis(keys.steering, stick.x);
+    input.setAnalogAxis(kPadSteering[player], stick.x);
     if (player == 0) input.setAnalogAxis("Horizontal", stick.x);
   }
   if (player == 0 && stick.y != last.y) input.setAnalogAxis("Vertical", stick.y);
   last = stick;
   // Without an on-screen stick the crafts speed up by a key: the stick pushed well up holds it.
   bool speed = stick.y > 0.5f && !world.ui().findBound(UiAction::Steer);
-  if (speed != speedHeld_[player]) input.setKey(keys.speed, speed);
+  if (speed != speedHeld_[player])
+    if (std::optional<Control> row = rowOf("Speed", player)) input.setKey(controlInfo(*row).key, speed);
   speedHeld_[player] = speed;
 }
 
@@ -237,7 +202,7 @@ bool InputFeed::menuKey(World& world, Key key, bool down) {
     return true;
   }
   if (key == Key::Escape) {
-    pressControl(world, UiAction::Pause, Key::Escape, down, kKeyboardPointer);
+    pressControl(world, UiAction::Pause, Press::Click, Key::Escape, down, kKeyboardPointer);
     return true;
   }
   return false;
@@ -253,7 +218,7 @@ bool InputFeed::menuPadButton(World& world, PadButton button, bool down) {
     return true;
   }
   if (button == PadButton::B) {
-    pressControl(world, UiAction::Pause, Key::Escape, down, kGamepadPointer);
+    pressControl(world, UiAction::Pause, Press::Click, Key::Escape, down, kGamepadPointer);
     return true;
   }
   return false;
@@ -284,8 +249,8 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       if (event.down && controls.offerKey(event.key, placed)) return;
       if (MenuFocus::menusActive(world) && menuKey(world, event.key, event.down)) return;
       const Key key = controls.gameKey(event.key, placed);
-      if (auto control = controlOfKey(key))
-        pressControl(world, *control, key, event.down, kKeyboardPointer);
+      if (std::optional<Control> control = pressedByKey(key))
+        pressRow(world, *control, event.down, kKeyboardPointer);
       else
         world.input().setKey(key, event.down);
       return;
@@ -331,9 +296,7 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       // A window that loses focus gets no key-up events: let go of everything. A game in play
       // pauses, so nothing is lost while the player is away.
       world.input().releaseAll();
-      if (Ref<SceneObject> fire = ui.findBound(UiAction::Fire))
-        for (int held : {kKeyboardPointer, kGamepadPointer, kGamepadPointer + 1})
-          ui.pointerUp(held, centreOf(*fire));
+      for (int held : {kKeyboardPointer, kGamepadPointer, kGamepadPointer + 1}) ui.release(held);
       clickFirst(world, {UiAction::Pause});
       if (mouseHeld_) {
         ui.pointerUp(0, point);

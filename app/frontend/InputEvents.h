@@ -11,26 +11,22 @@
 #include "app/frontend/MenuFocus.h"
 #include "engine/Input.h"
 #include "engine/Ui.h"
+#include "names/Actions.h"
 
 class World;
 struct CanvasMapping;
 
 // Keys and the pads' buttons go first through the player's choices (engine/Controls.h); then
-// keys and the first gamepad's face buttons press the on-screen controls where the scene shows
-// them (the same press a finger makes, found by their marks), else they are the keys the
-// keyboard build reads. Keys: Space fire (held), Left Shift boost, F flip, M mini-gun, Escape
-// pause or resume; the pad: A fire (held), B boost, X flip, Y mini-gun, Start pause or resume.
+// keys and the first gamepad's face buttons press the on-screen controls the scene shows, found
+// by their marks and pressed directly (whatever lies over them), else they are the keys the
+// keyboard build reads. Which key and button is which action is the table in names/Actions.h.
 inline constexpr int kGamepadPointer = 40;   // far above the finger ids
 inline constexpr int kKeyboardPointer = 45;  // above the pads' (one each from kGamepadPointer)
-// The control a key presses, if any.
-std::optional<UiAction> controlOfKey(Key key);
-// Down or up of a control, by its widget where the scene shows one, else as `key`.
-void pressControl(World& world, UiAction control, Key key, bool down, int pointer);
-// Down or up of one button, as the world gets it this frame (the D-pad works only menus). Each
-// pad plays one player: the first the keys of player one, the second those of split screen's
-// player two (steering "Horizontal2", Up speed, Comma fire, Slash boost, Period flip).
-void pressPadButton(World& world, PadButton button, bool down, int player = 0);
 inline constexpr int kPadPlayers = 2;
+// Down or up of one button (after the player's choices), as the world gets it this frame (the
+// D-pad works only menus). Each pad plays one player: the first the keys of player one, the
+// second those of split screen's player two.
+void pressPadButton(World& world, PadButton button, bool down, int player = 0);
 // Pauses a running game as its pause button or key would; a paused game is left alone. True
 // when it pressed the Escape key, to be let go after the next frame.
 bool pauseForBackground(World& world);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "names/Actions.h"
 #include "names/GameNames.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // The flight controls stay with the keys and buttons that fly; what is left is the menus.
 bool flightControl(const SceneObject& object) {
   auto binding = object.getComponent<UiBinding>();
-  return binding && binding->action != UiAction::Resume && binding->action != UiAction::Back;
+  return binding && binding->mark != UiAction::Resume && binding->mark != UiAction::Back;
 }
 
 bool onScreen(const SceneObject& object) { return !object.destroyed() && object.activeInHierarchy(); }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "names/Actions.h"
+
 namespace {
 std::unique_ptr<SettingsStore> makeStore(const std::string& path) {
   if (path.empty()) return std::make_unique<SettingsStore>();
@@ -11,8 +13,12 @@ std::unique_ptr<SettingsStore> makeStore(const std::string& path) {
 }  // namespace
 
 TestWorld::TestWorld(std::string sceneName, int buildIndex, std::string settingsPath)
-    : settings_(makeStore(settingsPath)), world_(*settings_), sceneName_(std::move(sceneName)), buildIndex_(buildIndex) {
+    : settings_(makeStore(settingsPath)),
+      world_(*settings_),
+      sceneName_(std::move(sceneName)),
+      buildIndex_(buildIndex) {
   world_.log().setCapture(true);
+  world_.input().controls() = gameControls();
   world_.loadSceneNow(sceneName_, buildIndex_, [](World&) {});
 }
 

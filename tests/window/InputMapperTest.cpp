@@ -107,7 +107,7 @@ TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
   for (const Device& device : devices) {
     SCOPED_TRACE(device.name);
     TestWorld t("MainAndroid");
-    int boosts = 0, flips = 0, miniGuns = 0, pauses = 0, firePresses = 0, fireReleases = 0;
+    int boosts = 0, flips = 0, miniGuns = 0, pauses = 0, firePresses = 0, fireReleases = 0, covered = 0;
     t.build([&](World& w) {
       w.createObject("Craft").setTag(tags::Player);  // in flight: the keys fly, not the menus
       SceneObject& canvas = scenes::canvas(w);
@@ -131,6 +131,9 @@ TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
       auto& handlers = fire.addComponent<PointerHandlers>();
       handlers.onPress = [&](const PointerEvent&) { ++firePresses; };
       handlers.onRelease = [&](const PointerEvent&) { ++fireReleases; };
+      // Over the fire button's middle: the key and the button press the control itself, not a point.
+      scenes::button(w, canvas, "Cover", {1.0f, 0.0f}, {-220.0f, 210.0f}, {80.0f, 80.0f}, "",
+                     [&] { ++covered; });
     });
     t.frame();
     for (int control = 0; control < 5; ++control) device.press(t.world(), control, true);
@@ -145,6 +148,7 @@ TEST(InputMapping, KeysAndPadButtonsPressTheOnScreenControlsOrTheKeys) {
     t.frame();
     EXPECT_EQ(boosts, 1) << "a release clicks nothing";
     EXPECT_EQ(fireReleases, 1);
+    EXPECT_EQ(covered, 0);
     for (Key key : keyOf) EXPECT_FALSE(t->input().getKey(key)) << keyName(key);
 
     // Without on-screen controls (the keyboard build) they are keys.

@@ -129,7 +129,7 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
   {
     SettingsStore store(file);
     store.setInt("combatHighScore", 42);
-    ControlBindings controls;
+    ControlBindings controls = gameControls();
     controls.bindKey(Control::Fire, Key::J);
     controls.bindKey(Control::TwoBoost, Key::K);
     controls.bindPad(Control::Pause, PadButton::Y);
@@ -137,7 +137,7 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
     ASSERT_TRUE(store.save());
   }
   SettingsStore store(file);
-  ControlBindings restored;
+  ControlBindings restored = gameControls();
   restored.load(store);
   EXPECT_EQ(restored.key(Control::Fire), Key::J);
   EXPECT_EQ(restored.key(Control::TwoBoost), Key::K);
@@ -161,7 +161,7 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
     SettingsStore edited;
     restored.write(edited);
     edited.setInt(c.key, c.value);
-    ControlBindings loaded;
+    ControlBindings loaded = gameControls();
     loaded.bindKey(Control::Boost, Key::B);
     loaded.load(edited);
     EXPECT_EQ(loaded.key(Control::Fire), Key::Space) << c.what;
