@@ -143,7 +143,8 @@ bool drawFrames(BusyGame& game, SdlPlatform& platform, Frontend& frontend, int f
     profiler.stepDone(FramePart::Gather);
     frontend.drawScene(world);
     profiler.stepDone(FramePart::Scene);
-    frontend.drawCanvas(world);
+    frontend.paintCanvas(world);
+    frontend.drawCanvas();
     profiler.stepDone(FramePart::Ui);
     platform.present();
     profiler.stepDone(FramePart::Present);
@@ -213,7 +214,8 @@ int main(int argc, char** argv) {
     game.frame();
     frontend.gatherScene(world);
     frontend.drawScene(world);
-    frontend.drawCanvas(world);
+    frontend.paintCanvas(world);
+    frontend.drawCanvas();
     if (!savePng(readBackBuffer(pixels.x, pixels.y), s.screenshot, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;

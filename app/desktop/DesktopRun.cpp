@@ -21,6 +21,7 @@ int runWindow(Session& session) {
   if (asLeft) config.place = WindowPlace::read(session.settings());
   config.fitToDisplay = asLeft;
   config.vsync = option_keys::isOn(session.settings(), option_keys::vsync);
+  config.holdToDisplayRate = !options.frames;
   if (options.windowWidth > 0) {
     config.place.width = options.windowWidth;
     config.place.height = options.windowHeight;

@@ -69,6 +69,8 @@ bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
   if (!place.fullscreen) noteWindowed();
   SDL_GL_MakeCurrent(window_, context_);
   SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+  vsync_ = config.vsync;
+  holdToDisplayRate_ = config.holdToDisplayRate;
   return true;
 }
 
@@ -100,7 +102,28 @@ void SdlPlatform::pumpEvents(InputSink& sink) {
   for (const InputEvent& stick : input_.sticks()) sink.event(stick);
 }
 
-void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }
+void SdlPlatform::present() {
+  SDL_GL_SwapWindow(window_);
+  // V-sync waits in the swap; without it the game would draw frames no one sees.
+  if (!vsync_) waitForDisplay();
+}
+
+void SdlPlatform::skipFrame() { waitForDisplay(); }
+
+void SdlPlatform::waitForDisplay() {
+  if (!holdToDisplayRate_) return;
+  SDL_DisplayMode mode;
+  const int rate =
+      SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  const double due = lastShownMs_ + 1000.0 / rate;
+  double now = nowMilliseconds();
+  if (now < due) {
+    SDL_Delay(static_cast<Uint32>(due - now + 0.5));
+    now = nowMilliseconds();
+  }
+  // Late frames do not pile up a debt of quick ones.
+  lastShownMs_ = now - due < 1000.0 / rate ? due : now;
+}
 
 void SdlPlatform::toggleFullscreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -112,6 +135,7 @@ void SdlPlatform::setFullscreen(bool on) {
 }
 
 void SdlPlatform::setVsync(bool on) {
+  vsync_ = on;
   if (context_) SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 

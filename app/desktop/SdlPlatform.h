@@ -16,6 +16,9 @@ struct WindowConfig {
   // A place left by the player (not one asked for) is fitted to the display it opens on.
   bool fitToDisplay = false;
   bool vsync = true;
+  // Frames no faster than the display shows them, with v-sync off or a frame left undrawn (a
+  // player's run; a check or benchmark of so many frames runs as fast as it can).
+  bool holdToDisplayRate = true;
   std::string title = "Skyshell";
 };
 
@@ -35,6 +38,7 @@ class SdlPlatform : public Platform {
   double nowMilliseconds() const override;
   void pumpEvents(InputSink& sink) override;
   void present() override;
+  void skipFrame() override;
   bool openAudio(AudioMixer& mixer) override;
   bool audioOpen() const override { return sound_.isOpen(); }
   void closeAudio() override;
@@ -51,7 +55,11 @@ class SdlPlatform : public Platform {
   SdlInput input_;
   SoundOutput sound_;
   WindowPlace windowed_;
+  bool vsync_ = true, holdToDisplayRate_ = true;
+  double lastShownMs_ = 0.0;
   void noteWindowed();
+  // Sleeps until a display's frame has passed since the last one shown.
+  void waitForDisplay();
 };
 
 // The UI font fontconfig finds on this machine (DejaVu Sans Bold where it is installed); empty

@@ -135,7 +135,7 @@ void Frontend::drawScene(World& world) {
   renderer_->drawGathered(world, pixels.x, pixels.y, world.clock().unscaledTime(), pixelScale());
 }
 
-void Frontend::drawCanvas(World& world) {
+void Frontend::paintCanvas(World& world) {
   const CanvasMapping map = mapping();
   painter_->begin({map.screenWidth, map.screenHeight});
   painter_->paint(world, map);
@@ -156,6 +156,9 @@ void Frontend::drawCanvas(World& world) {
     info.silent = silent();
     painter_->paintOverlay(info);
   }
+}
+
+void Frontend::drawCanvas() {
   glm::ivec2 pixels = platform_.framebufferSize();
   painter_->draw(pixels.x, pixels.y);
 }
@@ -163,5 +166,6 @@ void Frontend::drawCanvas(World& world) {
 void Frontend::render(World& world) {
   gatherScene(world);
   drawScene(world);
-  drawCanvas(world);
+  paintCanvas(world);
+  drawCanvas();
 }

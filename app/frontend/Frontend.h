@@ -49,8 +49,12 @@ class Frontend {
   // Drawing a frame: what the world holds, the scene through its cameras, then the canvas.
   void gatherScene(World& world);
   void drawScene(World& world);
-  void drawCanvas(World& world);
-  void render(World& world);  // the three in a row
+  // The canvas is painted (its shapes made) first, then drawn over the scene.
+  void paintCanvas(World& world);
+  void drawCanvas();
+  // What paintCanvas made looks as the canvas drawn last.
+  bool canvasAsDrawn() const { return painter_->looksAsLastDrawn(); }
+  void render(World& world);  // all of it in a row
 
   // The overlay's figures come from this profile (none: zeros).
   void showProfile(const FrameProfile* profile) { profile_ = profile; }

@@ -25,6 +25,9 @@ class Platform {
   // Hands the events that arrived since the last call to the sink.
   virtual void pumpEvents(InputSink& sink) = 0;
   virtual void present() = 0;
+  // A frame left undrawn (a still screen): the last picture stays, and the platform waits about
+  // as long as showing one would (a browser's animation frames wait by themselves).
+  virtual void skipFrame() {}
   // Starts the sound device pulling from the mixer; false (silent) when there is none.
   virtual bool openAudio(AudioMixer& mixer) = 0;
   virtual bool audioOpen() const = 0;

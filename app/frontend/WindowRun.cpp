@@ -45,10 +45,14 @@ bool WindowRun::init(std::string& error) {
   const Options& options = session_.options();
   drawLastOnly_ =
       drawLast && std::string(drawLast) == "1" && options.frames && !options.screenshotPath.empty();
+  // A player's run spares the GPU on still screens; a run of so many frames (a check, a
+  // benchmark) draws every one.
+  pacingOn_ = !options.frames;
   return true;
 }
 
 void WindowRun::event(const InputEvent& event) {
+  inputSinceDrawn_ = true;
   if (event.type == InputEvent::Type::Close) {
     closed_ = true;
     return;
@@ -98,18 +102,50 @@ void WindowRun::stepWorld() {
   frontend_.afterWorld(world, realDelta);
 }
 
-void WindowRun::gatherScene() { frontend_.gatherScene(session_.world()); }
+void WindowRun::gatherScene() {
+  World& world = session_.world();
+  frontend_.paintCanvas(world);
+  drawing_ = (!drawLastOnly_ || lastFrame()) && (!pacingOn_ || dueToDraw());
+  if (drawing_) frontend_.gatherScene(world);
+}
+
+bool WindowRun::dueToDraw() {
+  World& world = session_.world();
+  DrawPacing::Frame frame;
+  frame.nowMs = platform_.nowMilliseconds();
+  frame.stopped = world.clock().timeScale == 0.0f;
+  frame.menu = world.activeSceneName() == scene_names::Home;
+  Drawn now;
+  now.scene = world.activeSceneName();
+  now.pixels = platform_.framebufferSize();
+  if (Ref<Camera> camera = world.mainCamera()) {
+    now.eye = camera->transform().position();
+    now.look = camera->transform().rotation();
+    now.fieldOfView = camera->fieldOfView;
+  }
+  frame.changed = inputSinceDrawn_ || !frontend_.canvasAsDrawn() || now.scene != drawn_.scene ||
+                  now.pixels != drawn_.pixels || now.eye != drawn_.eye || now.look != drawn_.look ||
+                  now.fieldOfView != drawn_.fieldOfView;
+  if (!pacing_.due(frame)) return false;
+  drawn_ = now;
+  inputSinceDrawn_ = false;
+  return true;
+}
 
 void WindowRun::drawScene() {
-  if (!drawLastOnly_ || lastFrame()) frontend_.drawScene(session_.world());
+  if (drawing_) frontend_.drawScene(session_.world());
 }
 
 void WindowRun::drawCanvas() {
-  if (!drawLastOnly_ || lastFrame()) frontend_.drawCanvas(session_.world());
+  if (drawing_) frontend_.drawCanvas();
 }
 
 void WindowRun::present() {
-  if (drawLastOnly_ && !lastFrame()) return;
+  if (!drawing_) {
+    // The last picture stays up; the platform waits as long as a shown frame would take.
+    if (!drawLastOnly_) platform_.skipFrame();
+    return;
+  }
   screenshots_.beforePresent(lastFrame());
   platform_.present();
 }

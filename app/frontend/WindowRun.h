@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/frontend/DrawPacing.h"
 #include "app/frontend/Frontend.h"
 #include "app/frontend/Screenshots.h"
 
@@ -55,5 +56,17 @@ class WindowRun : public InputSink {
   double lastMilliseconds_ = -1.0;
   bool closed_ = false, over_ = false;
   bool drawLastOnly_ = false;  // SKYSHELL_DRAW_LAST=1 with --frames and --screenshot
+  // Still screens drawn only when they change (DrawPacing), in a player's run.
+  bool dueToDraw();
+  struct Drawn {
+    std::string scene;
+    glm::ivec2 pixels{0};
+    glm::vec3 eye{0.0f};
+    glm::quat look{1.0f, 0.0f, 0.0f, 0.0f};
+    float fieldOfView = 0.0f;
+  };
+  DrawPacing pacing_;
+  Drawn drawn_;
+  bool pacingOn_ = false, drawing_ = true, inputSinceDrawn_ = true;
   int exitCode_ = 0;
 };

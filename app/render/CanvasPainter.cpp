@@ -146,6 +146,9 @@ void CanvasPainter::draw(int framebufferWidth, int framebufferHeight) {
   gl_->draw(list_, framebufferWidth, framebufferHeight);
 }
 
+bool CanvasPainter::looksAsLastDrawn() const { return gl_->sameGeometry(list_); }
+std::size_t CanvasPainter::uploadedBytes() const { return gl_->uploadedBytes(); }
+
 void CanvasPainter::paint(World& world, const CanvasMapping& mapping) {
   widgetsDrawn_ = 0;
   DrawList& list = list_;

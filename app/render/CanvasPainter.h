@@ -93,6 +93,9 @@ class CanvasPainter {
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   void draw(int framebufferWidth, int framebufferHeight);
+  // What was painted since begin has the shapes of what was drawn last.
+  bool looksAsLastDrawn() const;
+  std::size_t uploadedBytes() const;
 
   // Labels' text drawn this much larger than each was made (1 to 1.5), where its box has room:
   // a label takes the largest size up to that at which its text still fits.

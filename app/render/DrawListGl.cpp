@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/glm.hpp>
 
 #include "app/render/DrawList.h"
@@ -125,6 +126,23 @@ unsigned DrawListGl::makeTexture(int width, int height, const std::vector<std::u
   return texture;
 }
 
+namespace {
+
+template <class T>
+bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+bool DrawListGl::sameGeometry(const DrawList& list) const {
+  return sameBytes(list.vertices(), uploadedVertices_) && sameBytes(list.indices(), uploadedIndices_);
+}
+
+bool DrawListGl::sameAsUploaded(const DrawList& list) const {
+  return sameGeometry(list) && sameBytes(clips_, uploadedClips_);
+}
+
 void DrawListGl::deleteTexture(unsigned texture) {
   if (texture) glDeleteTextures(1, &texture);
 }
@@ -165,15 +183,23 @@ void DrawListGl::draw(const DrawList& list, int framebufferWidth, int framebuffe
   glUniform1i(textureUniform_, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(DrawList::Vertex)),
-               list.vertices().data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, clipBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(clips_.size() * sizeof(glm::vec4)), clips_.data(),
-               GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)), list.indices().data(),
-               GL_STREAM_DRAW);
+  // A canvas that looks as it did last frame keeps its buffers: nothing is sent again.
+  if (!sameAsUploaded(list)) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(DrawList::Vertex)),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, clipBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(clips_.size() * sizeof(glm::vec4)), clips_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
+                 list.indices().data(), GL_STREAM_DRAW);
+    uploadedVertices_ = list.vertices();
+    uploadedIndices_ = list.indices();
+    uploadedClips_ = clips_;
+    uploadedBytes_ += list.vertices().size() * sizeof(DrawList::Vertex) + clips_.size() * sizeof(glm::vec4) +
+                      list.indices().size() * sizeof(std::uint32_t);
+  }
   int coverage = -1;
   unsigned program = program_;
   auto drawRun = [&](std::uint32_t firstIndex, std::uint32_t indexCount, unsigned texture, bool solid) {

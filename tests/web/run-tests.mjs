@@ -315,6 +315,55 @@ test("a first visit downloads each file once, compressed", async (browser, serve
   await context.close();
 });
 
+// Counts the animation frames that drew anything with WebGL, and the draws.
+function countDrawnFrames() {
+  window.drawn = { frames: 0, draws: 0 };
+  let drewThisFrame = false;
+  const proto = WebGL2RenderingContext.prototype;
+  for (const name of ["drawArrays", "drawElements", "drawArraysInstanced", "drawElementsInstanced"]) {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      window.drawn.draws += 1;
+      drewThisFrame = true;
+      return original.apply(this, args);
+    };
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((stamp) => {
+    drewThisFrame = false;
+    callback(stamp);
+    if (drewThisFrame) window.drawn.frames += 1;
+  });
+}
+
+test("the pause screen stops drawing; play draws every frame", async (browser) => {
+  const game = await phonePage(browser);
+  await game.page.evaluateOnNewDocument(countDrawnFrames);
+  await game.open(base + "?scene=MainAndroid&seed=3");
+  await game.waitFor((s) => s.time > 1 && s.widgets.pauseButton, "combat under way");
+  const over = async (ms) => {
+    const before = await game.page.evaluate(() => ({ ...window.drawn }));
+    await sleep(ms);
+    const after = await game.page.evaluate(() => ({ ...window.drawn }));
+    return { frames: after.frames - before.frames, draws: after.draws - before.draws };
+  };
+  const play = await over(2000);
+  await game.tap("pauseButton");
+  await game.waitFor((s) => s.timeScale === 0 && s.widgets.resumeButton, "the pause screen");
+  await sleep(300);
+  const paused = await over(2000);
+  // Once a second at most, with nothing touched (and one more if the count began mid-frame).
+  if (paused.frames > 3) throw new Error(`the pause screen drew ${paused.frames} frames in 2 s`);
+  if (play.frames < 10) throw new Error(`play drew only ${play.frames} frames in 2 s`);
+  // A touch on the still screen shows at once.
+  await game.tap("resumeButton");
+  await game.waitFor((s) => s.timeScale === 1, "play again");
+  const resumed = await over(1000);
+  if (resumed.frames < 5) throw new Error(`play after the pause drew ${resumed.frames} frames in 1 s`);
+  measured.drawsPlayVsPaused = `${play.draws} draws in 2 s of play, ${paused.draws} paused`;
+  await game.page.close();
+});
+
 test("after one visit the game loads and plays with the network gone", async (browser, server) => {
   const game = await phonePage(browser);
   await game.open(base + "?seed=3");
@@ -357,5 +406,5 @@ for (const t of chosen) {
 }
 await browser.close();
 console.log(`${chosen.length - failed} of ${chosen.length} browser tests passed; first frame after ` +
-            `${measured.firstFrameMs} ms; screenshots in ${shots}`);
+            `${measured.firstFrameMs} ms; ${measured.drawsPlayVsPaused}; screenshots in ${shots}`);
 process.exit(failed ? 1 : 0);
