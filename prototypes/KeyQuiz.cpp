@@ -1,6 +1,7 @@
 #include "prototypes/KeyQuiz.h"
 
 #include "engine/Fields.h"
+#include "names/Actions.h"
 #include "names/GameNames.h"
 
 namespace {
