@@ -38,7 +38,7 @@ void CollisionWarning::onFrame() {
   Ref<SteeredCraft> flight = craft_->getComponent<SteeredCraft>();
   const glm::vec3 craftVelocity = craft.forward() * (flight ? flight->speed : 0.0f);
   const float craftReach = reach(*craft_);
-  bool fresh = false;
+  Ref<SceneObject> fresh;
   for (const Ref<SceneObject>& plane : world().findAllWithTag(tags::Enemy)) {
     if (plane->destroyed()) continue;
     Ref<EnemyMovement> movement = plane->getComponent<EnemyMovement>();
@@ -47,9 +47,11 @@ void CollisionWarning::onFrame() {
                                   planeVelocity, warningSeconds);
     if (pass.distance >= craftReach + reach(*plane) + margin) continue;
     threats_.push_back(plane);
-    fresh = fresh || std::find(last_.begin(), last_.end(), plane) == last_.end();
+    if (!fresh && std::find(last_.begin(), last_.end(), plane) == last_.end()) fresh = plane;
   }
-  if (fresh && warningSound) world().instantiate(warningSound, craft.position(), craft.rotation());
+  // Heard from the plane's side, so the player knows where to look.
+  if (fresh && warningSound)
+    world().instantiate(warningSound, fresh->transform().position(), craft.rotation());
 }
 
 bool CollisionWarning::threatens(const SceneObject& plane) const {
