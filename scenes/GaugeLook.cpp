@@ -9,7 +9,15 @@ void GaugeLook::sceneFields(FieldTable& fields) const {
 }
 
 void GaugeLook::onLateFrame() {
-  low_ = !lowIconTexture.empty() && fill->fillAmount() < lowShare;
+  const bool was = low_;
+  // Empty is the end of the game, not a warning.
+  low_ = !lowIconTexture.empty() && fill->fillAmount() < lowShare && fill->fillAmount() > 0.0f;
+  if (alarm && low_ != was) {
+    if (low_)
+      alarm->play();
+    else
+      alarm->stop();
+  }
   fill->colour = low_ ? lowColour : colour;
   fill->texture = low_ ? "stripes" : "";
   icon->colour = low_ ? lowColour : colour;

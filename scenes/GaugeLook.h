@@ -16,6 +16,8 @@ class GaugeLook : public Behaviour {
   float lowShare = 0.3f;
   Colour colour{}, lowColour{};
   std::string iconTexture, lowIconTexture;
+  // Plays while the gauge is low (the low-health alarm), if the gauge has one.
+  Ref<AudioSource> alarm;
 
   void sceneFields(FieldTable& fields) const override;
   void onLateFrame() override;

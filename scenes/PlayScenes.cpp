@@ -185,6 +185,15 @@ void caption(World& world, const Gauge& gauge, const char* text, Colour colour, 
   look.iconTexture = icon;
   look.lowColour = lowColour;
   look.lowIconTexture = lowIcon ? lowIcon : "";
+  if (!lowIcon) return;
+  // The alarm while it is low: straight on, not from a place in the world.
+  auto& alarm = gauge.track->addComponent<AudioSource>();
+  alarm.clip = "alarm";
+  alarm.loop = true;
+  alarm.playOnCreate = false;
+  alarm.inWorld = false;
+  gauge.track->addComponent<AudioSet>();  // at the effects volume
+  look.alarm = Ref<AudioSource>(alarm);
 }
 
 // The labels and the gauge both modes show.

@@ -191,6 +191,21 @@ std::vector<float> warning(int rate) {
   return out;
 }
 
+// The low-health alarm, a loop: a soft low heartbeat of two falling tones, then a rest.
+std::vector<float> alarm(int rate) {
+  std::vector<float> out = silence(1.0, rate);
+  const double tones[] = {660.0, 440.0};
+  for (int n = 0; n < 2; ++n)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.16 * rate); ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double envelope = std::min(1.0, t * 300.0) * std::exp(-t * 9.0);
+      const double phase = kTau * tones[n] * t;
+      out[static_cast<std::size_t>(n * 0.2 * rate) + i] +=
+          static_cast<float>((std::sin(phase) + 0.3 * std::sin(3.0 * phase)) * envelope * 0.3);
+    }
+  return out;
+}
+
 std::vector<float> blip(int rate) {
   std::vector<float> out = silence(kBlipSeconds, rate);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -216,6 +231,7 @@ const std::map<std::string, Synth>& synths() {
       {"firework", {1.8, firework}},
       {"pickup", {0.45, pickup}},
       {"warning", {0.5, warning}},
+      {"alarm", {1.0, alarm}},
   };
   return table;
 }

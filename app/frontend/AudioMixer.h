@@ -23,7 +23,8 @@ struct AudioClip {
   double seconds(int sampleRate) const { return static_cast<double>(samples.size()) / sampleRate; }
 };
 
-// "music" (a loop), "missile", "explosion", "boom", "firework", "pickup"; anything else is a blip.
+// "music" and "alarm" (loops), "missile", "explosion", "boom", "firework", "pickup", "warning";
+// anything else is a blip.
 AudioClip synthesiseClip(const std::string& name, int sampleRate);
 bool isKnownClip(const std::string& name);
 

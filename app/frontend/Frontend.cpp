@@ -114,6 +114,8 @@ void Frontend::afterWorld(World& world, float realDelta) {
   const float master = muted || std::isnan(stored) ? 0.0f : std::clamp(stored, 0.0f, 1.0f);
   for (SourceState& source : sources) source.volume *= master;
   mixer_.update(sources, listenerOf(world));
+  captionsOn_ = option_keys::isOn(settings, option_keys::soundCaptions);
+  if (captionsOn_) captions_.update(sources, captionView(world), world.clock().unscaledTime());
   if (platform_.audioOpen()) {
     platform_.feedAudio(mixer_);
     return;
@@ -139,6 +141,9 @@ void Frontend::paintCanvas(World& world) {
   const CanvasMapping map = mapping();
   painter_->begin({map.screenWidth, map.screenHeight});
   painter_->paint(world, map);
+  if (captionsOn_)
+    for (const SoundCaption& caption : captions_.shown())
+      painter_->paintCaption(caption.text, caption.side, map);
   if (std::optional<Rect> ring = input_.focus().ring(world)) painter_->paintFocusRing(*ring, map);
   if (overlay_) {
     CanvasPainter::Overlay info;

@@ -13,6 +13,7 @@
 #include "app/frontend/FrameProfile.h"
 #include "app/frontend/InputEvents.h"
 #include "app/frontend/Platform.h"
+#include "app/frontend/SoundCaptions.h"
 #include "app/frontend/StartProfile.h"
 #include "app/render/CanvasPainter.h"
 #include "app/render/Renderer.h"
@@ -78,6 +79,8 @@ class Frontend {
   std::unique_ptr<CanvasPainter> painter_;
   InputFeed input_;
   AudioMixer mixer_{48000};
+  SoundCaptions captions_;
+  bool captionsOn_ = false;
   bool overlay_ = false;
   bool focused_ = true;
   // The display choices as last applied; none before the first frame (the window opened as the

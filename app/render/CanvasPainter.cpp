@@ -400,6 +400,37 @@ void CanvasPainter::paintFocusRing(const Rect& canvasRect, const CanvasMapping& 
   list_.rect(tl - gap, br + gap, toColour({1.0f, 0.85f, 0.2f, 1.0f}), 2.0f * gap, thickness);
 }
 
+void CanvasPainter::paintCaption(const std::string& value, glm::vec2 side, const CanvasMapping& mapping,
+                                 glm::vec2* topLeft, glm::vec2* bottomRight) {
+  const float scale = mapping.scale();
+  const float size = 40.0f * scale * textScale_, pad = 18.0f * scale;
+  const std::size_t face = font_.faceFor(size * fontScale_);
+  const glm::vec2 box{
+      (font_.loaded() ? font_.measure(face, size, value) : size * 0.6f * static_cast<float>(value.size())) +
+          2.0f * pad + size,
+      size * 1.15f + 2.0f * pad};
+  const glm::vec2 screen{mapping.screenWidth, mapping.screenHeight};
+  // On the way from the middle toward the sound, kept clear of the very edge (and of the HUD's
+  // corners, most of the time).
+  const glm::vec2 toward{side.x, -side.y};
+  const glm::vec2 reach = screen * 0.5f - box * 0.5f - glm::vec2(40.0f * scale, 150.0f * scale);
+  const float along = std::min(std::abs(toward.x) > 1e-3f ? reach.x / std::abs(toward.x) : 1e9f,
+                               std::abs(toward.y) > 1e-3f ? reach.y / std::abs(toward.y) : 1e9f);
+  const glm::vec2 centre = screen * 0.5f + toward * std::max(along, 0.0f);
+  const glm::vec2 tl = centre - box * 0.5f, br = centre + box * 0.5f;
+  list_.rectFilled(tl, br, rgba(10, 12, 24, 215), cornerRadius(box.x, box.y, scale));
+  list_.rect(tl, br, rgba(255, 220, 90, 230), cornerRadius(box.x, box.y, scale),
+             std::max(1.5f, 3.0f * scale));
+  // The pointer: a small triangle on the box's left, turned to the sound.
+  const glm::vec2 tip = glm::vec2(tl.x + pad + size * 0.35f, centre.y) + toward * (size * 0.3f);
+  const glm::vec2 across{-toward.y, toward.x};
+  list_.triangleFilled(tip, tip - toward * (size * 0.55f) + across * (size * 0.3f),
+                       tip - toward * (size * 0.55f) - across * (size * 0.3f), rgba(255, 220, 90, 255));
+  text(list_, value, {tl.x + pad + size * 0.8f, tl.y}, {br.x - pad, br.y}, size, rgba(255, 255, 255, 255), 1);
+  if (topLeft) *topLeft = tl;
+  if (bottomRight) *bottomRight = br;
+}
+
 void CanvasPainter::paintOverlay(const Overlay& overlay) {
   double fps = overlay.frameMilliseconds > 0.0 ? 1000.0 / overlay.frameMilliseconds : 0.0;
   char lines[5][160];

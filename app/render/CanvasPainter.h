@@ -92,6 +92,10 @@ class CanvasPainter {
   void paintOverlay(const Overlay& overlay);
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
+  // A sound's caption near the screen's edge toward `side` (x right, y up, unit length), with a
+  // pointer to that side. Returns where its box went (screen points).
+  void paintCaption(const std::string& text, glm::vec2 side, const CanvasMapping& mapping,
+                    glm::vec2* topLeft = nullptr, glm::vec2* bottomRight = nullptr);
   void draw(int framebufferWidth, int framebufferHeight);
   // What was painted since begin has the shapes of what was drawn last.
   bool looksAsLastDrawn() const;
