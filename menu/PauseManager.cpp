@@ -5,9 +5,13 @@
 #include "flight/PlayerControllerAndroid.h"
 #include "names/GameNames.h"
 
-namespace {}  // namespace
-
 void PauseManager::show(const Ref<SceneObject>& control, bool visible) { control->setActive(visible); }
+
+void PauseManager::setEndControlsLive(bool live) {
+  endControlsLive_ = live;
+  for (const Ref<SceneObject>* control : {&restartButton, &exitToMenuButton})
+    if (Ref<Button> button = (*control)->getComponent<Button>()) button->interactable = live;
+}
 
 const char* PauseManager::pauseText() const { return amAndroid ? kPauseTextTouch : kPauseTextDesktop; }
 
@@ -69,6 +73,9 @@ void PauseManager::onFrame() {
     End();
     currentlyGameOver = true;
   }
+  if (endShown_ && !endControlsLive_ &&
+      world().clock().unscaledTime() - endedAt_ >= static_cast<double>(endControlsDelay))
+    setEndControlsLive(true);
 
   if (developerMode && input.getKeyDown(Key::BackQuote)) show(CanvasObject, !CanvasObject->activeSelf());
 }
@@ -137,6 +144,12 @@ void PauseManager::exitNoButtonFunction() {
 }
 
 void PauseManager::End() {
+  // The first time for this game: the buttons wait a moment before they take presses.
+  if (!endShown_) {
+    endShown_ = true;
+    endedAt_ = world().clock().unscaledTime();
+    setEndControlsLive(endControlsDelay <= 0.0f);
+  }
   show(restartButton, true);
   show(exitToMenuButton, true);
   show(pauseButton, false);

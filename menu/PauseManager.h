@@ -40,6 +40,9 @@ class PauseManager : public PauseState {
   Ref<Camera> mainCamera;
   // Turns on the back-quote key that hides and shows the play-screen overlay.
   bool developerMode = false;
+  // Seconds (unscaled) after game over before Restart and Exit take input, so a press held from
+  // play does not restart before the result is seen.
+  float endControlsDelay = 1.0f;
   // Read-outs that only mean something while playing (the wave messages, the key hints): the
   // game-over layout hides them, so nothing stays over the result.
   std::vector<Ref<SceneObject>> playingOnly;
@@ -70,10 +73,15 @@ class PauseManager : public PauseState {
   void offerResume();
   void setControllerEnabled(bool on);
   static void show(const Ref<SceneObject>& control, bool visible);
+  // Whether the end screen's buttons take presses.
+  void setEndControlsLive(bool live);
 
   Ref<PlayerController> playerController;
   int currentScene = 0;
   bool currentlyGameOver = false;
   bool amAndroid = false;
   bool leaving_ = false;
+  bool endShown_ = false;
+  double endedAt_ = 0.0;
+  bool endControlsLive_ = true;
 };
