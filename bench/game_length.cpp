@@ -181,7 +181,7 @@ class Player {
   // A plane shown on a collision course first: hard away from it, and no shot. Otherwise the
   // nearest plane within 100 degrees of the nose: turn to it, fire when it is near the nose.
   void look(World& world, const Transform& craft, float weave) {
-    if (Ref<SceneObject> watch = world.find("CollisionWarning"))
+    if (Ref<SceneObject> watch = world.find(object_names::CollisionWarning))
       for (const Ref<SceneObject>& threat : watch->getComponent<CollisionWarning>()->threats())
         if (threat && !threat->destroyed()) {
           turn_ = bearing(craft, threat->transform().position()) > 0.0f ? -1.0f : 1.0f;

@@ -62,6 +62,10 @@ inline constexpr const char* darkSide = tags::darkSide;
 inline constexpr const char* PlanetGeometry = tags::PlanetGeometry;
 // The capture zone (zones carry no tag).
 inline constexpr const char* Zone = "Zone";
+// The combat scene's watch for planes on a collision course, which the pilot reads as the
+// screen shows it, and the figures of the game for its result card.
+inline constexpr const char* CollisionWarning = "CollisionWarning";
+inline constexpr const char* CombatRecord = "CombatRecord";
 
 }  // namespace object_names
 

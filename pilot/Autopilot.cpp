@@ -135,7 +135,7 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
   // A plane the screen shows on a collision course: away from the nearest one, boosting from one
   // behind.
   bool behind = false;
-  if (Ref<SceneObject> watch = world_.find("CollisionWarning"))
+  if (Ref<SceneObject> watch = world_.find(object_names::CollisionWarning))
     if (Ref<CollisionWarning> warning = watch->getComponent<CollisionWarning>()) {
       float nearestThreat = std::numeric_limits<float>::max();
       for (const Ref<SceneObject>& threat : warning->threats()) {
