@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/PortableMath.h"
+#include "combat/Shot.h"
 #include "engine/PortableMath.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
+#include "scenes/Templates.h"
 
 namespace scenes {
 
@@ -451,9 +452,46 @@ void HitFeedback::onLateFrame() {
 
 // ---------------------------------------------------------------- result
 
+// ---------------------------------------------------------------- the game's figures
+
+namespace {
+
+Ref<CombatRecord> sceneRecord(World& world) {
+  Ref<SceneObject> holder = world.find(object_names::CombatRecord);
+  return holder ? holder->getComponent<CombatRecord>() : Ref<CombatRecord>();
+}
+
+}  // namespace
+
+void RecordedMissile::onStart() {
+  if (Ref<CombatRecord> record = sceneRecord(world())) ++record->missilesFired;
+}
+
+void RecordedPlane::onTriggerEnter(Collider& other) {
+  SceneObject& shot = other.object();
+  if (object().destroyed() || shot.destroyed() || !shot.compareTag(tags::Shot)) return;
+  const bool missile = shot.name() == kPlayerMissileName;
+  if (!missile && shot.name() != Shot::kMiniGunColliderName) return;
+  if (Ref<CombatRecord> record = sceneRecord(world())) {
+    ++record->planesDowned;
+    record->missileHits += missile ? 1 : 0;
+  }
+}
+
+std::string clockText(double seconds) {
+  const long whole = seconds > 0.0 ? static_cast<long>(seconds) : 0;
+  std::string twoDigits = std::to_string(whole % 60);
+  if (twoDigits.size() < 2) twoDigits.insert(0, "0");
+  return std::to_string(whole / 60) + ":" + twoDigits;
+}
+
+// ---------------------------------------------------------------- result
+
 void ResultScreen::onStart() {
   bestAtStart_ = world().settings().getInt(bestKey, 0);
   show(*newBest, false);
+  if (banner) show(*banner, false);
+  if (card) show(*card, false);
 }
 
 void ResultScreen::onLateFrame() {
@@ -462,6 +500,16 @@ void ResultScreen::onLateFrame() {
   for (Ref<SceneObject>& widget : hideAtGameOver)
     if (widget) show(*widget, false);
   show(*newBest, score && score() > bestAtStart_);
+  if (banner && cause) {
+    bannerText->text = cause();
+    show(*banner, !bannerText->text.empty());
+  }
+  if (card) {
+    const double played = world().clock().timeSinceSceneLoad();
+    cardText->text = (figures ? figures(played) : "Time " + clockText(played)) + "\nPrevious best " +
+                     std::to_string(bestAtStart_);
+    show(*card, true);
+  }
 }
 
 }  // namespace scenes

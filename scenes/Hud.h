@@ -127,8 +127,34 @@ class HitFeedback : public Behaviour {
   float hurtAge_ = 1e9f;
 };
 
-// At game over, hides what is not the result or its buttons, and shows "New best!" when the
-// game's score beat the best stored when the scene started.
+// The figures of one combat game for its result card: the player's missiles fired and the
+// planes they hit, and the planes the player brought down (missiles and mini-gun).
+class CombatRecord : public Behaviour {
+ public:
+  int missilesFired = 0;
+  int missileHits = 0;
+  int planesDowned = 0;
+};
+
+// On each of the player's missiles: counts it as fired in the scene's record.
+class RecordedMissile : public Behaviour {
+ public:
+  void onStart() override;
+};
+
+// On each enemy plane, ahead of the plane's own behaviours so it sees the shot before the plane
+// goes: counts the plane as downed when a shot of the player's touched it.
+class RecordedPlane : public Behaviour {
+ public:
+  void onTriggerEnter(Collider& other) override;
+};
+
+// "1:05": minutes and whole seconds.
+std::string clockText(double seconds);
+
+// At game over, hides what is not the result or its buttons, names what ended the game on a
+// banner, fills the result card with the game's figures and the best stored when the scene
+// started, and shows "New best!" only when the game's score beat that best.
 class ResultScreen : public Behaviour {
  public:
   Ref<PauseManager> pause;
@@ -136,9 +162,19 @@ class ResultScreen : public Behaviour {
   std::function<int()> score;
   std::vector<Ref<SceneObject>> hideAtGameOver;
   Ref<SceneObject> newBest;
+  // What ended the game ("Rammed!", "Shot down"), on the banner; empty: no banner.
+  std::function<std::string()> cause;
+  Ref<SceneObject> banner;
+  Ref<TextLabel> bannerText;
+  // The card's lines before the previous best, from the seconds played.
+  std::function<std::string(double seconds)> figures;
+  Ref<SceneObject> card;
+  Ref<TextLabel> cardText;
 
   void onStart() override;
   void onLateFrame() override;
+
+  int bestAtStart() const { return bestAtStart_; }
 
  private:
   int bestAtStart_ = 0;

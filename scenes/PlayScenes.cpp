@@ -101,10 +101,16 @@ constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
 // Bottom right: the disaster warnings (the keyboard build has no thumb buttons there).
 constexpr glm::vec2 kWarningsPanelPlace{-330.0f, 330.0f};
 constexpr glm::vec2 kWarningsPanelSize{600.0f, 400.0f};
-// Under the gauges: the count of planes; over the result: the new-best mark.
+// Under the gauges: the count of planes.
 constexpr glm::vec2 kPlanesCountPlace{260.0f, -215.0f};
-constexpr glm::vec2 kNewBestPlace{0.0f, 300.0f};
-constexpr glm::vec2 kNewBestSize{360.0f, 80.0f};
+// At game over: what ended the game on a banner over the result, the card of figures between the
+// result and its buttons, and the new-best mark on the card's top right corner.
+constexpr glm::vec2 kCauseBannerPlace{0.0f, 330.0f};
+constexpr glm::vec2 kCauseBannerSize{640.0f, 110.0f};
+constexpr glm::vec2 kResultCardPlace{0.0f, -170.0f};
+constexpr glm::vec2 kResultCardSize{1180.0f, 130.0f};
+constexpr glm::vec2 kNewBestPlace{-20.0f, 30.0f};
+constexpr glm::vec2 kNewBestSize{260.0f, 64.0f};
 // Bottom: the stick on the left, the thumb buttons on the right; the key hints in the middle.
 constexpr glm::vec2 kStickPlace{110.0f, 110.0f};
 constexpr glm::vec2 kStickSize{340.0f, 340.0f};
@@ -119,6 +125,7 @@ constexpr glm::vec2 kMiniGunSize{150.0f, 150.0f};
 constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
 
 constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
+constexpr Colour kBannerRed{0.75f, 0.1f, 0.08f, 0.92f};
 
 // The HUD's and pointers' colours, by the player's choice: the game's own, or a set that every
 // kind of colour blindness tells apart (after Okabe and Ito: sky blue, yellow, vermilion,
@@ -529,9 +536,10 @@ void hitFeedback(World& world, SceneObject& marks, std::function<int()> score,
                              {200.0f, 80.0f}, "", 60.0f, TextAlign::Centre, palette::gold)));
 }
 
-// The result screen: what goes at game over, and the new-best mark over the result.
-void resultScreen(World& world, const PlayScene& scene, std::vector<std::string> hidden, const char* bestKey,
-                  std::function<int()> score) {
+// The result screen: what goes at game over, the banner naming what ended the game, the card of
+// the game's figures, and the new-best mark beside the card's best.
+ResultScreen& resultScreen(World& world, const PlayScene& scene, std::vector<std::string> hidden,
+                           const char* bestKey, std::function<int()> score) {
   auto& result = world.createObject("ResultScreen").addComponent<ResultScreen>();
   result.pause = Ref<PauseManager>(*scene.pause);
   result.bestKey = bestKey;
@@ -540,11 +548,28 @@ void resultScreen(World& world, const PlayScene& scene, std::vector<std::string>
                                kFireButtonName, kBoostButtonName, kFlipButtonName, kMiniGunButtonName});
   for (const std::string& name : hidden)
     if (Ref<SceneObject> widget = world.find(name)) result.hideAtGameOver.push_back(widget);
-  Image& badge = image(world, *scene.hud.canvas, "newBestMark", anchor::middle, kNewBestPlace, kNewBestSize,
+
+  Image& band = image(world, *scene.hud.canvas, "causeBanner", anchor::middle, kCauseBannerPlace,
+                      kCauseBannerSize, kBannerRed, "", true);
+  result.bannerText = Ref<TextLabel>(label(world, band.object(), "causeText", anchor::middle, {0.0f, 0.0f},
+                                           kCauseBannerSize, "", 64.0f, TextAlign::Centre, palette::white));
+  result.banner = Ref<SceneObject>(band.object());
+  Image& panel = image(world, *scene.hud.canvas, "resultCard", anchor::middle, kResultCardPlace,
+                       kResultCardSize, palette::panel, "", true);
+  result.cardText = Ref<TextLabel>(label(world, panel.object(), "resultFigures", anchor::middle, {0.0f, 0.0f},
+                                         kResultCardSize, "", 34.0f, TextAlign::Centre, palette::white));
+  result.card = Ref<SceneObject>(panel.object());
+  // The mark stands over the card's right end, by the best it beat.
+  Image& badge = image(world, panel.object(), "newBestMark", anchor::topRight, kNewBestPlace, kNewBestSize,
                        palette::gold, "", true);
-  label(world, badge.object(), "newBestText", anchor::middle, {0.0f, 0.0f}, kNewBestSize, "New best!", 48.0f,
+  label(world, badge.object(), "newBestText", anchor::middle, {0.0f, 0.0f}, kNewBestSize, "New best!", 40.0f,
         TextAlign::Centre, {0.15f, 0.1f, 0.02f, 1.0f});
   result.newBest = Ref<SceneObject>(badge.object());
+  // Over the dim layer, as bright as the result itself.
+  auto& shade = *scene.pause->getComponent<PauseShade>();
+  shade.overShade.push_back(result.banner);
+  shade.overShade.push_back(result.card);
+  return result;
 }
 
 }  // namespace
@@ -560,7 +585,7 @@ void buildCombat(World& world, BuildKind build) {
   enemySpawners(world, *directors.scoreKeeper);
   if (!scene.touch) disasters(world, scene);
 
-  auto& warning = world.createObject("CollisionWarning").addComponent<CollisionWarning>();
+  auto& warning = world.createObject(object_names::CollisionWarning).addComponent<CollisionWarning>();
   warning.warningSeconds = kCollisionWarningSeconds;
   warning.margin = kCollisionWarningMargin;
   warning.warningSound = soundObject("CollisionWarningSound", "warning", 1.0f);
@@ -603,8 +628,21 @@ void buildCombat(World& world, BuildKind build) {
   count.label =
       Ref<TextLabel>(label(world, *scene.hud.canvas, "planesAliveText", anchor::topLeft, kPlanesCountPlace,
                            {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, colours(world).enemy));
-  resultScreen(world, scene, {"captureProgress", "planesAliveText", "warningsPanel"}, "combatHighScore",
-               [keeper] { return keeper->score; });
+  auto& record = world.createObject(object_names::CombatRecord).addComponent<CombatRecord>();
+  ResultScreen& result = resultScreen(world, scene, {"captureProgress", "planesAliveText", "warningsPanel"},
+                                      "combatHighScore", [keeper] { return keeper->score; });
+  // A craft with health left was rammed; the rules end the game no other way.
+  result.cause = [health] { return health->playerHealth > 0.0f ? "Rammed!" : "Shot down"; };
+  Ref<CombatRecord> figures(record);
+  Ref<SpawnTarget> placer(zones);
+  result.figures = [figures, placer](double seconds) {
+    const int zonesCaptured = placer->wave - (placer->inProgress ? 1 : 0);
+    const int fired = figures->missilesFired;
+    const std::string hitRate =
+        fired > 0 ? std::to_string((figures->missileHits * 100 + fired / 2) / fired) + "%" : "-";
+    return "Time " + clockText(seconds) + "    Planes downed " + std::to_string(figures->planesDowned) +
+           "    Zones captured " + std::to_string(std::max(zonesCaptured, 0)) + "    Hit rate " + hitRate;
+  };
 }
 
 void buildRace(World& world, BuildKind build) {
@@ -651,5 +689,10 @@ void buildRace(World& world, BuildKind build) {
              {Ref<SceneObject>(*scene.hud.canvas)});
   Ref<RaceDirector> director = holder.getComponent<RaceDirector>();
   hitFeedback(world, marks, [director] { return director->Score; }, {});
-  resultScreen(world, scene, {}, "raceHighScore", [director] { return director->Score; });
+  ResultScreen& result =
+      resultScreen(world, scene, {}, "raceHighScore", [director] { return director->Score; });
+  // No banner: the race clock already says what ended the race.
+  result.figures = [director](double seconds) {
+    return "Time " + clockText(seconds) + "    Targets " + std::to_string(director->Score);
+  };
 }

@@ -11,6 +11,7 @@
 #include "modes/SpawnTarget.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
+#include "scenes/Hud.h"
 
 namespace scenes {
 
@@ -143,7 +144,13 @@ Template firework() {
 // The player's missiles skim the shell where the planes fly; the planes' own fly straight at the
 // craft they are facing.
 Template playerMissile() {
-  return missile("Missile", kPlayerMissileColour, kPlayerMissileLife, true, kPlayerMissileRadius);
+  Template shot =
+      missile(kPlayerMissileName, kPlayerMissileColour, kPlayerMissileLife, true, kPlayerMissileRadius);
+  // Counted for the result card's hit rate.
+  return {shot.name, [shot](SceneObject& root) {
+            shot.build(root);
+            root.addComponent<RecordedMissile>();
+          }};
 }
 
 Template enemyMissile() {
@@ -187,6 +194,8 @@ Template healthPickUp() {
 Template enemyPlane() {
   return {"Enemy", [](SceneObject& root) {
             root.setTag(tags::Enemy);
+            // Sees the shot that brings the plane down before the plane's own behaviours do.
+            root.addComponent<RecordedPlane>();
             // Moved by its own steps; holds its altitude itself.
             root.addComponent<RigidBody>().isKinematic = true;
             trigger(root, kEnemyColliderRadius);

@@ -17,6 +17,7 @@ namespace scenes {
 inline constexpr float kPlayerMissileSpeed = 40.0f;
 inline constexpr float kPlayerMissileLife = 1.4f;
 inline constexpr float kPlayerFireRate = 0.4f;
+inline constexpr const char* kPlayerMissileName = "Missile";
 
 // ---- effects
 

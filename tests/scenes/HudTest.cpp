@@ -9,11 +9,15 @@
 #include <functional>
 
 #include "TestWorld.h"
+#include "app/core/Dump.h"
 #include "app/core/Session.h"
+#include "combat/PlayerManager.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
 #include "scenes/Common.h"
 #include "scenes/Hud.h"
+#include "scenes/PlayScenes.h"
+#include "scenes/Templates.h"
 
 using namespace scenes;
 
@@ -390,6 +394,67 @@ TEST(ResultScreen, ClearsThePlayScreenAndMarksOnlyABeatenBest) {
     EXPECT_FALSE(world.find("keysHint"));
     EXPECT_FALSE(world.find("WorldMarksCanvas"));
     EXPECT_EQ(static_cast<bool>(world.find("newBestMark")), c.newBest);
+  }
+}
+
+// A combat game to its end the way it ends: a plane flown into the craft at full health, or a
+// last shot at 5 health. The banner names the cause, the card's figures are the game's as the
+// dump reads them, and Restart takes no press for the first second.
+TEST(ResultScreen, NamesTheCauseAndShowsTheGamesFigures) {
+  for (bool rammed : {true, false}) {
+    SCOPED_TRACE(rammed ? "rammed" : "shot down");
+    TempDir dir;
+    Options options;
+    options.build = BuildKind::Touch;
+    options.scene = "MainAndroid";
+    options.headless = true;
+    options.settingsPath = dir.path("settings.toml");
+    Session session(options);
+    World& world = session.world();
+    for (int i = 0; i < 120; ++i) session.frame(kDt);
+    Transform& craft = world.findWithTag("Player")->transform();
+
+    // Two missiles: one at a plane just ahead, one at nothing.
+    const float angle = 12.0f / scenes::kShellRadius;
+    const glm::vec3 up = glm::normalize(craft.position());
+    const glm::vec3 ahead = up * std::cos(angle) + craft.forward() * std::sin(angle);
+    world.instantiate(scenes::enemyPlane(), ahead * (scenes::kShellRadius + scenes::kEnemyAltitude),
+                      scenes::surfaceRotation(ahead, craft.forward()));
+    world.ui().click(*world.find("fireButton"));
+    for (int i = 0; i < 60; ++i) session.frame(kDt);
+    ASSERT_FALSE(world.findWithTag("Enemy")) << "the plane ahead was hit";
+    world.ui().click(*world.find("fireButton"));
+    for (int i = 0; i < 90; ++i) session.frame(kDt);
+
+    if (rammed) {
+      world.instantiate(scenes::enemyPlane(), craft.position() + craft.forward() * 0.5f, craft.rotation());
+    } else {
+      world.findWithTag("Player")->getComponent<PlayerManager>()->playerHealth = 5.0f;
+      world.instantiate(taggedTrigger("Shot"), craft.position(), math::kIdentity);
+    }
+    // The touch comes with the next physics step.
+    for (int i = 0; i < 3; ++i) session.frame(kDt);
+    ASSERT_EQ(world.clock().timeScale, 0.0f);
+
+    const nlohmann::json dump = dumpWorld(world);
+    auto shown = [&](const std::string& name) -> std::string {
+      for (const auto& text : dump["texts"])
+        if (text["object"] == name) return text["text"];
+      return "<not shown>";
+    };
+    EXPECT_EQ(shown("causeText"), rammed ? "Rammed!" : "Shot down");
+    EXPECT_EQ(shown("resultFigures"), "Time " + scenes::clockText(dump["time"].get<double>()) +
+                                          "    Planes downed 1    Zones captured 0    Hit rate 50%\n"
+                                          "Previous best 0");
+    EXPECT_TRUE(world.find("newBestMark")) << "the plane's point beat the best of 0";
+
+    Button& restart = *world.find("restartButton")->getComponent<Button>();
+    EXPECT_FALSE(restart.interactable);
+    world.ui().click(restart.object());
+    session.frame(kDt);
+    EXPECT_EQ(world.clock().timeScale, 0.0f) << "a press in the first second restarts nothing";
+    for (int i = 0; i < 60; ++i) session.frame(kDt);
+    EXPECT_TRUE(restart.interactable);
   }
 }
 
