@@ -11,6 +11,7 @@
 #include "app/render/CanvasPainter.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
+#include "scenes/Common.h"
 #include "support/TestWorld.h"
 #include "window/HeadlessMenuRun.h"
 
@@ -272,4 +273,46 @@ TEST(MenuFocus, ASliderKeepsItsValueWhenPressedAndIsStoredWhenLetGo) {
   world.ui().click(*world.find("returnButton"));
   run.settle(2);
   EXPECT_NEAR(stored("musicVolume"), 0.6f, 0.01f);
+}
+
+// Each of the four moves from the middle of a cross of buttons reaches the one that way, past a
+// nearer one off to the side, and the opposite move comes back; at the edge a move stays put.
+TEST(MenuFocus, EachMoveGoesItsOwnWay) {
+  TestWorld t("Home", 0);
+  t.build([](World& w) {
+    SceneObject& canvas = scenes::canvas(w);
+    auto at = [&](const char* name, glm::vec2 place) {
+      scenes::button(w, canvas, name, {0.5f, 0.5f}, place, {120.0f, 80.0f}, name, [] {});
+    };
+    at("middle", {0.0f, 0.0f});
+    at("up", {0.0f, 300.0f});
+    at("down", {0.0f, -300.0f});
+    at("left", {-400.0f, 0.0f});
+    at("right", {400.0f, 0.0f});
+    // Nearer than "right" and "up", but far off both ways.
+    at("aside", {150.0f, 150.0f});
+  });
+  t.frame();
+  struct Case {
+    MenuFocus::Move move, back;
+    const char* reached;
+  };
+  using M = MenuFocus::Move;
+  const Case cases[] = {{M::Up, M::Down, "up"},
+                        {M::Down, M::Up, "down"},
+                        {M::Left, M::Right, "left"},
+                        {M::Right, M::Left, "right"}};
+  MenuFocus focus;
+  ASSERT_TRUE(MenuFocus::menusActive(t.world()));
+  for (const Case& c : cases) {
+    focus.focusOn(*t->find("middle"));
+    focus.move(t.world(), c.move);
+    ASSERT_NE(focus.focused(t.world()), nullptr);
+    EXPECT_EQ(focus.focused(t.world())->name(), c.reached);
+    focus.move(t.world(), c.back);
+    EXPECT_EQ(focus.focused(t.world())->name(), "middle") << "back from " << c.reached;
+  }
+  focus.focusOn(*t->find("down"));
+  focus.move(t.world(), M::Down);
+  EXPECT_EQ(focus.focused(t.world())->name(), "down") << "nothing further down";
 }
