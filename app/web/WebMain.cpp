@@ -13,6 +13,7 @@
 #include "app/core/Dump.h"
 #include "app/core/Options.h"
 #include "app/core/Session.h"
+#include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
 
@@ -42,12 +43,8 @@ void showEnd(const char* message) {
 // settings are saved soon after they change (and when the page goes out of sight), and the
 // page copies the saved file to IndexedDB.
 void keepSettings(bool now) {
-  static double lastSave = 0.0;
-  SettingsStore& store = game->session->settings();
-  const double time = emscripten_get_now();
-  if (!store.dirty() || (!now && time - lastSave < 250.0)) return;
-  store.save();
-  lastSave = time;
+  static SettingsKeeper keeper;
+  keeper.keep(game->session->settings(), emscripten_get_now(), now);
 }
 
 void frame() {

@@ -24,43 +24,14 @@ constexpr double kMaxPixels = 1920.0 * 1080.0;
 
 }  // namespace
 
-std::optional<Key> keyFromDomCode(const std::string& code) {
-  if (code.size() == 4 && code.compare(0, 3, "Key") == 0 && code[3] >= 'A' && code[3] <= 'Z')
-    return static_cast<Key>(static_cast<int>(Key::A) + (code[3] - 'A'));
-  if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '0' && code[5] <= '9')
-    return static_cast<Key>(static_cast<int>(Key::Num0) + (code[5] - '0'));
-  if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
-    int n = std::atoi(code.c_str() + 1);
-    if (n >= 1 && n <= 12) return static_cast<Key>(static_cast<int>(Key::F1) + n - 1);
-  }
-  static const std::map<std::string, Key> named = {
-      {"Space", Key::Space},
-      {"Escape", Key::Escape},
-      {"Enter", Key::Return},
-      {"NumpadEnter", Key::Return},
-      {"Tab", Key::Tab},
-      {"Backspace", Key::Backspace},
-      {"ShiftLeft", Key::LeftShift},
-      {"ShiftRight", Key::RightShift},
-      {"ControlLeft", Key::LeftControl},
-      {"ControlRight", Key::RightControl},
-      {"AltLeft", Key::LeftAlt},
-      {"AltRight", Key::RightAlt},
-      {"ArrowUp", Key::Up},
-      {"ArrowDown", Key::Down},
-      {"ArrowLeft", Key::Left},
-      {"ArrowRight", Key::Right},
-      {"Comma", Key::Comma},
-      {"Backquote", Key::BackQuote},
-      {"Period", Key::Period},
-      {"Slash", Key::Slash},
+WebPlatform::WebPlatform() {
+  events_.onGesture = [this] { userGesture(); };
+  events_.onFullscreen = [this] { toggleFullscreen(); };
+  events_.onHidden = [this] {
+    if (saveSettings_) saveSettings_();
+    syncSettings(true);
   };
-  auto found = named.find(code);
-  if (found == named.end()) return std::nullopt;
-  return found->second;
 }
-
-WebPlatform::WebPlatform() = default;
 
 WebPlatform::~WebPlatform() {
   closeAudio();
@@ -111,100 +82,58 @@ void WebPlatform::resizeCanvas() {
                           std::max(1, static_cast<int>(std::lround(height * ratio))));
   cssSize_ = {static_cast<float>(width), static_cast<float>(height)};
   // Where the canvas sits in the page (inside the safe area).
-  canvasCorner_ = {static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; })),
-                   static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; }))};
+  events_.setCanvasCorner(
+      {static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; })),
+       static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; }))});
   if (pixels != pixels_) {
     pixels_ = pixels;
     emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
   }
 }
 
-glm::vec2 WebPlatform::onCanvas(long clientX, long clientY) const {
-  return glm::vec2(static_cast<float>(clientX), static_cast<float>(clientY)) - canvasCorner_;
-}
-
 void WebPlatform::pumpEvents(InputSink& sink) {
   resizeCanvas();
   pollGamepad();
-  std::vector<InputEvent> events;
-  events.swap(queue_);
-  for (const InputEvent& event : events) sink.event(event);
+  for (const InputEvent& event : events_.take()) sink.event(event);
   syncSettings(false);
 }
 
 EM_BOOL WebPlatform::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
-  auto* platform = static_cast<WebPlatform*>(self);
-  const auto phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? InputEvent::Phase::Down
-                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? InputEvent::Phase::Move
-                                                          : InputEvent::Phase::Up;
+  const auto kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PageEvents::TouchKind::Start
+                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PageEvents::TouchKind::Move
+                    : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PageEvents::TouchKind::End
+                                                         : PageEvents::TouchKind::Cancel;
+  std::vector<PageTouch> touches;
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& touch = event->touches[i];
-    if (!touch.isChanged) continue;
-    platform->queue_.push_back(
-        InputEvent::touch(touch.identifier, phase, platform->onCanvas(touch.clientX, touch.clientY)));
+    touches.push_back({touch.identifier, touch.isChanged != 0, touch.clientX, touch.clientY});
   }
-  if (type == EMSCRIPTEN_EVENT_TOUCHEND) platform->userGesture();
-  // Taken: no scrolling, zooming or mouse copies of the touch.
-  return EM_TRUE;
+  return static_cast<WebPlatform*>(self)->events_.touch(kind, touches) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
-  auto* platform = static_cast<WebPlatform*>(self);
-  // Measured from the canvas, also when the mouse is let go outside it.
-  const glm::vec2 point = platform->onCanvas(event->clientX, event->clientY);
-  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-    platform->queue_.push_back(InputEvent::mouseMove(point));
-    return EM_FALSE;
-  }
-  const int button = event->button == 0 ? 0 : event->button == 2 ? 1 : 2;
-  platform->queue_.push_back(InputEvent::mouseButton(button, type == EMSCRIPTEN_EVENT_MOUSEDOWN, point));
-  if (type == EMSCRIPTEN_EVENT_MOUSEUP) platform->userGesture();
-  return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+  const auto kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE   ? PageEvents::MouseKind::Move
+                    : type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvents::MouseKind::Down
+                                                         : PageEvents::MouseKind::Up;
+  return static_cast<WebPlatform*>(self)->events_.mouse(kind, event->button, event->clientX, event->clientY)
+             ? EM_TRUE
+             : EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
-  auto* platform = static_cast<WebPlatform*>(self);
-  std::optional<Key> key = keyFromDomCode(event->code);
-  if (!key) return EM_FALSE;
-  // The browser keeps its reload and developer keys.
-  if (*key == Key::F5 || *key == Key::F12) return EM_FALSE;
-  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  if (down) platform->userGesture();
-  if (*key == Key::F11) {
-    // Fullscreen may only be asked for inside the key's own event.
-    if (down && !event->repeat) platform->toggleFullscreen();
-    return EM_TRUE;
-  }
-  if (event->repeat) return EM_TRUE;
-  // The letter on the key as the layout prints it (the code gives where it sits); the release
-  // goes with the letter its press had, whatever Shift did meanwhile.
-  Key typed = *key;
-  if (down) {
-    const char* label = event->key;
-    if (label[0] != '\0' && label[1] == '\0' && std::isalpha(static_cast<unsigned char>(label[0])))
-      typed = static_cast<Key>(static_cast<int>(Key::A) +
-                               (std::tolower(static_cast<unsigned char>(label[0])) - 'a'));
-    platform->typedAt_[*key] = typed;
-  } else if (auto pressed = platform->typedAt_.find(*key); pressed != platform->typedAt_.end()) {
-    typed = pressed->second;
-    platform->typedAt_.erase(pressed);
-  }
-  platform->queue_.push_back(InputEvent::keyEvent(*key, down, Key::None, typed));
-  return EM_TRUE;
+  return static_cast<WebPlatform*>(self)->events_.key(event->code, event->key,
+                                                      type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat != 0)
+             ? EM_TRUE
+             : EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
-  auto* platform = static_cast<WebPlatform*>(self);
-  if (event->hidden) {
-    platform->queue_.push_back(InputEvent::ofType(InputEvent::Type::Background));
-    if (platform->saveSettings_) platform->saveSettings_();
-    platform->syncSettings(true);
-  }
+  static_cast<WebPlatform*>(self)->events_.visibility(event->hidden != 0);
   return EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onBlur(int, const EmscriptenFocusEvent*, void* self) {
-  static_cast<WebPlatform*>(self)->queue_.push_back(InputEvent::ofType(InputEvent::Type::FocusLost));
+  static_cast<WebPlatform*>(self)->events_.blur();
   return EM_FALSE;
 }
 
@@ -215,7 +144,7 @@ void WebPlatform::pollGamepad() {
   for (int i = 0; i < emscripten_get_num_gamepads() && !found; ++i)
     found = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
   if (!found) {
-    if (padConnected_) queue_.push_back(InputEvent::ofType(InputEvent::Type::PadGone));
+    if (padConnected_) events_.push(InputEvent::ofType(InputEvent::Type::PadGone));
     padConnected_ = false;
     std::fill(std::begin(padButtons_), std::end(padButtons_), false);
     return;
@@ -227,12 +156,12 @@ void WebPlatform::pollGamepad() {
   for (std::size_t i = 0; i < 4; ++i) {
     const int index = buttons[i].first;
     const bool down = index < pad.numButtons && pad.digitalButton[index];
-    if (down != padButtons_[i]) queue_.push_back(InputEvent::padButton(buttons[i].second, down));
+    if (down != padButtons_[i]) events_.push(InputEvent::padButton(buttons[i].second, down));
     padButtons_[i] = down;
   }
   if (pad.numAxes >= 2)
-    queue_.push_back(InputEvent::padStick({std::clamp(static_cast<float>(pad.axis[0]), -1.0f, 1.0f),
-                                           std::clamp(-static_cast<float>(pad.axis[1]), -1.0f, 1.0f)}));
+    events_.push(InputEvent::padStick({std::clamp(static_cast<float>(pad.axis[0]), -1.0f, 1.0f),
+                                       std::clamp(-static_cast<float>(pad.axis[1]), -1.0f, 1.0f)}));
 }
 
 void WebPlatform::userGesture() {

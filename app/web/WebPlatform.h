@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frontend/InputEvents.h"
+#include "app/frontend/PageEvents.h"
 #include "app/frontend/Platform.h"
 
 class SoundOutput;
@@ -57,17 +58,14 @@ class WebPlatform : public Platform {
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
   void resizeCanvas();
-  // A point of the page (client pixels) on the canvas.
-  glm::vec2 onCanvas(long clientX, long clientY) const;
   void pollGamepad();
   // A touch, click or key: the moment browsers let a page start its sound.
   void userGesture();
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
-  glm::vec2 cssSize_{1.0f}, canvasCorner_{0.0f};
+  glm::vec2 cssSize_{1.0f};
   glm::ivec2 pixels_{1};
-  std::vector<InputEvent> queue_;
-  std::map<Key, Key> typedAt_;  // the letter each held key was pressed as
+  PageEvents events_;  // the page's events, translated
   bool padConnected_ = false;
   bool padButtons_[4] = {};
   AudioMixer* mixer_ = nullptr;
@@ -76,6 +74,3 @@ class WebPlatform : public Platform {
   std::function<void()> saveSettings_;
   long long settingsStamp_ = -1;
 };
-
-// The engine's key for a DOM KeyboardEvent.code ("KeyA", "ArrowUp", "ShiftLeft", ...).
-std::optional<Key> keyFromDomCode(const std::string& code);
