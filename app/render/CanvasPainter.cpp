@@ -108,13 +108,17 @@ bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::str
   return init(bakeUiFont(fontFile, pixelScale), pixelScale, error);
 }
 
-bool CanvasPainter::init(UiFont font, float pixelScale, std::string& error) {
+void CanvasPainter::useFont(UiFont font, float pixelScale) {
   pixelScale_ = std::max(pixelScale, 1.0f);
   fontScale_ = fontScaleFor(pixelScale_);
   if (font.fontScale != fontScale_) font = bakeUiFont(font.file, pixelScale_);
   font_ = std::move(font.atlas);
   // Without a font the canvas still draws its shapes; only the texts are missing.
   fontWarning_ = std::move(font.warning);
+}
+
+bool CanvasPainter::init(UiFont font, float pixelScale, std::string& error) {
+  useFont(std::move(font), pixelScale);
   gl_ = std::make_unique<DrawListGl>();
   return gl_->init(font_.width(), font_.height(), font_.coverage(), error);
 }

@@ -72,6 +72,9 @@ class CanvasPainter {
   // The same with the font baked already (baked again if it was for another pixel scale).
   bool init(UiFont font, float pixelScale, std::string& error);
   const std::string& fontWarning() const { return fontWarning_; }
+  // The font alone, with no GL: enough to build the draw list (begin, paint, drawList) of widgets
+  // without named textures, as the painter's tests do.
+  void useFont(UiFont font, float pixelScale);
 
   // A frame of the canvas: begin with the window's size in points, paint the widgets (and the
   // overlay), then draw it over the scene.
