@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Math.h"
 
@@ -75,31 +76,73 @@ void Input::press(KeyState& k, bool down) {
 
 void Input::setKey(Key key, bool down) {
   if (key == Key::None || key == Key::Count) return;
-  press(keys_[static_cast<std::size_t>(key)], down);
+  KeyState& k = keys_[static_cast<std::size_t>(key)];
+  if (tap && down != k.physical) tap(FedInput::of(FedInput::Kind::Key, down, static_cast<int>(key)));
+  press(k, down);
 }
 
 void Input::setTyped(Key label, bool down) {
   if (label == Key::None || label == Key::Count) return;
-  press(typed_[static_cast<std::size_t>(label)], down);
+  KeyState& k = typed_[static_cast<std::size_t>(label)];
+  if (tap && down != k.physical) tap(FedInput::of(FedInput::Kind::Typed, down, static_cast<int>(label)));
+  press(k, down);
 }
 
 void Input::setMouseButton(int button, bool down) {
   if (button < 0 || button >= static_cast<int>(mouse_.size())) return;
-  press(mouse_[static_cast<std::size_t>(button)], down);
+  KeyState& k = mouse_[static_cast<std::size_t>(button)];
+  if (tap && down != k.physical) tap(FedInput::of(FedInput::Kind::MouseButton, down, button));
+  press(k, down);
 }
 
 void Input::setAnalogAxis(const std::string& name, float value) {
   if (!std::isfinite(value)) value = 0.0f;
-  analog_[name] = std::fmax(-1.0f, std::fmin(1.0f, value));
+  value = std::fmax(-1.0f, std::fmin(1.0f, value));
+  auto held = analog_.find(name);
+  if (tap && (held == analog_.end() || held->second != value)) {
+    FedInput input = FedInput::of(FedInput::Kind::Axis, false, 0, value);
+    input.axis = name;
+    tap(input);
+  }
+  analog_[name] = value;
 }
 
 void Input::releaseAll() {
+  InputTap told = std::exchange(tap, nullptr);
+  if (told) told(FedInput::of(FedInput::Kind::ReleaseAll));
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     setKey(static_cast<Key>(i), false);
     setTyped(static_cast<Key>(i), false);
   }
   for (int b = 0; b < static_cast<int>(mouse_.size()); ++b) setMouseButton(b, false);
   analog_.clear();
+  tap = std::move(told);
+}
+
+Input::State Input::state() const {
+  State state;
+  for (const KeyState& k : keys_) state.keys.push_back(k.physical ? 1 : 0);
+  for (const KeyState& m : mouse_) state.mouse.push_back(m.physical ? 1 : 0);
+  for (const KeyState& t : typed_) state.typed.push_back(t.physical ? 1 : 0);
+  state.analog = analog_;
+  state.smoothed = smoothed_;
+  return state;
+}
+
+void Input::setState(const State& state) {
+  auto restore = [](auto& keys, const std::vector<std::uint8_t>& held) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const bool down = i < held.size() && held[i];
+      keys[i] = KeyState{};
+      keys[i].physical = keys[i].held = down;
+    }
+  };
+  restore(keys_, state.keys);
+  restore(mouse_, state.mouse);
+  restore(typed_, state.typed);
+  anyKeyDown_ = false;
+  analog_ = state.analog;
+  smoothed_ = state.smoothed;
 }
 
 void Input::update(float unscaledDelta) {

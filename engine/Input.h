@@ -3,14 +3,60 @@
 // script) feeds key and analog events before the frame; the frame then updates the states.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Controls.h"
 
+// One input call that changed what the game will read, as fed (for recording games): keys,
+// mouse buttons, analog axes, letting go of everything, and the pointer calls of the event system.
+struct FedInput {
+  enum class Kind : std::uint8_t {
+    Key,
+    MouseButton,
+    Axis,
+    ReleaseAll,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Click,
+    ScreenAspect
+  };
+  Kind kind = Kind::Key;
+  bool down = false;
+  int code = 0;              // the key, the mouse button, the pointer id, or the clicked object's index
+  std::string axis;          // the axis name
+  float x = 0.0f, y = 0.0f;  // the point; an axis value or the screen's aspect in x
+
+  static FedInput of(Kind kind, bool down = false, int code = 0, float x = 0.0f, float y = 0.0f) {
+    FedInput input;
+    input.kind = kind;
+    input.down = down;
+    input.code = code;
+    input.x = x;
+    input.y = y;
+    return input;
+  }
+};
+using InputTap = std::function<void(const FedInput&)>;
+
 class Input {
  public:
+  // Told of every call that changes what the game reads (calls that change nothing are left out).
+  InputTap tap;
+
+  // What the game's reads start from: held keys and buttons, analog and smoothed axes.
+  struct State {
+    std::vector<std::uint8_t> keys, mouse, typed;  // held, by index
+    std::map<std::string, float> analog, smoothed;
+  };
+  State state() const;
+  void setState(const State& state);
+
   // Events, fed before World::frame.
   void setKey(Key key, bool down);
   // A key by the letter printed on it, whatever the game reads for it (movement keys go by

@@ -71,6 +71,8 @@ class SettingsStore {
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
   bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
+  // Every key held now (a recorded game keeps them, so it replays against the same settings).
+  const SettingsValues& values() const { return values_; }
   void deleteKey(const std::string& key);
 
   // Merges with the file under the lock and replaces it whole, without waiting: while another

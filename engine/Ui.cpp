@@ -135,17 +135,32 @@ Rect Dropdown::optionRect(std::size_t index) const {
 
 // ---------------------------------------------------------------- event system
 
-void EventSystem::setScreenAspect(float widthOverHeight) { canvasSize_ = Canvas::sizeFor(widthOverHeight); }
+void EventSystem::setScreenAspect(float widthOverHeight) {
+  const glm::vec2 size = Canvas::sizeFor(widthOverHeight);
+  if (tap && size != canvasSize_) tap(FedInput::of(FedInput::Kind::ScreenAspect, false, 0, widthOverHeight));
+  canvasSize_ = size;
+}
 
 void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) {
+  if (tap) tap(FedInput::of(FedInput::Kind::PointerDown, true, id, canvasPoint.x, canvasPoint.y));
   queue_.push_back({Kind::Down, id, canvasPoint});
 }
 void EventSystem::pointerMove(int id, glm::vec2 canvasPoint) {
+  if (tap) tap(FedInput::of(FedInput::Kind::PointerMove, true, id, canvasPoint.x, canvasPoint.y));
   queue_.push_back({Kind::Move, id, canvasPoint});
 }
-void EventSystem::pointerUp(int id, glm::vec2 canvasPoint) { queue_.push_back({Kind::Up, id, canvasPoint}); }
+void EventSystem::pointerUp(int id, glm::vec2 canvasPoint) {
+  if (tap) tap(FedInput::of(FedInput::Kind::PointerUp, false, id, canvasPoint.x, canvasPoint.y));
+  queue_.push_back({Kind::Up, id, canvasPoint});
+}
 
 void EventSystem::click(SceneObject& object) {
+  if (tap) {
+    // By the object's place in creation order, which a replay of the same game repeats.
+    const std::vector<SceneObject*> objects = world_.objects();
+    const auto at = std::find(objects.begin(), objects.end(), &object);
+    tap(FedInput::of(FedInput::Kind::Click, false, static_cast<int>(at - objects.begin())));
+  }
   auto rect = object.getComponent<RectTransform>();
   glm::vec2 centre = rect ? rect->canvasRect().centre() : glm::vec2(0.0f);
   // A synthetic pointer that cannot collide with a finger.

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Object.h"
 
 struct Rect {
@@ -168,6 +169,9 @@ class EventSystem {
  public:
   explicit EventSystem(World& world) : world_(world) {}
 
+  // Told of every pointer call, click and change of the screen's aspect (for recording games).
+  InputTap tap;
+
   void pointerDown(int id, glm::vec2 canvasPoint);
   void pointerMove(int id, glm::vec2 canvasPoint);
   void pointerUp(int id, glm::vec2 canvasPoint);
@@ -181,6 +185,8 @@ class EventSystem {
   // Canvas size for the screen's aspect (Canvas::sizeFor).
   glm::vec2 canvasSize() const { return canvasSize_; }
   void setScreenAspect(float widthOverHeight);
+  // A replay that starts in the middle of a run puts the canvas back as it was.
+  void restoreCanvasSize(glm::vec2 size) { canvasSize_ = size; }
 
   // Handled by the frame.
   void process();

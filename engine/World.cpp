@@ -83,6 +83,7 @@ bool World::loadScene(const std::string& name) {
 bool World::loadSceneNow(int buildIndex) {
   if (!loadScene(buildIndex)) return false;
   const SceneEntry* entry = std::exchange(pendingLoad_, nullptr);
+  if (onSceneLoading) onSceneLoading(*entry);
   unloadScene();
   buildScene(*entry);
   return true;
@@ -91,6 +92,7 @@ bool World::loadSceneNow(int buildIndex) {
 bool World::loadSceneNow(const std::string& name) {
   if (!loadScene(name)) return false;
   const SceneEntry* entry = std::exchange(pendingLoad_, nullptr);
+  if (onSceneLoading) onSceneLoading(*entry);
   unloadScene();
   buildScene(*entry);
   return true;
@@ -588,6 +590,7 @@ void World::endOfFrame() {
   if (pendingLoad_) {
     const SceneEntry* entry = std::exchange(pendingLoad_, nullptr);
     settings_.save();
+    if (onSceneLoading) onSceneLoading(*entry);
     unloadScene();
     buildScene(*entry);
   }

@@ -37,6 +37,19 @@ struct SceneEntry {
 
 class Clock {
  public:
+  // Where a replay that starts in the middle of a run finds the clock.
+  struct State {
+    double time = 0.0, unscaledTime = 0.0;
+    std::uint64_t frames = 0;
+    float timeScale = 1.0f;
+  };
+  State state() const { return {time_, unscaledTime_, frames_, timeScale}; }
+  void setState(const State& state) {
+    time_ = state.time;
+    unscaledTime_ = state.unscaledTime;
+    frames_ = state.frames;
+    timeScale = state.timeScale;
+  }
   static constexpr float kMaxDelta = 1.0f / 3.0f;
   float timeScale = 1.0f;
   // Scaled frame delta (the fixed step inside physics steps).
@@ -81,6 +94,9 @@ class World {
   const std::string& activeSceneName() const { return sceneName_; }
   int activeSceneIndex() const { return sceneIndex_; }
   bool canLoadScene(const std::string& name) const;
+  // Called as a scene is about to replace the one loaded (or none), before anything of the old one
+  // is removed: the clock, random source, input and settings are what the new scene starts from.
+  std::function<void(const SceneEntry&)> onSceneLoading;
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -114,6 +130,7 @@ class World {
   EventSystem& ui() { return ui_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
+  const Random& random() const { return random_; }
   Device& device() { return device_; }
   SettingsStore& settings() { return settings_; }
 
