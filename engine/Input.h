@@ -24,7 +24,8 @@ struct FedInput {
     PointerMove,
     PointerUp,
     Click,
-    ScreenAspect
+    ScreenAspect,
+    Typed
   };
   Kind kind = Kind::Key;
   bool down = false;

@@ -92,6 +92,18 @@ const std::map<std::string, ValueSetter>& valueOptions() {
          o.windowHeight = static_cast<int>(height);
          return {};
        }},
+      {"--record",
+       [](Options& o, const std::string& v) {
+         return (o.recordPath = v).empty() ? "--record takes a file path" : "";
+       }},
+      {"--replay",
+       [](Options& o, const std::string& v) {
+         return (o.replayPath = v).empty() ? "--replay takes a file path" : "";
+       }},
+      {"--verify",
+       [](Options& o, const std::string& v) {
+         return (o.verifyPath = v).empty() ? "--verify takes a file path" : "";
+       }},
       {"--log-hash",
        [](Options& o, const std::string& v) -> std::string {
          if (!parseUnsigned(v, o.logHash) || o.logHash == 0)
@@ -183,6 +195,9 @@ std::string usageText() {
          "  --screenshot FILE      window builds: save the last frame as PNG\n"
          "  --size WxH             window builds: the window's size in pixels (default: as left)\n"
          "  --autopilot            a simple pilot flies the craft\n"
+         "  --record FILE          record the run as a replay file\n"
+         "  --replay FILE          play a replay back (headless: print its final score and state hash)\n"
+         "  --verify FILE          re-simulate a replay; print its score, length and whether they match\n"
          "  --log-hash N           every N frames, print the frame and the game's state hash\n"
          "  --help, --version\n"
          "\n"
@@ -201,8 +216,10 @@ std::string usageText() {
          "                              object moves the held pointer, 'pointer up 100 X Y' releases it\n"
          "\n"
          "Ctrl+C, SIGTERM and SIGHUP end the run as a normal exit does, with the settings saved.\n"
-         "Exit codes: 0 normal exit, 1 run failure (the settings or the dump could not be saved),\n"
-         "2 bad arguments, unknown scene, bad input script or a --settings path that is no file.\n";
+         "Exit codes: 0 normal exit, 1 run failure (the settings, the dump or the replay could not be\n"
+         "saved, or --verify found a replay that does not end as it claims), 2 bad arguments, unknown\n"
+         "scene, bad input script, a --settings path that is no file, or a replay that is damaged, cut\n"
+         "short or of another game version.\n";
 }
 
 std::string versionText() { return std::string("skyshell ") + SKYSHELL_VERSION; }

@@ -23,6 +23,9 @@ struct Options {
   std::string screenshotPath;
   int windowWidth = 0, windowHeight = 0;  // --size WxH of window builds; 0: as the player left it
   bool autopilot = false;
+  std::string recordPath;     // --record FILE: the run's replay
+  std::string replayPath;     // --replay FILE: play a replay back
+  std::string verifyPath;     // --verify FILE: re-simulate a replay and check what it claims
   std::uint64_t logHash = 0;  // --log-hash N: a state hash line every N frames; 0: none
   bool help = false;
   bool version = false;

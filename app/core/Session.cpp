@@ -10,6 +10,9 @@
 #include "app/core/CrashLog.h"
 #include "app/core/Dump.h"
 #include "app/core/InputScript.h"
+#include "app/core/Replay.h"
+#include "app/core/ReplayPlayback.h"
+#include "app/core/ReplayStore.h"
 #include "app/core/StopSignals.h"
 #include "engine/Files.h"
 #include "menu/StoredSettings.h"
@@ -61,11 +64,40 @@ std::string defaultSettingsPath() {
   return (folder / "settings.toml").string();
 }
 
-Session::Session(const Options& options) : Session(options, sceneList(options.build)) {}
+Session::Session(const Options& options)
+    : Session(options, options.replayPath.empty() && options.verifyPath.empty() ? sceneList(options.build)
+                                                                                : std::vector<SceneEntry>{}) {
+}
+
+void Session::startReplay(const Options& options, std::vector<SceneEntry>& scenes) {
+  const std::string& path = options.replayPath.empty() ? options.verifyPath : options.replayPath;
+  if (!options.inputPath.empty() || options.autopilot || !options.recordPath.empty())
+    throw SessionError(
+        "--replay and --verify play what the file holds: they take no --input, --autopilot or --record");
+  try {
+    Replay replay = loadReplay(path);
+    if (replay.gameVersion != SKYSHELL_VERSION)
+      throw SessionError("'" + clipped(path) + "' was recorded by game version " +
+                         clipped(replay.gameVersion) + "; this is version " + SKYSHELL_VERSION +
+                         " and plays only its own replays");
+    if (scenes.empty()) scenes = sceneList(replay.build);
+    options_.build = replay.build;
+    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes));
+  } catch (const ReplayError& error) {
+    throw SessionError(error.what());
+  }
+}
 
 Session::Session(const Options& options, std::vector<SceneEntry> scenes) : options_(options) {
   // Everything that can refuse the run comes before the settings store and the first scene (whose
   // load saves the settings), so a refused run leaves no trace.
+  if (!options_.replayPath.empty() || !options_.verifyPath.empty()) {
+    // A replay plays in a world of its own, on its own settings: nothing of the player's is read or written.
+    startReplay(options, scenes);
+    if (options_.log)
+      playback_->world().log().sink = [](const std::string& line) { std::cout << line << std::endl; };
+    return;
+  }
   if (!options_.inputPath.empty()) {
     try {
       script_ = std::make_unique<InputScript>(InputScript::load(options_.inputPath));
@@ -113,6 +145,18 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
     world_->log().sink = [](const std::string& line) { std::cerr << line << std::endl; };
   world_->log().sink = CrashLog::keepingTail(std::move(world_->log().sink));
   world_->setScenes(std::move(scenes));
+  // Window games are kept beside the settings (the last ones and each mode's best); --record keeps
+  // the whole run. The pilot's games are not kept: it is no player.
+  if (!options_.headless && !options_.autopilot && !settingsPath.empty())
+    gamesFolder_ = (std::filesystem::path(settingsPath).parent_path() / "replays").string();
+  if (!gamesFolder_.empty() || !options_.recordPath.empty()) {
+    InputTap tap = [this](const FedInput& input) {
+      if (!pilotFeeding_) fed_.push_back(input);
+    };
+    world_->input().tap = tap;
+    world_->ui().tap = tap;
+    world_->onSceneLoading = [this](const SceneEntry& entry) { sceneLoading(entry); };
+  }
   world_->loadSceneNow(firstName);
 
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*world_);
@@ -122,13 +166,81 @@ Session::~Session() = default;
 
 bool Session::scriptFinished() const { return script_ && script_->finished(); }
 
+World& Session::world() { return playback_ ? playback_->world() : *world_; }
+
+Replay Session::newRecording(const SceneEntry& entry) const {
+  Replay replay;
+  replay.gameVersion = SKYSHELL_VERSION;
+  replay.build = options_.build;
+  replay.seed = options_.seed;
+  replay.autopilot = options_.autopilot;
+  replay.start = captureStart(*world_, entry);
+  return replay;
+}
+
+void Session::sceneLoading(const SceneEntry& entry) {
+  if (!options_.recordPath.empty()) {
+    if (!recording_) recording_ = std::make_unique<Replay>(newRecording(entry));
+    atLoad_ = AtLoad{recording_->frames.size(), gameScore(*world_), stateHash(*world_)};
+  }
+  if (gamesFolder_.empty()) return;
+  closeGame();
+  if (entry.buildIndex == 1 || entry.buildIndex == 2) game_ = std::make_unique<Replay>(newRecording(entry));
+}
+
+// The game ends as the scene it was played in goes: what it ended with is what the world shows now.
+void Session::closeGame() {
+  if (!game_) return;
+  std::unique_ptr<Replay> game = std::move(game_);
+  if (game->frames.empty()) return;
+  game->claim = {game->frames.size(), gameScore(*world_), stateHash(*world_)};
+  std::string problem;
+  if (!keepGame(gamesFolder_, *game, problem)) warnOnStderr(problem);
+}
+
+bool Session::watch(const std::string& path, std::string& error) {
+  try {
+    Replay replay = loadReplay(path);
+    if (replay.gameVersion != SKYSHELL_VERSION) {
+      error = "that replay was recorded by game version " + clipped(replay.gameVersion);
+      return false;
+    }
+    std::vector<SceneEntry> scenes = sceneList(replay.build);
+    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes));
+    watching_ = true;
+    return true;
+  } catch (const ReplayError& problem) {
+    error = problem.what();
+    return false;
+  }
+}
+
+void Session::stopWatching() {
+  if (!watching_) return;
+  playback_.reset();
+  watching_ = false;
+}
+
 void Session::beforeFrame(double unscaledSecondsSinceStart) {
   if (script_) script_->feedDue(*world_, unscaledSecondsSinceStart, warnOnStderr);
+  pilotFeeding_ = true;
   if (autopilot_) autopilot_->beforeFrame();
+  pilotFeeding_ = false;
 }
 
 void Session::frame(float realDelta) {
+  if (playback_) {
+    // The window plays the replay at its own pace; the game stands still meanwhile.
+    playback_->advance(realDelta);
+    ++framesRun_;
+    return;
+  }
   beforeFrame(unscaledClock_);
+  if (recording_ || game_) {
+    if (recording_) recording_->frames.push_back({realDelta, fed_});
+    if (game_) game_->frames.push_back({realDelta, fed_});
+  }
+  fed_.clear();
   world_->frame(realDelta);
   // As the clock counts it: bad deltas are 0, long ones capped.
   if (std::isfinite(realDelta)) unscaledClock_ += std::clamp(realDelta, 0.0f, Clock::kMaxDelta);
@@ -141,17 +253,63 @@ bool Session::finish() {
   if (finished_) return true;
   finished_ = true;
   bool ok = true;
-  if (!options_.dumpPath.empty() && !writeDump(*world_, options_.dumpPath)) {
+  if (!options_.dumpPath.empty() && !writeDump(world(), options_.dumpPath)) {
     std::cerr << "skyshell: cannot write the dump to '" << options_.dumpPath << "'" << std::endl;
     ok = false;
   }
+  if (!world_) return ok;  // a replay: nothing of the player's to save
+  if (recording_) {
+    // A last frame that asked for another scene ended the run in the scene it left, as a replay sees it.
+    if (atLoad_ && atLoad_->frames == recording_->frames.size() && !recording_->frames.empty())
+      recording_->claim = {recording_->frames.size(), atLoad_->score, atLoad_->hash};
+    else
+      recording_->claim = {recording_->frames.size(), gameScore(*world_), stateHash(*world_)};
+    if (!saveReplay(*recording_, options_.recordPath)) {
+      std::cerr << "skyshell: cannot write the replay to '" << options_.recordPath << "'" << std::endl;
+      ok = false;
+    }
+  }
+  closeGame();
   // The store has said why when it could not save. A second stop signal hurries it: no more
   // waiting for another copy's lock.
   return settings_->saveWaiting(SettingsStore::kLockWait, [] { return stopHurried(); }) && ok;
 }
 
+int runReplay(Session& session) {
+  ReplayPlayback& playback = *session.playback();
+  const Options& options = session.options();
+  while (!stopRequested() && playback.playFrame()) {
+    if (options.logHash && playback.framesPlayed() % options.logHash == 0)
+      std::cout << "stateHash " << playback.framesPlayed() << " " << hashText(stateHash(playback.world()))
+                << std::endl;
+  }
+  const Replay& replay = playback.replay();
+  const int score = playback.finalScore();
+  const std::uint64_t hash = playback.finalStateHash();
+  int code = session.finish() ? 0 : 1;
+  if (options.verifyPath.empty()) {
+    std::cout << "score " << score << "\nstateHash " << hashText(hash) << std::endl;
+    return code;
+  }
+  const ReplayClaim& claim = replay.claim;
+  const bool matches =
+      score == claim.score && hash == claim.stateHash && playback.framesPlayed() == claim.frames;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", replay.seconds());
+  std::cout << "mode " << replay.mode() << " (" << buildName(replay.build) << " build)\n"
+            << "score " << score << " (the file claims " << claim.score << ")\n"
+            << "length " << playback.framesPlayed() << " frames, " << seconds << " s (the file claims "
+            << claim.frames << " frames)\n"
+            << "stateHash " << hashText(hash) << " (the file claims " << hashText(claim.stateHash) << ")\n"
+            << (matches ? "verified: the replay plays to the end it claims"
+                        : "NOT verified: the replay does not play to the end it claims")
+            << std::endl;
+  return matches ? code : 1;
+}
+
 int runHeadless(Session& session) {
   const Options& options = session.options();
+  if (session.playback()) return runReplay(session);
   if (!options.screenshotPath.empty()) warnOnStderr("--screenshot needs a window; headless runs save none");
   while (!session.world().quitRequested() && !stopRequested()) {
     if (options.frames ? session.framesRun() >= *options.frames : session.scriptFinished()) break;

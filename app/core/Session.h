@@ -3,14 +3,18 @@
 // world with the chosen build's scenes, the input script and the autopilot.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/core/Options.h"
 #include "engine/World.h"
 
 class InputScript;
 class Autopilot;
+class ReplayPlayback;
+struct Replay;
 
 // A run that cannot start as asked: unknown scene, unreadable or malformed input script.
 // The message is one line; the program exits with code 2.
@@ -28,8 +32,9 @@ class Session {
   Session(const Options& options, std::vector<SceneEntry> scenes);
   ~Session();
 
-  World& world() { return *world_; }
-  SettingsStore& settings() { return *settings_; }
+  // The world on screen: the replay's while one is played back, else the game's.
+  World& world();
+  SettingsStore& settings() { return world().settings(); }
   const Options& options() const { return options_; }
 
   // Feeds the script's events due by this unscaled time, and the autopilot's inputs.
@@ -46,7 +51,21 @@ class Session {
   // when the dump cannot be written or the settings cannot be saved.
   bool finish();
 
+  // --replay and --verify, or a replay watched in the window: the playback, else null.
+  ReplayPlayback* playback() { return playback_.get(); }
+  // Watches a replay in the window in place of the game (which waits where it was); false with a
+  // message when the file cannot be played. stopWatching goes back to the game.
+  bool watch(const std::string& path, std::string& error);
+  void stopWatching();
+  // The folder where the window keeps its games: the last ones and the best of each mode.
+  const std::string& gamesFolder() const { return gamesFolder_; }
+
  private:
+  void sceneLoading(const SceneEntry& entry);
+  void startReplay(const Options& options, std::vector<SceneEntry>& scenes);
+  Replay newRecording(const SceneEntry& entry) const;
+  void closeGame();
+
   Options options_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<World> world_;
@@ -55,7 +74,27 @@ class Session {
   double unscaledClock_ = 0.0;
   std::uint64_t framesRun_ = 0;
   bool finished_ = false;
+
+  std::unique_ptr<ReplayPlayback> playback_;
+  bool watching_ = false;              // the playback is the window's, the game waits
+  std::unique_ptr<Replay> recording_;  // --record: the whole run
+  std::unique_ptr<Replay> game_;       // the window's recording of the game being played
+  std::string gamesFolder_;
+  std::vector<FedInput> fed_;  // inputs fed since the last frame
+  bool pilotFeeding_ = false;  // the pilot's inputs are not recorded: a replay runs it again
+  // The score and hash as the last scene load found them, and how many frames were recorded then.
+  struct AtLoad {
+    std::size_t frames;
+    int score;
+    std::uint64_t hash;
+  };
+  std::optional<AtLoad> atLoad_;
 };
+
+// The headless --replay and --verify: plays the replay, prints what it ends with (and, for
+// --verify, what the file claims), and returns the exit code: 0, or 1 when --verify finds that the
+// replay does not end as it claims.
+int runReplay(Session& session);
 
 // The settings file of headless runs without --settings: $XDG_DATA_HOME/skyshell/settings.toml,
 // else ~/.local/share/skyshell/settings.toml (the folder is created). Empty when there is no home.

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RunSkyshell.h"
+#include "TestWorld.h"
+#include "app/core/Dump.h"
+#include "app/core/Replay.h"
+#include "app/core/ReplayPlayback.h"
+#include "app/core/ReplayStore.h"
+#include "app/core/Session.h"
+#include "scenes/Scenes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A replay holding one of every kind of input, pointers that move by a little and by a lot, a new
+// axis name after an old one, and deltas that repeat and change.
+Replay everyKindOfInput() {
+  Replay replay;
+  replay.gameVersion = SKYSHELL_VERSION;
+  replay.build = BuildKind::Desktop;
+  replay.seed = 77;
+  replay.start.scene = "Main";
+  replay.start.sceneIndex = 1;
+  replay.start.random = {1, 2, 3, 0xffffffffffffffffull};
+  replay.start.clock = {12.5, 13.25, 700, 0.0f};
+  replay.start.input.keys.assign(static_cast<std::size_t>(Key::Count), 0);
+  replay.start.input.keys[static_cast<std::size_t>(Key::W)] = 1;
+  replay.start.input.mouse = {0, 1, 0};
+  replay.start.input.typed.assign(static_cast<std::size_t>(Key::Count), 0);
+  replay.start.input.typed[static_cast<std::size_t>(Key::Z)] = 1;
+  replay.start.input.analog = {{"Horizontal", -0.5f}};
+  replay.start.input.smoothed = {{"Horizontal", -0.25f}, {"Vertical", 1.0f}};
+  replay.start.canvasSize = {2400.0f, 1080.0f};
+  replay.start.settings = {{"combatHighScore", 41}, {"musicVolume", 0.75f}};
+  replay.claim = {5, 9, 0x0123456789abcdefull};
+  using K = FedInput::Kind;
+  FedInput axis = FedInput::of(K::Axis, false, 0, 0.3f), other = FedInput::of(K::Axis, false, 0, -1.0f);
+  axis.axis = "Horizontal";
+  other.axis = "Vertical";
+  replay.frames = {
+      {1.0f / 60, {FedInput::of(K::Key, true, static_cast<int>(Key::Space)), axis}},
+      {1.0f / 60, {}},
+      {0.05f,
+       {FedInput::of(K::PointerDown, true, 7, 960.0f, 540.0f),
+        FedInput::of(K::PointerMove, true, 7, 960.5f, 541.0f),
+        FedInput::of(K::PointerMove, true, -3, -1e9f, 3.0e-7f), other, axis}},
+      {0.05f,
+       {FedInput::of(K::Click, false, 123456), FedInput::of(K::MouseButton, true, 2),
+        FedInput::of(K::ScreenAspect, false, 0, 2.1f), FedInput::of(K::ReleaseAll)}},
+      {1.0f / 60,
+       {FedInput::of(K::PointerUp, false, 7, 0.0f, 0.0f), FedInput::of(K::Key, false, 1),
+        FedInput::of(K::Typed, true, static_cast<int>(Key::Q))}},
+  };
+  return replay;
+}
+
+bool sameInput(const FedInput& a, const FedInput& b) {
+  return a.kind == b.kind && a.down == b.down && a.code == b.code && a.axis == b.axis && a.x == b.x &&
+         a.y == b.y;
+}
+
+std::string read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A touch game from the menu: into combat, steer and fire, pause and restart, play on, then
+// leave for the menu and start a race. Two combat games and a race from one run.
+std::string touchSessionScript() {
+  return "0.5 click playButton\n"
+         "2.5 click combatButton\n"
+         "4.0 drag androidJoystick 90 30\n"
+         "5.0 pointer down 3 1700 200\n"
+         "6.0 pointer up 3 1700 200\n"
+         "8.0 drag androidJoystick -70 10\n"
+         "12.0 click pauseButton\n"
+         "12.5 click restartButton\n"
+         "15.0 drag androidJoystick 40 -20\n"
+         "20.0 click pauseButton\n"
+         "20.5 click exitToMenuButton\n"
+         "21.0 click exitYesButton\n"
+         "24.0 click playButton\n"
+         "26.0 click raceButton\n"
+         "30.0 drag androidJoystick -90 0\n"
+         "40.0 pointer up 100 0 0\n";
+}
+
+}  // namespace
+
+TEST(ReplayFile, EveryKindOfInputComesBackAsItWasRecorded) {
+  const Replay replay = everyKindOfInput();
+  const Replay back = decodeReplay(encodeReplay(replay));
+  EXPECT_EQ(back.gameVersion, replay.gameVersion);
+  EXPECT_EQ(back.build, replay.build);
+  EXPECT_EQ(back.seed, replay.seed);
+  EXPECT_EQ(back.start.scene, "Main");
+  EXPECT_EQ(back.start.random, replay.start.random);
+  EXPECT_EQ(back.start.clock.time, 12.5);
+  EXPECT_EQ(back.start.clock.frames, 700u);
+  EXPECT_EQ(back.start.clock.timeScale, 0.0f);
+  EXPECT_EQ(back.start.input.keys, replay.start.input.keys);
+  EXPECT_EQ(back.start.input.mouse, replay.start.input.mouse);
+  EXPECT_EQ(back.start.input.typed, replay.start.input.typed);
+  EXPECT_EQ(back.start.input.analog, replay.start.input.analog);
+  EXPECT_EQ(back.start.input.smoothed, replay.start.input.smoothed);
+  EXPECT_EQ(back.start.canvasSize, replay.start.canvasSize);
+  EXPECT_EQ(back.start.settings, replay.start.settings);
+  EXPECT_EQ(back.claim.stateHash, replay.claim.stateHash);
+  EXPECT_EQ(back.claim.score, 9);
+  ASSERT_EQ(back.frames.size(), replay.frames.size());
+  for (std::size_t f = 0; f < replay.frames.size(); ++f) {
+    EXPECT_EQ(back.frames[f].delta, replay.frames[f].delta) << f;
+    ASSERT_EQ(back.frames[f].inputs.size(), replay.frames[f].inputs.size()) << f;
+    for (std::size_t i = 0; i < replay.frames[f].inputs.size(); ++i)
+      EXPECT_TRUE(sameInput(back.frames[f].inputs[i], replay.frames[f].inputs[i])) << f << ", " << i;
+  }
+}
+
+TEST(ReplayFile, EveryCutAndEveryFlippedByteIsRefused) {
+  const std::string bytes = encodeReplay(everyKindOfInput());
+  for (std::size_t size = 0; size < bytes.size(); ++size)
+    EXPECT_THROW(decodeReplay(bytes.substr(0, size)), ReplayError) << "cut to " << size;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+    EXPECT_THROW(decodeReplay(damaged), ReplayError) << "byte " << at;
+  }
+  EXPECT_THROW(decodeReplay(bytes + "x"), ReplayError);
+  try {
+    decodeReplay("PK\x03\x04 not ours");
+  } catch (const ReplayError& error) {
+    EXPECT_STREQ(error.what(), "not a replay file");
+  }
+}
+
+// The program records a run and plays it back to the same end, whatever --dt the replay is given
+// (the deltas are in the file); --verify agrees; a recording at another frame rate does too.
+TEST(ReplayProgram, RecordedRunsPlayBackToTheSameScoreAndHash) {
+  TempDir dir;
+  struct Case {
+    const char* args;
+  };
+  const Case cases[] = {
+      {"--scene 1 --seed 4 --autopilot --frames 1500"},
+      {"--build desktop --scene 2 --seed 8 --autopilot --frames 1200 --dt 0.031"},
+      {"--input script.txt --frames 1500 --dt 0.02"},
+  };
+  write(dir.path("script.txt"), touchSessionScript());
+  for (const Case& c : cases) {
+    const std::string args = std::string(c.args);
+    ProgramResult live = runSkyshell("--headless " + args + " --record '" + dir.path("run.skyreplay") +
+                                         "' --dump '" + dir.path("live.json") + "'",
+                                     "-C '" + dir.dir() + "'");
+    ASSERT_EQ(live.code, 0) << live.err;
+    const nlohmann::json dump = nlohmann::json::parse(read(dir.path("live.json")));
+    const std::string expected = "score " + std::to_string(dump["score"].get<int>()) + "\nstateHash " +
+                                 dump["stateHash"].get<std::string>() + "\n";
+    ProgramResult replayed = runSkyshell("--headless --dt 0.1 --replay '" + dir.path("run.skyreplay") + "'");
+    EXPECT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, expected) << args;
+    ProgramResult verified = runSkyshell("--headless --verify '" + dir.path("run.skyreplay") + "'");
+    EXPECT_EQ(verified.code, 0) << verified.out << verified.err;
+    EXPECT_NE(verified.out.find("verified: the replay plays to the end it claims"), std::string::npos)
+        << verified.out;
+  }
+}
+
+// A replay that cannot be played says why, exits 2 and leaves no trace: no settings, no dump.
+TEST(ReplayProgram, DamagedCutShortOrForeignReplaysAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(
+      runSkyshell("--headless --scene 2 --autopilot --frames 300 --record '" + dir.path("good") + "'").code,
+      0);
+  const std::string good = read(dir.path("good"));
+  Replay foreign = decodeReplay(good);
+  foreign.gameVersion = "0.0.1-elsewhere";
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x01;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"cut", good.substr(0, good.size() - 9), "damaged or cut short"},
+      {"flipped", flipped, "damaged or cut short"},
+      {"empty", "", "not a replay file"},
+      {"foreign", encodeReplay(foreign), "recorded by game version 0.0.1-elsewhere"},
+  };
+  for (const Case& c : cases) {
+    TempDir home;
+    write(dir.path(c.name), c.bytes);
+    for (const char* verb : {"--replay", "--verify"}) {
+      ProgramResult result = runSkyshell(std::string("--headless ") + verb + " '" + dir.path(c.name) +
+                                             "' --dump '" + home.path("dump.json") + "'",
+                                         "HOME='" + home.dir() + "' XDG_DATA_HOME=");
+      EXPECT_EQ(result.code, 2) << c.name;
+      EXPECT_NE(result.err.find(c.says), std::string::npos) << c.name << ": " << result.err;
+      EXPECT_TRUE(fs::is_empty(home.dir())) << c.name << " left something behind";
+    }
+  }
+  ProgramResult folder = runSkyshell("--headless --replay '" + dir.dir() + "'");
+  EXPECT_EQ(folder.code, 2);
+  EXPECT_EQ(runSkyshell("--headless --replay '" + dir.path("good") + "' --autopilot").code, 2);
+}
+
+// The window keeps each game of a run from the moment its scene loaded: each one replays on its
+// own, in a fresh world, to the score and hash it ended with; the best of each mode is kept too.
+TEST(ReplayStore, EachGameOfARunReplaysOnItsOwnToItsEnd) {
+  TempDir dir;
+  write(dir.path("script.txt"), touchSessionScript());
+  Options options;
+  options.headless = false;  // as the window runs: it keeps its games
+  options.settingsPath = dir.path("settings.toml");
+  options.inputPath = dir.path("script.txt");
+  options.dt = 1.0f / 50.0f;
+  {
+    Session session(options);
+    while (session.unscaledTime() < 42.0) session.frame(options.dt);
+    ASSERT_TRUE(session.finish());
+  }
+  const std::vector<std::string> games = keptGames(dir.path("replays"));
+  ASSERT_EQ(games.size(), 3u);
+  EXPECT_NE(games[0].find("-combat."), std::string::npos);
+  EXPECT_NE(games[1].find("-combat."), std::string::npos);
+  EXPECT_NE(games[2].find("-race."), std::string::npos);
+  for (const std::string& path : games) {
+    const Replay game = loadReplay(path);
+    EXPECT_GT(game.start.clock.frames, 0u) << "starts in the middle of the run";
+    ReplayPlayback playback(game, sceneList(game.build));
+    while (playback.playFrame()) {
+    }
+    EXPECT_EQ(playback.finalStateHash(), game.claim.stateHash) << path;
+    EXPECT_EQ(playback.finalScore(), game.claim.score) << path;
+  }
+  EXPECT_TRUE(bestGamePath(dir.path("replays"), "combat"));
+  EXPECT_TRUE(bestGamePath(dir.path("replays"), "race"));
+}
+
+// Jumping back re-simulates from the start: the game at a frame is the same however it was reached.
+TEST(ReplayPlaybackJumps, AFrameReachedByJumpingIsTheFrameReachedByPlaying) {
+  TempDir dir;
+  ASSERT_EQ(
+      runSkyshell("--headless --scene 1 --seed 3 --autopilot --frames 900 --record '" + dir.path("r") + "'")
+          .code,
+      0);
+  const Replay replay = loadReplay(dir.path("r"));
+  ReplayPlayback straight(replay, sceneList(replay.build));
+  std::uint64_t at600 = 0;
+  while (straight.playFrame())
+    if (straight.framesPlayed() == 600) at600 = stateHash(straight.world());
+  ReplayPlayback jumping(replay, sceneList(replay.build));
+  jumping.jumpTo(800);
+  while (jumping.jumping()) jumping.advance(0.016f);
+  EXPECT_EQ(jumping.framesPlayed(), 800u);
+  jumping.jumpTo(600);
+  while (jumping.jumping()) jumping.advance(0.016f);
+  EXPECT_EQ(jumping.framesPlayed(), 600u);
+  EXPECT_EQ(stateHash(jumping.world()), at600);
+  // At 4x a second of real time plays four seconds of the recording.
+  jumping.speed = 4.0f;
+  jumping.advance(1.0f);
+  EXPECT_NEAR(jumping.secondsPlayed(), 600 / 60.0 + 4.0, 1.0 / 60.0 + 1e-9);
+}
