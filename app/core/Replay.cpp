@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/Files.h"
+#include "names/Actions.h"
 
 namespace {
 
@@ -160,6 +161,38 @@ std::map<std::string, float> readAxes(Reader& r) {
   return axes;
 }
 
+void writeValues(Writer& w, const SettingsValues& values) {
+  w.varint(values.size());
+  for (const auto& [key, value] : values) {
+    w.text(key);
+    if (const int* i = std::get_if<int>(&value)) {
+      w.byte(0);
+      w.varint(zigzag(*i));
+    } else {
+      w.byte(1);
+      w.f32(std::get<float>(value));
+    }
+  }
+}
+
+SettingsValues readValues(Reader& r) {
+  SettingsValues values;
+  for (std::size_t n = r.count(); n > 0; --n) {
+    std::string key = r.text();
+    const std::uint8_t type = r.byte();
+    if (type == 0) {
+      const std::int64_t v = unzigzag(r.varint());
+      if (v < INT32_MIN || v > INT32_MAX) Reader::damaged("a setting out of range");
+      values[key] = static_cast<int>(v);
+    } else if (type == 1) {
+      values[key] = r.f32();
+    } else {
+      Reader::damaged("a setting of no known type");
+    }
+  }
+  return values;
+}
+
 // The held state is kept as the input class keeps it; a replay of another key table is refused.
 constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::Count);
 constexpr std::size_t kMouseButtons = 3;
@@ -297,17 +330,8 @@ std::string encodeReplay(const Replay& replay) {
   writeAxes(w, start.input.smoothed);
   w.f32(start.canvasSize.x);
   w.f32(start.canvasSize.y);
-  w.varint(start.settings.size());
-  for (const auto& [key, value] : start.settings) {
-    w.text(key);
-    if (const int* i = std::get_if<int>(&value)) {
-      w.byte(0);
-      w.varint(zigzag(*i));
-    } else {
-      w.byte(1);
-      w.f32(std::get<float>(value));
-    }
-  }
+  writeValues(w, start.settings);
+  writeValues(w, start.controls);
 
   w.varint(replay.claim.frames);
   w.varint(zigzag(replay.claim.score));
@@ -369,19 +393,8 @@ Replay decodeReplay(const std::string& bytes) {
   start.input.smoothed = readAxes(r);
   start.canvasSize.x = r.f32();
   start.canvasSize.y = r.f32();
-  for (std::size_t n = r.count(); n > 0; --n) {
-    std::string key = r.text();
-    const std::uint8_t type = r.byte();
-    if (type == 0) {
-      const std::int64_t v = unzigzag(r.varint());
-      if (v < INT32_MIN || v > INT32_MAX) Reader::damaged("a setting out of range");
-      start.settings[key] = static_cast<int>(v);
-    } else if (type == 1) {
-      start.settings[key] = r.f32();
-    } else {
-      Reader::damaged("a setting of no known type");
-    }
-  }
+  start.settings = readValues(r);
+  start.controls = readValues(r);
 
   replay.claim.frames = r.varint();
   const std::int64_t score = unzigzag(r.varint());
@@ -444,6 +457,12 @@ void restoreStart(World& world, const ReplayStart& start) {
   world.clock().setState(start.clock);
   world.input().setState(start.input);
   world.ui().restoreCanvasSize(start.canvasSize);
+  SettingsStore chosen;
+  for (const auto& [key, value] : start.controls) {
+    if (const int* i = std::get_if<int>(&value)) chosen.setInt(key, *i);
+  }
+  world.input().controls() = gameControls();
+  world.input().controls().load(chosen);
 }
 
 ReplayStart captureStart(World& world, const SceneEntry& scene) {
@@ -455,6 +474,9 @@ ReplayStart captureStart(World& world, const SceneEntry& scene) {
   start.input = world.input().state();
   start.canvasSize = world.ui().canvasSize();
   start.settings = world.settings().values();
+  SettingsStore chosen;
+  world.input().controls().write(chosen);
+  start.controls = chosen.values();
   return start;
 }
 

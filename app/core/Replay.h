@@ -31,6 +31,7 @@ struct ReplayStart {
   Input::State input;
   glm::vec2 canvasSize{0.0f};
   SettingsValues settings;
+  SettingsValues controls;  // the key and pad chosen for each action, as the controls write them
 };
 
 struct ReplayFrame {

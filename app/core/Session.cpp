@@ -139,6 +139,8 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
   world_->input().controls() = gameControls();
+  // The player's keys from the start, so a recording of the window's run starts with them.
+  if (!options_.headless) world_->input().controls().load(*settings_);
   if (options_.log)
     world_->log().sink = [](const std::string& line) { std::cout << line << std::endl; };
   else if (!options_.headless)

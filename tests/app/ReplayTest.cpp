@@ -36,6 +36,7 @@ Replay everyKindOfInput() {
   replay.start.input.smoothed = {{"Horizontal", -0.25f}, {"Vertical", 1.0f}};
   replay.start.canvasSize = {2400.0f, 1080.0f};
   replay.start.settings = {{"combatHighScore", 41}, {"musicVolume", 0.75f}};
+  replay.start.controls = {{"keyBoost", 44}};
   replay.claim = {5, 9, 0x0123456789abcdefull};
   using K = FedInput::Kind;
   FedInput axis = FedInput::of(K::Axis, false, 0, 0.3f), other = FedInput::of(K::Axis, false, 0, -1.0f);
@@ -113,6 +114,7 @@ TEST(ReplayFile, EveryKindOfInputComesBackAsItWasRecorded) {
   EXPECT_EQ(back.start.input.smoothed, replay.start.input.smoothed);
   EXPECT_EQ(back.start.canvasSize, replay.start.canvasSize);
   EXPECT_EQ(back.start.settings, replay.start.settings);
+  EXPECT_EQ(back.start.controls, replay.start.controls);
   EXPECT_EQ(back.claim.stateHash, replay.claim.stateHash);
   EXPECT_EQ(back.claim.score, 9);
   ASSERT_EQ(back.frames.size(), replay.frames.size());
