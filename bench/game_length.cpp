@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -56,7 +55,7 @@ Habit habitFor(const std::string& kind, std::uint64_t seed) {
   std::mt19937 draw(static_cast<std::uint32_t>(seed * 7919u + std::hash<std::string>{}(kind)));
   auto in = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(draw); };
   Habit h;
-  h.push = in(0.6f, 1.0f);
+  h.push = in(0.8f, 1.2f);
   h.duty = in(0.35f, 0.7f);
   h.weave = in(0.3f, 0.9f);
   h.weavePeriod = in(2.5f, 6.0f);
@@ -67,7 +66,7 @@ Habit habitFor(const std::string& kind, std::uint64_t seed) {
   if (kind == "circler") {
     h.weave = in(0.6f, 1.0f);
     h.firePeriod = in(1.0f, 2.5f);
-    h.push = in(0.5f, 1.1f);
+    h.push = in(0.7f, 1.3f);
   }
   return h;
 }
@@ -78,13 +77,30 @@ class Hands {
   explicit Hands(World& world) : world_(world) {}
   bool touch() const { return static_cast<bool>(world_.ui().findBound(UiAction::Steer)); }
 
-  void steer(float turn) { world_.input().setAnalogAxis("Horizontal", std::clamp(turn, -1.0f, 1.0f)); }
-  // Touch: the stick pushed up by `push`; desktop: W held or not.
+  // Touch: a finger on the stick, sideways by `turn` (the stick adds its half-unit offset, so a
+  // touch turn runs from 0.5 to 1.5) and up for the throttle; desktop: the axis and W.
+  void steer(float turn) {
+    turn_ = std::clamp(turn, -1.0f, 1.0f);
+    if (!touch()) world_.input().setAnalogAxis("Horizontal", turn_);
+  }
+  // Touch: the stick pushed up to give `push` (0.5 to 1.5); desktop: W held or not.
   void throttle(float push, bool held) {
-    if (touch())
-      world_.input().setAnalogAxis("Vertical", push);
+    push_ = push;
+    if (!touch()) world_.input().setKey(Key::W, held);
+  }
+  // Moves the finger on the touch stick to this frame's turn and throttle.
+  void holdStick() {
+    Ref<SceneObject> stick = world_.ui().findBound(UiAction::Steer);
+    if (!stick) return;
+    const Rect area = stick->getComponent<RectTransform>()->canvasRect();
+    const float z = std::clamp(push_ - 0.5f, 0.0f, 1.0f);
+    const glm::vec2 point{area.x + (turn_ + 1.0f) * 0.5f * area.width,
+                          area.y + (z + 1.0f) * 0.5f * area.height};
+    if (stickHeld_)
+      world_.ui().pointerMove(kStickFinger, point);
     else
-      world_.input().setKey(Key::W, held);
+      world_.ui().pointerDown(kStickFinger, point);
+    stickHeld_ = true;
   }
   void fire() {
     if (touch()) {
@@ -123,7 +139,11 @@ class Hands {
 
  private:
   static constexpr int kFinger = 3;
+  static constexpr int kStickFinger = 4;
   World& world_;
+  float turn_ = 0.0f;
+  float push_ = 1.0f;
+  bool stickHeld_ = false;
   bool fireDown_ = false;
   glm::vec2 firePoint_{0.0f};
   double nextClick_ = 0.0;
@@ -143,7 +163,8 @@ class Player {
     Ref<SceneObject> craft = world.findWithTag(tags::Player);
     if (kind_ == "none" || kind_ == "autopilot" || !craft || world.clock().timeScale == 0.0f) return;
     const double t = world.clock().timeSinceSceneLoad();
-    const float weave = h_.weave * static_cast<float>(portable::sin(t * 2.0 * portable::kPi / h_.weavePeriod));
+    const float weave =
+        h_.weave * static_cast<float>(portable::sin(t * 2.0 * portable::kPi / h_.weavePeriod));
     // Desktop throttle: W held for `duty` of each two-second spell.
     const bool held = std::fmod(t, 2.0) < 2.0 * h_.duty;
     bool fire = t >= nextFire_;
@@ -175,6 +196,7 @@ class Player {
       hands_.fire();
       nextFire_ = t + (kind_ == "aimer" ? 0.4 : h_.firePeriod);
     }
+    if (hands_.touch()) hands_.holdStick();
   }
 
  private:
@@ -226,16 +248,14 @@ struct Game {
   std::vector<int> alive;  // at each sample time, -1 once the game has ended
 };
 
-Game play(BuildKind build, const std::string& kind, std::uint64_t seed, double maxSeconds,
-          const std::string& settingsPath) {
-  std::filesystem::remove(settingsPath);
+// Headless with no settings file: each game starts from the defaults, kept in memory.
+Game play(BuildKind build, const std::string& kind, std::uint64_t seed, double maxSeconds) {
   Options options;
   options.headless = true;
   options.build = build;
   options.scene = build == BuildKind::Touch ? "MainAndroid" : "Main";
   options.autopilot = kind == "autopilot";
   options.seed = seed;
-  options.settingsPath = settingsPath;
   Session session(options);
   World& world = session.world();
   Game game;
@@ -308,9 +328,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string settingsPath =
-      (std::filesystem::temp_directory_path() / ("skyshell-length-" + std::to_string(getpid()) + ".toml"))
-          .string();
 
   for (BuildKind build : builds) {
     std::printf("\n%s build, %d seeds, games cut at %.0f min\n", buildName(build), seeds, minutes);
@@ -324,7 +341,7 @@ int main(int argc, char** argv) {
       std::vector<std::vector<double>> alive(std::size(kSampleTimes));
       int rams = 0, cut = 0;
       for (int seed = 1; seed <= seeds; ++seed) {
-        Game game = play(build, kind, static_cast<std::uint64_t>(seed), minutes * 60.0, settingsPath);
+        Game game = play(build, kind, static_cast<std::uint64_t>(seed), minutes * 60.0);
         lengths.push_back(game.seconds);
         rams += game.ended && game.rammed;
         cut += !game.ended;
@@ -348,6 +365,5 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
-  std::filesystem::remove(settingsPath);
   return 0;
 }

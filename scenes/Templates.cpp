@@ -36,7 +36,7 @@ constexpr float kEnemyFireRate = 4.0f;
 // A plane swings round toward the craft no faster than this, so a moving craft can slip it.
 constexpr float kEnemyTurnRate = 40.0f;
 constexpr float kEnemyHoldFire = 5.0f;
-constexpr float kEnemyMissileSpeed = 28.0f;
+constexpr float kEnemyMissileSpeed = 22.0f;
 constexpr float kEnemyMissileLife = 1.2f;
 constexpr float kEnemyLaunchDistance = kEnemyColliderRadius + kMissileRadius + 0.3f;
 constexpr Colour kEnemyColour{0.9f, 0.25f, 0.2f, 1.0f};
