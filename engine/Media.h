@@ -70,6 +70,7 @@ class Device {
   bool touchOnly() const { return touchScreen_ && !keyboardSeen_; }
   void setTouchScreen(bool touchScreen) { touchScreen_ = touchScreen; }
   void noteKeyboard() { keyboardSeen_ = true; }
+  bool keyboardSeen() const { return keyboardSeen_; }
   // Whether the game may offer to quit (a browser page has nothing to quit to).
   bool quitOffered() const { return quitOffered_; }
   void setQuitOffered(bool offered) { quitOffered_ = offered; }

@@ -149,6 +149,10 @@ class UiBinding : public Component {
   const UiMark mark;
 };
 
+// Marks the widget the keys' focus starts on when its page opens, in place of the first in
+// reading order: a question's safe answer.
+class FocusFirst : public Component {};
+
 struct PointerEvent {
   int pointerId = 0;
   glm::vec2 position{0.0f};  // canvas coordinates

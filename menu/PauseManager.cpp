@@ -13,7 +13,10 @@ void PauseManager::setEndControlsLive(bool live) {
     if (Ref<Button> button = (*control)->getComponent<Button>()) button->interactable = live;
 }
 
-const char* PauseManager::pauseText() const { return amAndroid ? kPauseTextTouch : kPauseTextDesktop; }
+// The touch scene played with keys resumes on Escape as the desktop one does, and says so.
+const char* PauseManager::pauseText() const {
+  return amAndroid && !world().device().keyboardSeen() ? kPauseTextTouch : kPauseTextDesktop;
+}
 
 const char* PauseManager::backText() const { return gameOver ? kGameOverText : pauseText(); }
 

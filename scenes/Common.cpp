@@ -504,6 +504,9 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
         "Restart: Yes", &PauseManager::restartYesButtonFunction, palette::warningRed);
   place(pause.restartNoButton, "restartNoButton", {kAnswerColumn, row(0)}, kAnswerButtonSize, "Restart: No",
         &PauseManager::restartNoButtonFunction, palette::menuBlue);
+  // A question's keys start on its safe answer.
+  pause.exitNoButton->addComponent<FocusFirst>();
+  pause.restartNoButton->addComponent<FocusFirst>();
 
   // Stretched over the canvas, so it covers the whole view at every aspect.
   auto& dim = pause.object().addComponent<PauseShade>();

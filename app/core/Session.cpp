@@ -134,7 +134,8 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
     warnOnStderr("no home folder for the settings file; settings last for this run only");
     settings_ = std::make_unique<SettingsStore>();
   } else {
-    settings_ = std::make_unique<SettingsStore>(settingsPath, warnOnStderr, storedSettingsRules());
+    settings_ = std::make_unique<SettingsStore>(
+        settingsPath, [this](const std::string& message) { warnPlayer(message); }, storedSettingsRules());
   }
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
@@ -165,6 +166,21 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
 }
 
 Session::~Session() = default;
+
+void Session::warnPlayer(const std::string& message) {
+  warnOnStderr(message);
+  if (noticeSink_)
+    noticeSink_(message);
+  else
+    waitingNotices_.push_back(message);
+}
+
+void Session::setNoticeSink(std::function<void(const std::string&)> sink) {
+  noticeSink_ = std::move(sink);
+  if (!noticeSink_) return;
+  for (const std::string& message : waitingNotices_) noticeSink_(message);
+  waitingNotices_.clear();
+}
 
 bool Session::scriptFinished() const { return script_ && script_->finished(); }
 

@@ -2,6 +2,7 @@
 // One run of the game, shared by the headless loop and the window: the settings store, the
 // world with the chosen build's scenes, the input script and the autopilot.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,9 @@ class Session {
   bool hasScript() const { return script_ != nullptr; }
   // True when there is a script and every event of it has been fed.
   bool scriptFinished() const;
+  // What the player should see as well as the terminal: the settings store's warnings (a file
+  // that cannot be saved, one moved aside). Those from before a sink is set wait for it.
+  void setNoticeSink(std::function<void(const std::string&)> sink);
   // Writes the dump (if asked) and saves the settings. False (with a message on standard error)
   // when the dump cannot be written or the settings cannot be saved.
   bool finish();
@@ -65,8 +69,11 @@ class Session {
   void startReplay(const Options& options, std::vector<SceneEntry>& scenes);
   Replay newRecording(const SceneEntry& entry) const;
   void closeGame();
+  void warnPlayer(const std::string& message);
 
   Options options_;
+  std::function<void(const std::string&)> noticeSink_;
+  std::vector<std::string> waitingNotices_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<World> world_;
   std::unique_ptr<InputScript> script_;

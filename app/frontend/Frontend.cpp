@@ -137,7 +137,23 @@ void Frontend::drawScene(World& world) {
   renderer_->drawGathered(world, pixels.x, pixels.y, world.clock().unscaledTime(), pixelScale());
 }
 
-void Frontend::paintCanvas(World& world) {
+void Frontend::notify(std::string text) {
+  // Paths in the home folder as the player knows them: ~/Pictures/...
+  const char* home = std::getenv("HOME");
+  const std::string prefix = home && *home ? std::string(home) + "/" : "";
+  for (std::size_t at = prefix.empty() ? std::string::npos : text.find(prefix); at != std::string::npos;
+       at = text.find(prefix, at + 2))
+    text.replace(at, prefix.size(), "~/");
+  notice_ = std::move(text);
+  noticeSince_ = platform_.nowMilliseconds();
+}
+
+std::string Frontend::notice() const {
+  if (notice_.empty() || platform_.nowMilliseconds() - noticeSince_ > kNoticeMilliseconds) return {};
+  return notice_;
+}
+
+void Frontend::paintCanvas(World& world, bool notices) {
   const CanvasMapping map = mapping();
   painter_->begin({map.screenWidth, map.screenHeight});
   painter_->paint(world, map);
@@ -145,6 +161,8 @@ void Frontend::paintCanvas(World& world) {
     for (const SoundCaption& caption : captions_.shown())
       painter_->paintCaption(caption.text, caption.side, map);
   if (std::optional<Rect> ring = input_.focus().ring(world)) painter_->paintFocusRing(*ring, map);
+  if (const std::string line = notice(); notices && !line.empty())
+    painter_->paintNotice(line, {map.screenWidth, map.screenHeight});
   if (overlay_) {
     CanvasPainter::Overlay info;
     if (profile_) {

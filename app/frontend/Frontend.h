@@ -50,12 +50,20 @@ class Frontend {
   // Drawing a frame: what the world holds, the scene through its cameras, then the canvas.
   void gatherScene(World& world);
   void drawScene(World& world);
-  // The canvas is painted (its shapes made) first, then drawn over the scene.
-  void paintCanvas(World& world);
+  // The canvas is painted (its shapes made) first, then drawn over the scene. `notices`: false
+  // for a frame saved as the player's picture, which shows the game alone.
+  void paintCanvas(World& world, bool notices = true);
   void drawCanvas();
   // What paintCanvas made looks as the canvas drawn last.
   bool canvasAsDrawn() const { return painter_->looksAsLastDrawn(); }
   void render(World& world);  // all of it in a row
+
+  // A line for the player at the foot of the screen for a few seconds (where a screenshot went,
+  // settings that could not be saved); a newer one replaces it.
+  void notify(std::string text);
+  static constexpr double kNoticeMilliseconds = 5000.0;
+  // The line shown now; empty when none is.
+  std::string notice() const;
 
   // The overlay's figures come from this profile (none: zeros).
   void showProfile(const FrameProfile* profile) { profile_ = profile; }
@@ -92,6 +100,8 @@ class Frontend {
   void applyOptions(const SettingsStore& settings);
   const FrameProfile* profile_ = nullptr;
   StartProfile* start_ = nullptr;
+  std::string notice_;
+  double noticeSince_ = 0.0;
   std::future<UiFont> font_;
   std::future<std::vector<ReadyMesh>> meshes_;
   std::vector<float> silentBuffer_;

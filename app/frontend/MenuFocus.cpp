@@ -97,8 +97,9 @@ void MenuFocus::move(World& world, Move move) {
       return;
     }
   }
+  used_ = true;
   if (!from) {
-    if (SceneObject* start = first(widgets)) focused_ = Ref<SceneObject>(*start);
+    if (SceneObject* begin = start(widgets)) focused_ = Ref<SceneObject>(*begin);
     return;
   }
   // The nearest widget that lies that way, a step off the line counting double: first among those
@@ -127,6 +128,7 @@ void MenuFocus::move(World& world, Move move) {
 }
 
 void MenuFocus::press(World& world) {
+  used_ = true;
   SceneObject* widget = focused(world);
   if (!widget) {
     move(world, Move::Down);
@@ -142,9 +144,22 @@ void MenuFocus::press(World& world) {
   world.ui().click(*widget);
 }
 
+SceneObject* MenuFocus::start(const std::vector<SceneObject*>& widgets) {
+  for (SceneObject* widget : widgets)
+    if (widget->getComponent<FocusFirst>()) return widget;
+  return first(widgets);
+}
+
 std::optional<Rect> MenuFocus::ring(World& world) {
-  if (!menusActive(world)) return std::nullopt;
+  if (!menusActive(world)) {
+    used_ = false;
+    return std::nullopt;
+  }
   SceneObject* widget = focused(world);
+  if (!widget && used_) {
+    widget = start(widgets(world));
+    if (widget) focused_ = Ref<SceneObject>(*widget);
+  }
   if (!widget) return std::nullopt;
   return widget->getComponent<RectTransform>()->canvasRect();
 }

@@ -31,8 +31,13 @@ class MenuFocus {
   // The widgets on screen that the focus can reach.
   static std::vector<SceneObject*> widgets(World& world);
   // The focus ring's rectangle in canvas units, while menus are active and something is focused.
+  // Once the player has used the keys, a page that opens shows the ring on its first widget.
   std::optional<Rect> ring(World& world);
 
  private:
+  // Where a page's focus starts: its widget marked FocusFirst, else the first in reading order.
+  static SceneObject* start(const std::vector<SceneObject*>& widgets);
+
   Ref<SceneObject> focused_;
+  bool used_ = false;  // the keys or the pad have moved or pressed since the menus came
 };

@@ -31,7 +31,10 @@ void Screenshots::saveCheckPicture() {
 void Screenshots::savePlayerPicture() {
   namespace fs = std::filesystem;
   asked_ = false;
-  if (folder_.empty()) return;
+  if (folder_.empty()) {
+    if (tell_) tell_("no screenshot: there is no home folder to save it in");
+    return;
+  }
   char stamp[32];
   std::time_t now = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -48,8 +51,10 @@ void Screenshots::savePlayerPicture() {
         folder / ("skyshell-" + std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png");
     if (savePngAsNewFile(shot, file.string(), error, taken)) {
       std::cerr << "skyshell: screenshot saved to " << file.string() << std::endl;
+      if (tell_) tell_("screenshot saved to " + file.string());
       return;
     }
   }
   std::cerr << "skyshell: no screenshot: " << error << std::endl;
+  if (tell_) tell_("no screenshot: " + error);
 }

@@ -16,8 +16,11 @@ class Screenshots {
 
   // Where F12 saves the picture (made when first needed); without one F12 does nothing.
   void setFolder(std::string folder) { folder_ = std::move(folder); }
+  // Where the player is told what became of an F12 picture.
+  void setTeller(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
   // F12: the next frame shown is saved.
   void ask() { asked_ = true; }
+  bool asked() const { return asked_; }
   // The frame in the back buffer is about to be shown: saves what is due.
   void beforePresent(bool lastFrame);
   // The run is over: a check whose window closed before its last frame still gets the picture,
@@ -32,5 +35,6 @@ class Screenshots {
 
   Platform& platform_;
   std::string checkPath_, folder_;
+  std::function<void(const std::string&)> tell_;
   bool asked_ = false, taken_ = false, failed_ = false;
 };

@@ -31,6 +31,8 @@ bool WindowRun::init(std::string& error) {
   frontend_.markStart(&start_);
   if (!frontend_.init(config_, error)) return false;
   World& world = session_.world();
+  session_.setNoticeSink([this](const std::string& line) { frontend_.notify(line); });
+  screenshots_.setTeller([this](const std::string& line) { frontend_.notify(line); });
   world.input().controls().load(world.settings());
   world.device().setTouchScreen(
       platform_.touchScreen().value_or(session_.options().build == BuildKind::Touch));
@@ -104,7 +106,8 @@ void WindowRun::stepWorld() {
 
 void WindowRun::gatherScene() {
   World& world = session_.world();
-  frontend_.paintCanvas(world);
+  // The player's picture is of the game alone.
+  frontend_.paintCanvas(world, !screenshots_.asked());
   drawing_ = (!drawLastOnly_ || lastFrame()) && (!pacingOn_ || dueToDraw());
   if (drawing_) frontend_.gatherScene(world);
 }
@@ -151,6 +154,8 @@ void WindowRun::present() {
 }
 
 int WindowRun::shutdown() {
+  // The front end goes with the window: later warnings reach the terminal alone.
+  session_.setNoticeSink({});
   // Closed by the player: the picture is of the world as it was left.
   screenshots_.atEnd([this] { frontend_.render(session_.world()); });
   if (screenshots_.failed()) exitCode_ = 1;

@@ -1,6 +1,7 @@
 #include "app/render/CanvasPainter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -433,6 +434,20 @@ void CanvasPainter::paintCaption(const std::string& value, glm::vec2 side, const
   text(list_, value, {tl.x + pad + size * 0.8f, tl.y}, {br.x - pad, br.y}, size, rgba(255, 255, 255, 255), 1);
   if (topLeft) *topLeft = tl;
   if (bottomRight) *bottomRight = br;
+}
+
+void CanvasPainter::paintNotice(const std::string& line, glm::vec2 screenPoints) {
+  std::string shown = line;
+  if (!shown.empty()) shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
+  const float size = 20.0f, padding = 10.0f;
+  const std::size_t face = font_.faceFor(size * fontScale_);
+  const float width = std::min(font_.measure(face, size, shown), screenPoints.x - 4.0f * padding);
+  const glm::vec2 panel(std::floor(width + 2.0f * padding), size + 2.0f * padding);
+  // At the foot, between the stick and the buttons of the touch controls.
+  const glm::vec2 corner(std::floor((screenPoints.x - panel.x) / 2.0f), screenPoints.y - panel.y - 24.0f);
+  list_.rectFilled(corner, corner + panel, rgba(15, 15, 15, 200), 6.0f);
+  list_.rect(corner, corner + panel, rgba(110, 110, 128, 160), 6.0f, 1.0f);
+  drawText(list_, face, size, corner + glm::vec2(padding), rgba(255, 255, 255, 255), shown);
 }
 
 void CanvasPainter::paintOverlay(const Overlay& overlay) {

@@ -93,6 +93,8 @@ class CanvasPainter {
     bool silent = false;
   };
   void paintOverlay(const Overlay& overlay);
+  // One line for the player on a dark panel at the foot of the screen (in points).
+  void paintNotice(const std::string& line, glm::vec2 screenPoints);
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   // A sound's caption near the screen's edge toward `side` (x right, y up, unit length), with a

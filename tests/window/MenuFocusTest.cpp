@@ -316,3 +316,35 @@ TEST(MenuFocus, EachMoveGoesItsOwnWay) {
   focus.move(t.world(), M::Down);
   EXPECT_EQ(focus.focused(t.world())->name(), "down") << "nothing further down";
 }
+
+// The exit question's keys start on No: Return twice from "Exit to Menu" asks and stays.
+// The touch scene played with keys says how keys resume.
+TEST(MenuFocus, TheExitQuestionStartsOnNoAndThePauseTextFitsTheKeys) {
+  for (bool keys : {false, true}) {
+    SCOPED_TRACE(keys ? "keys seen" : "touch only");
+    HeadlessMenuRun run(scene_names::MainAndroid);
+    World& world = run.world;
+    InputFeed feed;
+    const CanvasMapping mapping;
+    auto press = [&](Key key) {
+      feed.handle(InputEvent::keyEvent(key, true), world, mapping);
+      feed.handle(InputEvent::keyEvent(key, false), world, mapping);
+      run.settle(10);
+    };
+    run.settle(30);
+    if (keys) world.device().noteKeyboard();
+    world.ui().click(*world.ui().findBound(UiAction::Pause));
+    run.settle(10);
+    EXPECT_EQ(pauseScreen(world)->centerText->text,
+              keys ? PauseManager::kPauseTextDesktop : PauseManager::kPauseTextTouch);
+
+    feed.focus().focusOn(*world.find("exitToMenuButton"));
+    press(Key::Return);
+    ASSERT_TRUE(world.find("exitNoButton"));
+    ASSERT_TRUE(feed.focus().ring(world)) << "the keys were in use: the ring shows at once";
+    EXPECT_EQ(feed.focus().focused(world)->name(), "exitNoButton");
+    press(Key::Return);
+    EXPECT_TRUE(world.find("resumeButton")) << "No: back on the pause screen";
+    EXPECT_EQ(world.activeSceneName(), scene_names::MainAndroid);
+  }
+}

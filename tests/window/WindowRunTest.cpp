@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -108,8 +109,33 @@ TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
   EXPECT_EQ(pictures[0].extension(), ".png");
   EXPECT_EQ(pictures[0].filename().string().rfind("skyshell-", 0), 0u);
   EXPECT_NE(said.find("screenshot saved to " + pictures[0].string()), std::string::npos) << said;
+  EXPECT_EQ(t.run->frontend().notice(), "screenshot saved to " + pictures[0].string()) << "on screen too";
   EXPECT_FALSE(t.session->world().input().getKey(Key::F12)) << "the front end's key, not the game's";
   EXPECT_EQ(t.run->shutdown(), 0);
+}
+
+// What went wrong is on the screen, not only on a terminal the player may not see: a picture
+// that could not be saved, settings that cannot be saved.
+TEST(WindowRun, TheScreenSaysWhatCouldNotBeSaved) {
+  OpenRun t([](Options& options, const TempDir& dir) {
+    std::ofstream(dir.path("file")) << "not a folder";
+    options.settingsPath = dir.path("file") + "/settings.toml";
+  });
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  t.run->screenshots().setFolder(t.dir.path("file") + "/pictures");
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  // As a slider let go or a new best stores them.
+  t.session->settings().setFloat("musicVolume", 0.5f);
+  t.session->settings().save();
+  ASSERT_TRUE(t.run->frame());
+  EXPECT_NE(t.run->frontend().notice().find("cannot save settings"), std::string::npos)
+      << t.run->frontend().notice();
+  t.run->event(InputEvent::keyEvent(Key::F12, true));
+  ASSERT_TRUE(t.run->frame());
+  EXPECT_EQ(t.run->frontend().notice().rfind("no screenshot: ", 0), 0u) << t.run->frontend().notice();
+  t.run->shutdown();
+  ::testing::internal::GetCapturedStderr();
 }
 
 TEST(WindowRun, APlayScenePausesWhenTheWindowLosesFocus) {
