@@ -142,7 +142,8 @@ void settleBuild(Options& options, bool desktopDevice) {
 
 bool usesScratchSettings(const Options& options) {
   if (!options.settingsPath.empty()) return false;
-  return options.headless || options.autopilot || !options.inputPath.empty();
+  return options.headless || options.autopilot || !options.inputPath.empty() || !options.replayPath.empty() ||
+         !options.verifyPath.empty();
 }
 
 std::variant<Options, std::string> parseOptions(int argc, char** argv) {
