@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
   config.place.height = s.height;
   Frontend frontend(platform);
   std::string error;
-  if (!platform.open(config, error) || !frontend.init(FrontendConfig{desktopFontFile(), false}, error)) {
+  if (!platform.open(config, error) ||
+      !frontend.init(FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile()}, error)) {
     std::fprintf(stderr, "no window: %s\n", error.c_str());
     return 1;
   }

@@ -66,6 +66,7 @@ class TextLabel : public Component {
   float fontSize = 36.0f;
   Colour colour{};
   TextAlign align = TextAlign::Centre;
+  bool display = false;  // a title: drawn in the display face where the front end has one
 };
 
 class Image : public Component {

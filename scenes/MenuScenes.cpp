@@ -129,7 +129,8 @@ void attractCraft(World& world) {
 void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
   SceneObject& board = panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 460.0f});
   label(world, board, "leaderboardTitle", anchor::top, {0.0f, -70.0f}, {780.0f, 90.0f}, "HIGH SCORES", 64.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   auto row = [&](const std::string& mode, const std::string& key, float y) {
     label(world, board, key + "Caption", anchor::middle, {-170.0f, y}, {360.0f, 80.0f}, mode, 50.0f,
           TextAlign::Left);
@@ -153,7 +154,8 @@ SceneObject& modeCard(World& world, SceneObject& ui, const std::string& name, fl
   const glm::vec2 bandSize{kModeCardSize.x - 2.0f * kCardInset, kCardBandHeight};
   Image& band = image(world, card, name + "Band", anchor::top, {0.0f, -kCardInset - bandSize.y / 2.0f},
                       bandSize, kModeOrange, "", true);
-  label(world, band.object(), name + "Text", anchor::middle, {0.0f, 0.0f}, bandSize, caption, 72.0f);
+  label(world, band.object(), name + "Text", anchor::middle, {0.0f, 0.0f}, bandSize, caption, 72.0f).display =
+      true;
   label(world, card, name + "About", anchor::middle, {0.0f, -15.0f}, {520.0f, 120.0f}, about, 34.0f);
   auto& best = card.addComponent<StoredBestText>();
   best.key = bestKey;
@@ -234,7 +236,8 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   Image& logo =
       image(world, rim.object(), "titlePanel", anchor::middle, {0.0f, 0.0f}, inner, kLogoPanel, "", true);
   label(world, logo.object(), "titleText", anchor::middle, {0.0f, 20.0f}, {inner.x, 120.0f}, "SKYSHELL",
-        kTitleFontSize, TextAlign::Centre, palette::gold);
+        kTitleFontSize, TextAlign::Centre, palette::gold)
+      .display = true;
   label(world, logo.object(), "titleLine", anchor::middle, {0.0f, -58.0f}, {inner.x, 40.0f},
         "Fly round the planet: fight, race, beat your best", 30.0f, TextAlign::Centre, palette::white);
   menu.titleImage = Ref<SceneObject>(rim.object());
@@ -250,7 +253,8 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
                                  "musicVolumeSlider", call(menu, &MenuManager::setMusicVolume));
   label(world, music, "settingsTitle", anchor::top,
         {0.0f, kSettingsTitleRow - kMusicRow - kSettingsVolumeSize.y / 2.0f}, {800.0f, 90.0f}, "SETTINGS",
-        64.0f, TextAlign::Centre, palette::gold);
+        64.0f, TextAlign::Centre, palette::gold)
+      .display = true;
   SceneObject& effects = volumeRow(world, ui, "sfxStatusButton", "Effects", kEffectsRow, menu.sfxVolumeSlider,
                                    "sfxVolumeSlider", call(menu, &MenuManager::setSfxVolume));
   // The button's caption child is the label the vibration switch writes "Enabled" or "Disabled" to.
@@ -348,7 +352,8 @@ void controlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   SceneObject& page = panel(world, ui, "controlsPage", kControlsPagePlace, kControlsPageSize);
   auto& choices = page.addComponent<ControlsPage>();
   label(world, page, "controlsTitle", anchor::top, {-200.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   button(world, page, "resetControlsButton", anchor::topRight, {-190.0f, -95.0f}, {340.0f, 150.0f},
          "Reset to defaults", call(choices, &ControlsPage::resetButtonFunction), palette::backGrey);
   const float playerTwoRow = playerOneRow(playerOneRows() - 1) - kPlayerOneRowStep - kPlayerTwoBelowPlayerOne;
@@ -405,7 +410,8 @@ constexpr float kTouchLegendStep = -120.0f;
 void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   SceneObject& page = panel(world, ui, "touchControlsPage", kControlsPagePlace, kControlsPageSize);
   label(world, page, "touchControlsTitle", anchor::top, {0.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   Image& screen = image(world, page, "touchScreenPicture", anchor::middle, kTouchPicturePlace,
                         kTouchScreenPicture, {0.02f, 0.03f, 0.08f, 0.95f}, "", true);
   // Each control as a game places it (anchored at the screen's corners, sizes to scale).
@@ -477,7 +483,8 @@ void accessPage(World& world, SceneObject& ui, MenuManager& menu) {
   SceneObject& page = panel(world, ui, "accessPage", {0.0f, 40.0f}, {1200.0f, 620.0f});
   auto& options = page.addComponent<AccessOptions>();
   label(world, page, "accessTitle", anchor::top, {0.0f, -60.0f}, {1000.0f, 80.0f}, "ACCESSIBILITY", 60.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   struct Choice {
     const char* name;
     const char* caption;
@@ -510,7 +517,8 @@ void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
                            .object());
   SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 660.0f});
   label(world, page, "extrasTitle", anchor::top, {0.0f, -70.0f}, {860.0f, 90.0f}, "EXTRAS", 64.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   const std::pair<const char*, const char*> captions[] = {
       {"splitScreenButton", "Split Screen"}, {"garageButton", "Garage"}, {"prototypeButton", "Prototype"}};
   void (MenuManager::*launches[])() = {&MenuManager::splitScreenSelect, &MenuManager::garageSelect,

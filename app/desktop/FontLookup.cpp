@@ -2,8 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,12 +41,15 @@ bool readable(FcPattern* font) {
 
 }  // namespace
 
-std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
+namespace {
+
+// The first readable face of fontconfig's ranking for `pattern`; with `onlyFamily`, only faces
+// of that family.
+std::optional<UiFont> rankedFirst(const std::string& fontconfigFile, const char* pattern,
+                                  const std::vector<std::string>& preferred, bool onlyPreferred) {
   auto config = loadConfig(fontconfigFile);
   if (!config) return std::nullopt;
-  // Fontconfig's own rules rank the system's sans faces after DejaVu when it is missing.
-  std::unique_ptr<FcPattern, PatternDeleter> wanted(
-      FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold")));
+  std::unique_ptr<FcPattern, PatternDeleter> wanted(FcNameParse(reinterpret_cast<const FcChar8*>(pattern)));
   if (!wanted) return std::nullopt;
   FcConfigSubstitute(config.get(), wanted.get(), FcMatchPattern);
   FcDefaultSubstitute(wanted.get());
@@ -52,6 +57,7 @@ std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
   std::unique_ptr<FcFontSet, FontSetDeleter> ranked(
       FcFontSort(config.get(), wanted.get(), FcFalse, nullptr, &result));
   if (!ranked) return std::nullopt;
+  std::optional<UiFont> first;
   for (int i = 0; i < ranked->nfont; ++i) {
     FcPattern* font = ranked->fonts[i];
     FcChar8* file = nullptr;
@@ -61,8 +67,25 @@ std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
     found.file = reinterpret_cast<const char*>(file);
     if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
       found.family = reinterpret_cast<const char*>(family);
-    found.preferred = found.family == "DejaVu Sans";
-    return found;
+    found.preferred = std::find(preferred.begin(), preferred.end(), found.family) != preferred.end();
+    if (found.preferred) return found;
+    if (!first && !onlyPreferred) first = found;
   }
-  return std::nullopt;
+  return first;
+}
+
+}  // namespace
+
+std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
+  // Inter first; where it is missing, fontconfig's own rules rank DejaVu Sans and the system's
+  // other sans faces after it.
+  std::optional<UiFont> inter = rankedFirst(fontconfigFile, "Inter:bold", {"Inter"}, true);
+  if (inter) return inter;
+  std::optional<UiFont> other = rankedFirst(fontconfigFile, "DejaVu Sans:bold", {"DejaVu Sans"}, false);
+  if (other) other->preferred = false;
+  return other;
+}
+
+std::optional<UiFont> findDisplayFont(const std::string& fontconfigFile) {
+  return rankedFirst(fontconfigFile, "Bebas Neue:bold", {"Bebas Neue"}, true);
 }

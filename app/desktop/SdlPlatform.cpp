@@ -173,6 +173,11 @@ bool SdlPlatform::openAudio(AudioMixer& mixer) {
 
 void SdlPlatform::closeAudio() { sound_.close(); }
 
+std::string desktopDisplayFontFile() {
+  std::optional<UiFont> found = findDisplayFont();
+  return found ? found->file : std::string();
+}
+
 std::string desktopFontFile() {
   std::optional<UiFont> found = findUiFont();
   return found ? found->file : std::string();

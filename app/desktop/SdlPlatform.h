@@ -65,3 +65,5 @@ class SdlPlatform : public Platform {
 // The UI font fontconfig finds on this machine (DejaVu Sans Bold where it is installed); empty
 // when there is none.
 std::string desktopFontFile();
+// The titles' font (Bebas Neue Bold where it is installed); empty when there is none.
+std::string desktopDisplayFontFile();

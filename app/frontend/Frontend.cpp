@@ -20,7 +20,7 @@ Frontend::~Frontend() { platform_.closeAudio(); }
 void Frontend::prepare(const FrontendConfig& config) {
 #ifndef __EMSCRIPTEN__
   // Most windows have a point to a pixel; a finer screen bakes the font again in init.
-  font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f);
+  font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f, config.displayFontFile);
   meshes_ = std::async(std::launch::async, readyKnownMeshes);
 #else
   (void)config;
@@ -35,7 +35,8 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
   if (!renderer_->init(error, meshes_.valid() ? meshes_.get() : std::vector<ReadyMesh>())) return false;
   mark("renderer");
   painter_ = std::make_unique<CanvasPainter>();
-  UiFont font = font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale());
+  UiFont font =
+      font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale(), config.displayFontFile);
   if (!painter_->init(std::move(font), pixelScale(), error)) return false;
   mark("canvas");
   if (!painter_->fontWarning().empty())

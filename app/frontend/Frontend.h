@@ -23,6 +23,7 @@ class World;
 struct FrontendConfig {
   std::string fontFile;  // the UI font
   bool audio = true;
+  std::string displayFontFile;  // the titles' font; empty: titles in the UI font
 };
 
 class Frontend {

@@ -39,6 +39,8 @@ void pie(DrawList& list, glm::vec2 centre, float radius, float share, std::uint3
 
 // Text sizes baked into the atlas, in points; a label takes the smallest at least its size.
 constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f, 112.0f};
+// The display font's, for titles.
+constexpr float kDisplaySizes[] = {56.0f, 112.0f};
 
 // A card-like button's parts go down with it: the pressed button this widget is, or is on.
 bool underPress(const SceneObject& object) {
@@ -87,9 +89,10 @@ float fontScaleFor(float pixelScale) { return std::min(std::max(pixelScale, 1.0f
 
 }  // namespace
 
-UiFont bakeUiFont(const std::string& fontFile, float pixelScale) {
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile) {
   UiFont font;
   font.file = fontFile;
+  font.displayFile = displayFontFile;
   font.fontScale = fontScaleFor(pixelScale);
   std::vector<float> sizes;
   for (float size : kFontSizes) sizes.push_back(size * font.fontScale);
@@ -102,6 +105,13 @@ UiFont bakeUiFont(const std::string& fontFile, float pixelScale) {
   } else if (std::string error; !font.atlas.load(std::move(bytes), sizes, error)) {
     font.warning = "'" + fontFile + "': " + error;
   }
+  if (font.atlas.loaded() && !displayFontFile.empty()) {
+    std::vector<float> displaySizes;
+    for (float size : kDisplaySizes) displaySizes.push_back(size * font.fontScale);
+    // Without it the titles are drawn in the UI font.
+    if (std::string error; !font.atlas.addDisplay(readFileBytes(displayFontFile), displaySizes, error))
+      font.warning = "'" + displayFontFile + "': " + error;
+  }
   return font;
 }
 
@@ -112,7 +122,7 @@ bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::str
 void CanvasPainter::useFont(UiFont font, float pixelScale) {
   pixelScale_ = std::max(pixelScale, 1.0f);
   fontScale_ = fontScaleFor(pixelScale_);
-  if (font.fontScale != fontScale_) font = bakeUiFont(font.file, pixelScale_);
+  if (font.fontScale != fontScale_) font = bakeUiFont(font.file, pixelScale_, font.displayFile);
   font_ = std::move(font.atlas);
   // Without a font the canvas still draws its shapes; only the texts are missing.
   fontWarning_ = std::move(font.warning);
@@ -270,8 +280,8 @@ void CanvasPainter::drawText(DrawList& list, std::size_t face, float size, glm::
 }
 
 void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl, glm::vec2 br, float size,
-                         std::uint32_t colour, int align) {
-  const std::size_t face = font_.faceFor(size * fontScale_);
+                         std::uint32_t colour, int align, bool display) {
+  const std::size_t face = font_.faceFor(size * fontScale_, display);
   auto measure = [&](const std::string& piece) { return font_.measure(face, size, piece); };
   std::vector<std::string> lines = wrapText(value, br.x - tl.x, measure);
   float lineHeight = size * 1.15f;
@@ -301,10 +311,10 @@ void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl,
   }
 }
 
-float CanvasPainter::fittedTextSize(const std::string& value, glm::vec2 box, float size) const {
+float CanvasPainter::fittedTextSize(const std::string& value, glm::vec2 box, float size, bool display) const {
   if (textScale_ <= 1.0f || !font_.loaded()) return size;
   auto fits = [&](float tried) {
-    const std::size_t face = font_.faceFor(tried * fontScale_);
+    const std::size_t face = font_.faceFor(tried * fontScale_, display);
     auto measure = [&](const std::string& piece) { return font_.measure(face, tried, piece); };
     const std::vector<std::string> lines = wrapText(value, box.x, measure);
     float widest = 0.0f;
@@ -328,8 +338,8 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
   }
   ++widgetsDrawn_;
   int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
-  const float size = fittedTextSize(label.text, br - tl, label.fontSize * mapping.scale());
-  text(list, label.text, tl, br, size, toColour(label.colour), align);
+  const float size = fittedTextSize(label.text, br - tl, label.fontSize * mapping.scale(), label.display);
+  text(list, label.text, tl, br, size, toColour(label.colour), align, label.display);
 }
 
 void CanvasPainter::paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {

@@ -51,12 +51,12 @@ inline float cornerRadius(float width, float height, float scale) {
 // canvas's text sizes, or why there is none. No GL is needed, so it can be baked while the window
 // opens.
 struct UiFont {
-  std::string file;
+  std::string file, displayFile;
   float fontScale = 1.0f;
   FontAtlas atlas;
   std::string warning;  // empty when the font loaded
 };
-UiFont bakeUiFont(const std::string& fontFile, float pixelScale);
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile = {});
 
 class CanvasPainter {
  public:
@@ -111,7 +111,7 @@ class CanvasPainter {
   void setTextScale(float scale) { textScale_ = scale; }
   float textScale() const { return textScale_; }
   // The size a label of this text, made at `size`, is drawn at in a box of this size (points).
-  float fittedTextSize(const std::string& text, glm::vec2 box, float size) const;
+  float fittedTextSize(const std::string& text, glm::vec2 box, float size, bool display = false) const;
 
   // GL textures made from texture names (0: none, draw the colour).
   unsigned textureFor(const std::string& name);
@@ -129,7 +129,7 @@ class CanvasPainter {
   void paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
   void paintDropdown(const SceneObject& object, const CanvasMapping& mapping, DrawList& list, bool openList);
   void text(DrawList& list, const std::string& text, glm::vec2 topLeft, glm::vec2 bottomRight, float size,
-            std::uint32_t colour, int align);
+            std::uint32_t colour, int align, bool display = false);
   // One line of text from its top left corner, in a face of the atlas drawn at `size` points.
   void drawText(DrawList& list, std::size_t face, float size, glm::vec2 topLeft, std::uint32_t colour,
                 const std::string& line);

@@ -23,8 +23,16 @@ struct FontAtlas::FontInfo {
 
 struct FontAtlas::Face {
   float size = 0.0f;
+  bool display = false;
   std::vector<Glyph> glyphs;
 };
+
+namespace {
+
+// A display font's letters: titles are Latin-1 words, and its large faces would not fit more.
+constexpr char32_t kDisplayLast = 0x00FF;
+
+}  // namespace
 
 FontAtlas::FontAtlas() = default;
 FontAtlas::~FontAtlas() = default;
@@ -38,20 +46,59 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+bool initFont(stbtt_fontinfo& font, const std::vector<unsigned char>& bytes) {
+  // stb_truetype trusts its input: only what starts like a font file goes to it.
+  const int offset = bytes.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes.data(), 0) : -1;
+  return offset >= 0 && stbtt_InitFont(&font, bytes.data(), offset);
+}
+
+}  // namespace
+
 bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& sizes, std::string& error) {
   faces_.clear();
+  displayInfo_.reset();
+  displayTtf_.clear();
+  displaySizes_.clear();
   ttf_ = std::move(ttf);
   info_ = std::make_unique<FontInfo>();
-  // stb_truetype trusts its input: only what starts like a font file goes to it.
-  const int offset = ttf_.size() >= 12 ? stbtt_GetFontOffsetForIndex(ttf_.data(), 0) : -1;
-  if (offset < 0 || !stbtt_InitFont(&info_->font, ttf_.data(), offset)) {
+  if (!initFont(info_->font, ttf_)) {
     error = "not a TrueType font";
     info_.reset();
     return false;
   }
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+  sizes_ = sizes;
+  return bake(error);
+}
 
+bool FontAtlas::addDisplay(std::vector<unsigned char> ttf, const std::vector<float>& sizes,
+                           std::string& error) {
+  if (!info_) {
+    error = "no text font to add it to";
+    return false;
+  }
+  auto info = std::make_unique<FontInfo>();
+  if (!initFont(info->font, ttf)) {
+    error = "not a TrueType font";
+    return false;
+  }
+  displayTtf_ = std::move(ttf);
+  // The parsed tables point into the bytes, which now sit where they stay.
+  initFont(info->font, displayTtf_);
+  displayInfo_ = std::move(info);
+  displaySizes_ = sizes;
+  if (bake(error)) return true;
+  displayInfo_.reset();
+  displayTtf_.clear();
+  displaySizes_.clear();
+  std::string again;
+  bake(again);
+  return false;
+}
+
+bool FontAtlas::bake(std::string& error) {
+  faces_.clear();
   const auto& ranges = uiGlyphRanges();
   rangeStarts_.clear();
   std::size_t glyphCount = 0;
@@ -59,20 +106,34 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
     rangeStarts_.push_back(glyphCount);
     glyphCount += last - first + 1;
   }
-  std::vector<std::vector<stbtt_packedchar>> packed(sizes.size(), std::vector<stbtt_packedchar>(glyphCount));
+  // Each face: its font, its size, whether it is the display font's.
+  struct Wanted {
+    stbtt_fontinfo* font;
+    float size;
+    bool display;
+  };
+  std::vector<Wanted> wanted;
+  for (float size : sizes_) wanted.push_back({&info_->font, size, false});
+  if (displayInfo_)
+    for (float size : displaySizes_) wanted.push_back({&displayInfo_->font, size, true});
+  std::vector<std::vector<stbtt_packedchar>> packed(wanted.size(), std::vector<stbtt_packedchar>(glyphCount));
   // One run of glyphs: a size and a range. All runs are placed before any is drawn, so an atlas
   // height that turns out too small costs only the placing.
   struct Run {
+    stbtt_fontinfo* font;
     stbtt_pack_range range;
     std::vector<stbrp_rect> rects;
   };
   std::vector<Run> runs;
-  for (std::size_t i = 0; i < sizes.size(); ++i)
+  for (std::size_t i = 0; i < wanted.size(); ++i)
     for (std::size_t r = 0; r < ranges.size(); ++r) {
+      if (wanted[i].display && ranges[r].first > kDisplayLast) continue;
       Run run{};
-      run.range.font_size = sizes[i];
+      run.font = wanted[i].font;
+      run.range.font_size = wanted[i].size;
       run.range.first_unicode_codepoint_in_range = static_cast<int>(ranges[r].first);
-      run.range.num_chars = static_cast<int>(ranges[r].second - ranges[r].first + 1);
+      const char32_t last = wanted[i].display ? std::min(ranges[r].second, kDisplayLast) : ranges[r].second;
+      run.range.num_chars = static_cast<int>(last - ranges[r].first + 1);
       run.range.chardata_for_range = packed[i].data() + rangeStarts_[r];
       runs.push_back(std::move(run));
     }
@@ -91,14 +152,16 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
       Run& run = runs[i];
       stbtt_PackSetOversampling(&pack, run.range.font_size < kFineBelow ? 2 : 1, 1);
       run.rects.assign(static_cast<std::size_t>(run.range.num_chars), stbrp_rect{});
-      const int count = stbtt_PackFontRangesGatherRects(&pack, &info_->font, &run.range, 1, run.rects.data());
+      const int count = stbtt_PackFontRangesGatherRects(&pack, run.font, &run.range, 1, run.rects.data());
       stbtt_PackFontRangesPackRects(&pack, run.rects.data(), count);
       fits =
           std::all_of(run.rects.begin(), run.rects.end(), [](const stbrp_rect& r) { return r.was_packed; });
     }
-    for (std::size_t i = 0; i < runs.size() && fits; ++i)
-      fits = stbtt_PackFontRangesRenderIntoRects(&pack, &info_->font, &runs[i].range, 1,
+    for (std::size_t i = 0; i < runs.size() && fits; ++i) {
+      stbtt_PackSetOversampling(&pack, runs[i].range.font_size < kFineBelow ? 2 : 1, 1);
+      fits = stbtt_PackFontRangesRenderIntoRects(&pack, runs[i].font, &runs[i].range, 1,
                                                  runs[i].rects.data()) != 0;
+    }
     stbtt_PackEnd(&pack);
     if (fits && solid.was_packed) {
       for (int y = 0; y < kSolidSize; ++y)
@@ -113,18 +176,22 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
     error = "the font's glyphs do not fit an atlas";
     return false;
   }
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
     Face face;
-    face.size = sizes[i];
-    const float scale = stbtt_ScaleForPixelHeight(&info_->font, sizes[i]);
+    face.size = wanted[i].size;
+    face.display = wanted[i].display;
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(wanted[i].font, &ascent, &descent, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(wanted[i].font, wanted[i].size);
     // The baseline sits a whole pixel below the scaled ascent, rounded.
     const float top = std::round(std::floor(static_cast<float>(ascent) * scale + 1.0f));
     for (std::size_t c = 0; c < glyphCount; ++c) {
-      float x = 0.0f, y = 0.0f;
-      stbtt_aligned_quad q;
-      stbtt_GetPackedQuad(packed[i].data(), width_, height_, static_cast<int>(c), &x, &y, &q, 0);
       const stbtt_packedchar& p = packed[i][c];
       bool visible = p.x1 > p.x0 && p.y1 > p.y0;
+      float x = 0.0f, y = 0.0f;
+      stbtt_aligned_quad q{};
+      if (visible || p.xadvance > 0.0f)
+        stbtt_GetPackedQuad(packed[i].data(), width_, height_, static_cast<int>(c), &x, &y, &q, 0);
       face.glyphs.push_back(
           {q.x0, q.y0 + top, q.x1, q.y1 + top, q.s0, q.t0, q.s1, q.t1, p.xadvance, visible});
     }
@@ -133,18 +200,24 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
   return true;
 }
 
-std::size_t FontAtlas::faceFor(float pixels) const {
-  for (std::size_t i = 0; i < faces_.size(); ++i)
+std::size_t FontAtlas::faceFor(float pixels, bool display) const {
+  display = display && displayInfo_;
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    if (faces_[i].display != display) continue;
+    last = i;
     if (faces_[i].size >= pixels * 0.95f) return i;
-  return faces_.empty() ? 0 : faces_.size() - 1;
+  }
+  return last;
 }
 
 float FontAtlas::faceSize(std::size_t face) const { return faces_[face].size; }
 
 const FontAtlas::Glyph& FontAtlas::glyph(std::size_t face, char32_t c) const {
   const auto& ranges = uiGlyphRanges();
+  const char32_t last = faces_[face].display ? kDisplayLast : U'\U0010FFFF';
   for (std::size_t r = 0; r < ranges.size(); ++r)
-    if (c >= ranges[r].first && c <= ranges[r].second)
+    if (c >= ranges[r].first && c <= ranges[r].second && c <= last)
       return faces_[face].glyphs[rangeStarts_[r] + (c - ranges[r].first)];
   return glyph(face, U'?');
 }

@@ -24,7 +24,11 @@ class FontAtlas {
   // Bakes the UI's glyphs at each size (pixels, increasing). False with a message when the bytes
   // are not a font. A few atlas pixels are left fully covered for flat shapes.
   bool load(std::vector<unsigned char> ttf, const std::vector<float>& pixelSizes, std::string& error);
+  // Adds a display font for titles at these sizes to the same atlas (its Latin-1 letters only),
+  // baking the whole atlas again. False with a message, the text font kept, when it cannot.
+  bool addDisplay(std::vector<unsigned char> ttf, const std::vector<float>& pixelSizes, std::string& error);
   bool loaded() const { return !faces_.empty(); }
+  bool hasDisplay() const { return displayInfo_ != nullptr; }
 
   struct Glyph {
     float x0, y0, x1, y1;  // quad relative to the text's top left, at the face's size
@@ -32,8 +36,9 @@ class FontAtlas {
     float advance;
     bool visible;
   };
-  // The smallest face at least about this many pixels high (the largest when none is).
-  std::size_t faceFor(float pixels) const;
+  // The smallest face at least about this many pixels high (the largest when none is), of the
+  // display font when asked for and there is one.
+  std::size_t faceFor(float pixels, bool display = false) const;
   float faceSize(std::size_t face) const;
   // A character's glyph in a face ('?' for characters not baked).
   const Glyph& glyph(std::size_t face, char32_t c) const;
@@ -53,8 +58,10 @@ class FontAtlas {
  private:
   struct Face;
   struct FontInfo;
-  std::vector<unsigned char> ttf_;
-  std::unique_ptr<FontInfo> info_;
+  bool bake(std::string& error);
+  std::vector<unsigned char> ttf_, displayTtf_;
+  std::unique_ptr<FontInfo> info_, displayInfo_;
+  std::vector<float> sizes_, displaySizes_;
   std::vector<Face> faces_;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> coverage_;

@@ -21,7 +21,8 @@ namespace {
 
 // Where the page mounts the folder it keeps in IndexedDB.
 constexpr const char* kSettingsFile = "/persist/settings.toml";
-constexpr const char* kFontFile = "/fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kFontFile = "/fonts/Inter-Bold.otf";
+constexpr const char* kDisplayFontFile = "/fonts/BebasNeue-Bold.otf";
 
 // The game outlives main: the browser calls back into it for every frame.
 struct WebGame {
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  game->run = std::make_unique<WindowRun>(*game->session, game->platform, FrontendConfig{kFontFile, true});
+  game->run = std::make_unique<WindowRun>(*game->session, game->platform,
+                                          FrontendConfig{kFontFile, true, kDisplayFontFile});
   if (!game->platform.open(error) || !game->run->init(error)) {
     std::cerr << "skyshell: " << error << std::endl;
     showEnd(("The game cannot draw here: " + error).c_str());

@@ -1,5 +1,6 @@
-// The UI font through fontconfig: DejaVu Sans Bold first, another face when it is missing, none
-// when there is no font at all; and the glyphs of accented Latin text in the painter's fonts.
+// The UI's fonts through fontconfig: Inter Bold first, DejaVu Sans Bold or another face when it is
+// missing, none when there is no font at all; Bebas Neue for titles or nothing; and the glyphs of
+// accented Latin text in the painter's fonts.
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,13 @@ std::string configWithOnly(const TempDir& dir, const std::string& fonts) {
 
 }  // namespace
 
-TEST(FontLookup, DejaVuSansBoldFirstThenAnyFaceThenNone) {
-  if (!std::filesystem::exists(std::string(kDejaVuFolder) + "/DejaVuSans-Bold.ttf"))
-    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+TEST(FontLookup, InterFirstThenAnyFaceThenNone) {
+  if (!std::filesystem::exists("/usr/share/fonts/opentype/inter/Inter-Bold.otf"))
+    GTEST_SKIP() << "fonts-inter is not installed";
   std::optional<UiFont> system = findUiFont();
   ASSERT_TRUE(system);
   EXPECT_TRUE(system->preferred);
-  EXPECT_EQ(std::filesystem::path(system->file).filename(), "DejaVuSans-Bold.ttf");
+  EXPECT_EQ(std::filesystem::path(system->file).filename(), "Inter-Bold.otf");
 
   TempDir dir;
   std::filesystem::create_directories(dir.path("serif"));
@@ -42,6 +43,14 @@ TEST(FontLookup, DejaVuSansBoldFirstThenAnyFaceThenNone) {
   EXPECT_FALSE(other->preferred);
   EXPECT_EQ(other->family, "DejaVu Serif");
   EXPECT_EQ(other->file, dir.path("serif/Face.ttf"));
+
+  // Titles take Bebas Neue or nothing: another face is no better than the text's.
+  EXPECT_FALSE(findDisplayFont(configWithOnly(dir, dir.path("serif"))));
+  if (std::filesystem::exists("/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf")) {
+    std::optional<UiFont> display = findDisplayFont();
+    ASSERT_TRUE(display);
+    EXPECT_EQ(std::filesystem::path(display->file).filename(), "BebasNeue-Bold.otf");
+  }
 
   std::filesystem::create_directories(dir.path("empty"));
   EXPECT_FALSE(findUiFont(configWithOnly(dir, dir.path("empty"))));
@@ -66,4 +75,25 @@ TEST(FontLookup, PainterFontsHoldAccentedLatin) {
   }
   EXPECT_EQ(atlas.measure(0, 16.0f, "\xff"), atlas.measure(0, 16.0f, "?"))
       << "a broken sequence shows as '?'";
+}
+
+// Titles' faces sit in the same atlas as the text's, chosen by asking for the display font, and
+// draw its own letters; without one the text's faces serve.
+TEST(FontLookup, DisplayFacesShareTheAtlasAndFallBackToTheText) {
+  std::optional<UiFont> text = findUiFont();
+  std::optional<UiFont> display = findDisplayFont();
+  if (!text || !display) GTEST_SKIP() << "no text or display font on this machine";
+  FontAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.load(readFileBytes(text->file), {32.0f, 64.0f}, error)) << error;
+  EXPECT_EQ(atlas.faceFor(60.0f, true), atlas.faceFor(60.0f)) << "no display font yet: the text's face";
+  ASSERT_TRUE(atlas.addDisplay(readFileBytes(display->file), {56.0f, 112.0f}, error)) << error;
+  const std::size_t title = atlas.faceFor(60.0f, true), body = atlas.faceFor(60.0f);
+  EXPECT_NE(title, body);
+  EXPECT_FLOAT_EQ(atlas.faceSize(title), 112.0f);
+  EXPECT_TRUE(atlas.glyph(title, U'É').visible);
+  // A condensed display face: its words are narrower than the text's at the same size.
+  EXPECT_LT(atlas.measure(title, 60.0f, "SETTINGS"), atlas.measure(body, 60.0f, "SETTINGS") * 0.9f);
+  EXPECT_FALSE(atlas.addDisplay({1, 2, 3}, {56.0f}, error));
+  EXPECT_TRUE(atlas.hasDisplay()) << "a bad font leaves the one there";
 }

@@ -40,7 +40,7 @@ struct OpenRun {
     WindowConfig config;
     config.vsync = false;
     // As the desktop starts: the font is baked while the window opens.
-    run.emplace(*session, platform, FrontendConfig{desktopFontFile(), false});
+    run.emplace(*session, platform, FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile()});
     run->prepare();
     return platform.open(config, error);
   }
