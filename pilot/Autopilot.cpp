@@ -93,7 +93,7 @@ float Autopilot::steering(const Transform& craft, glm::vec3 point) {
 bool Autopilot::boosting(const SceneObject& craft) const {
   if (Ref<PlayerControllerAndroid> touch = craft.getComponent<PlayerControllerAndroid>())
     return touch->boosting;
-  return keyHeld_[static_cast<std::size_t>(Key::LeftShift)];
+  return keyHeld_[static_cast<std::size_t>(controlInfo(Control::Boost).key)];
 }
 
 Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
@@ -267,11 +267,14 @@ void Autopilot::flyTouch(SceneObject& craft, const Intent& intent) {
 void Autopilot::flyKeys(const Intent& intent) {
   world_.input().setAnalogAxis("Horizontal", intent.turn);
   steering_ = true;
-  holdKey(Key::W, intent.throttle > 0.5f);
-  holdKey(Key::LeftShift, intent.boost);
-  // Space and F go down on one frame and up on the next: each press is one shot, or one flip.
-  holdKey(Key::Space, intent.fire && !keyHeld_[static_cast<std::size_t>(Key::Space)]);
-  holdKey(Key::F, intent.flip && !keyHeld_[static_cast<std::size_t>(Key::F)]);
+  // The keys the behaviours read for each action (the player's choices are the front end's).
+  const Key speed = controlInfo(Control::Speed).key, boost = controlInfo(Control::Boost).key,
+            fire = controlInfo(Control::Fire).key, flip = controlInfo(Control::Flip).key;
+  holdKey(speed, intent.throttle > 0.5f);
+  holdKey(boost, intent.boost);
+  // Fire and flip go down on one frame and up on the next: each press is one shot, or one flip.
+  holdKey(fire, intent.fire && !keyHeld_[static_cast<std::size_t>(fire)]);
+  holdKey(flip, intent.flip && !keyHeld_[static_cast<std::size_t>(flip)]);
 }
 
 void Autopilot::beforeFrame() {
