@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/frontend/Platform.h"
 #include "engine/World.h"
 
 namespace {
@@ -288,7 +289,7 @@ std::shared_ptr<const AudioClip> ClipBank::get(const std::string& name) {
 }
 
 void ClipBank::makeInBackground(const std::vector<std::string>& names) {
-#ifdef __EMSCRIPTEN__
+#if SKYSHELL_ONE_THREAD
   // The browser build runs on one thread: the clips are made now.
   for (const std::string& name : names) get(name);
 #else

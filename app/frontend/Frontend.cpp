@@ -18,7 +18,7 @@ Frontend::Frontend(Platform& platform) : platform_(platform) {}
 Frontend::~Frontend() { platform_.closeAudio(); }
 
 void Frontend::prepare(const FrontendConfig& config) {
-#ifndef __EMSCRIPTEN__
+#if !SKYSHELL_ONE_THREAD
   // Most windows have a point to a pixel; a finer screen bakes the font again in init.
   font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f, config.displayFontFile);
   meshes_ = std::async(std::launch::async, readyKnownMeshes);

@@ -4,6 +4,13 @@
 // picture, the sound device, vibration and fullscreen.
 
 #include <glm/glm.hpp>
+
+// The build of a platform that runs the game on one thread (the browser's) sets
+// SKYSHELL_ONE_THREAD=1: the front end then starts no thread of its own (font and meshes made in
+// init, sound clips made at once, sound fed once a frame).
+#ifndef SKYSHELL_ONE_THREAD
+#define SKYSHELL_ONE_THREAD 0
+#endif
 #include <optional>
 
 class AudioMixer;

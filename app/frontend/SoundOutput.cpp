@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/frontend/AudioMixer.h"
+#include "app/frontend/Platform.h"
 
 SoundOutput::~SoundOutput() { close(); }
 
@@ -57,7 +58,7 @@ void SoundOutput::feed(AudioMixer& mixer) {
 }
 
 void SoundOutput::feedInBackground(AudioMixer& mixer) {
-#ifdef __EMSCRIPTEN__
+#if SKYSHELL_ONE_THREAD
   // The browser build has one thread: it feeds once a frame.
   (void)mixer;
 #else
