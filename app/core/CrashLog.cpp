@@ -1,8 +1,10 @@
 #include "app/core/CrashLog.h"
 
 #include <cxxabi.h>
+#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <ucontext.h>
@@ -43,6 +45,7 @@ char tailLines[kTailLines][kLineBytes];
 int tailNext = 0, tailCount = 0;
 char logPath[4096];
 char commandLine[2048];
+char programLine[4096 + 128];
 char uncaught[1024];
 std::atomic<bool> crashing{false};
 // Room to run the handler when the stack itself has overflowed.
@@ -208,6 +211,8 @@ void writeLog(int signal, siginfo_t* info, void* context, bool resolve) {
       writeText(fd, " at address ");
       writeHex(fd, reinterpret_cast<std::uintptr_t>(info->si_addr));
     }
+    writeText(fd, "\nprogram: ");
+    writeText(fd, programLine);
     writeText(fd, "\ncommand: ");
     writeText(fd, commandLine);
     writeText(fd, "\n\nlast log lines (oldest first):\n");
@@ -226,9 +231,18 @@ void writeLog(int signal, siginfo_t* info, void* context, bool resolve) {
   writeText(2, fd >= 0 ? "; the crash log is in " : "; no crash log could be written");
   if (fd >= 0) writeText(2, logPath);
   writeText(2, "\n");
+  // With nowhere to keep the log, a crash's program and stack go to standard error.
+  const int stackTo = fd >= 0 ? fd : crash ? 2 : -1;
+  if (fd < 0 && crash) {
+    writeText(2, "program: ");
+    writeText(2, programLine);
+    writeText(2, "\nstack (return addresses):\n");
+    backtrace_symbols_fd(frames + first, count - first, 2);
+  }
 #ifdef SKYSHELL_HAS_LIBDW
-  if (fd >= 0 && resolve) writeResolvedStack(fd, frames, first, count);
+  if (stackTo >= 0 && resolve) writeResolvedStack(stackTo, frames, first, count);
 #else
+  (void)stackTo;
   (void)resolve;
 #endif
   if (fd >= 0) close(fd);
@@ -265,6 +279,40 @@ void onFatalSignal(int signal, siginfo_t* info, void* context) {
   }
   std::snprintf(uncaught, sizeof uncaught, "%s", what.c_str());
   std::abort();
+}
+
+// The build-id the linker gave this program, in hex: debug symbols installed apart (a -dbgsym
+// package, /usr/lib/debug/.build-id/) are found by it. Empty when it has none.
+std::string buildId() {
+  std::string id;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) -> int {
+        // The first object reported is the program itself.
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& header = info->dlpi_phdr[i];
+          if (header.p_type != PT_NOTE) continue;
+          const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + header.p_vaddr);
+          const unsigned char* end = at + header.p_memsz;
+          while (at + sizeof(ElfW(Nhdr)) <= end) {
+            const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(at);
+            const unsigned char* name = at + sizeof(ElfW(Nhdr));
+            const unsigned char* desc = name + ((note->n_namesz + 3) & ~3u);
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+              auto& text = *static_cast<std::string*>(out);
+              for (unsigned j = 0; j < note->n_descsz; ++j) {
+                char pair[3];
+                std::snprintf(pair, sizeof pair, "%02x", desc[j]);
+                text += pair;
+              }
+              return 1;
+            }
+            at = desc + ((note->n_descsz + 3) & ~3u);
+          }
+        }
+        return 1;
+      },
+      &id);
+  return id;
 }
 
 std::string folder() {
@@ -310,6 +358,12 @@ void CrashLog::install(int argc, char** argv) {
     command += argv[i];
   }
   std::snprintf(commandLine, sizeof commandLine, "%s", command.c_str());
+  // The program that runs: the window program, once the launcher has handed a run to it.
+  std::error_code noLink;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", noLink).string();
+  const std::string id = buildId();
+  std::snprintf(programLine, sizeof programLine, "%s (build-id %s)", self.empty() ? argv[0] : self.c_str(),
+                id.empty() ? "none" : id.c_str());
   if (std::string where = folder(); !where.empty()) {
     pruneOldLogs(where);
     char started[32];

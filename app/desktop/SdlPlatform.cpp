@@ -1,5 +1,7 @@
 #include "app/desktop/SdlPlatform.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -156,12 +158,30 @@ WindowPlace SdlPlatform::place() const {
   return now;
 }
 
+namespace {
+
+void sayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines on standard error when a machine has no sound card (or no such
+// device), on every start; the game's one line about running silent says it all. ALSA is loaded
+// here only to be told so: the sound library loads the same copy later.
+void quietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    setHandler(&sayNothing);
+}
+
+}  // namespace
+
 bool SdlPlatform::openAudio(AudioMixer& mixer) {
   // Scripted runs ask SDL's way for no sound (SDL_AUDIODRIVER=dummy or none); they still get it.
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (driver && (!std::strcmp(driver, "dummy") || !std::strcmp(driver, "none"))) return false;
   // OpenAL Soft's own error lines would repeat ours on a machine with no sound card.
   setenv("ALSOFT_LOGLEVEL", "0", 0);
+  quietAlsa();
   std::string error;
   if (!sound_.open(mixer.sampleRate(), error)) {
     std::cerr << "skyshell: " << error << "; the game runs silent" << std::endl;

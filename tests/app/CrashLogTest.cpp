@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "RunSkyshell.h"
 #include "app/core/CrashLog.h"
@@ -50,7 +51,29 @@ TEST(CrashLog, FatalSignalsAndUncaughtExceptionsLeaveTheStackAndTheLogTail) {
     // A static function's name can only have come from the symbol tables.
     EXPECT_NE(log.find("crashTestAtExit"), std::string::npos) << log;
     EXPECT_NE(log.find("__libc_start_main"), std::string::npos) << log;
+    // The program that crashed, with the build-id its debug symbols are found by.
+    const std::string program =
+        "\nprogram: " + std::filesystem::canonical(SKYSHELL_BINARY).string() + " (build-id ";
+    ASSERT_NE(log.find(program), std::string::npos) << log;
+    const std::string id = log.substr(log.find(program) + program.size(), 40);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
   }
+}
+
+// With no state folder to write to, the crash's stack goes to standard error.
+TEST(CrashLog, WithNowhereToKeepTheLogTheStackGoesToStandardError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds leave crashes to the sanitizer";
+#endif
+  TempDir dir;
+  std::ofstream(dir.path("state")) << "a file, not a folder";
+  ProgramResult run = runSkyshell("--headless --frames 3 --settings '" + dir.path("s.toml") + "'",
+                                  "XDG_STATE_HOME='" + dir.path("state") + "' SKYSHELL_CRASH_TEST=segv");
+  EXPECT_NE(run.code, 0);
+  EXPECT_NE(run.err.find("no crash log could be written"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("program: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("stack (return addresses)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("crashTestAtExit"), std::string::npos) << run.err;
 }
 
 TEST(CrashLog, OnlyTheNewestLogsAreKept) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "RunSkyshell.h"
 
@@ -50,4 +53,39 @@ TEST(NoDisplay, OffscreenDriverOpensWhenAskedFor) {
       "--frames 3 --settings '" + dir.path("settings.toml") + "'",
       "-i PATH=/usr/bin:/bin HOME='" + dir.dir() + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
   EXPECT_EQ(run.code, 0) << run.err;
+}
+
+// A window run leaves the terminal quiet: only the game's own few lines ("skyshell: ..."), none
+// of the sound library's or the game log's unless --log asks for the log, on standard output.
+TEST(NoDisplay, AWindowRunKeepsTheTerminalQuietUnlessAskedForTheLog) {
+  TempDir dir;
+  const std::string environment = "-i PATH=/usr/bin:/bin HOME='" + dir.dir() + "' SDL_VIDEODRIVER=offscreen";
+  for (bool log : {false, true}) {
+    ProgramResult run = runSkyshell(
+        std::string(log ? "--log " : "") + "--frames 30 --scene 1 --settings '" + dir.path("s.toml") + "'",
+        environment);
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("skyshell: ", 0), 0u) << "not the game's own: " << line;
+    EXPECT_EQ(run.out.find("Initalized") != std::string::npos, log) << run.out;
+  }
+}
+
+// A window run that crashes names the window program the launcher handed it to, not the launcher.
+TEST(NoDisplay, AWindowRunsCrashLogNamesTheWindowProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitized builds leave crashes to the sanitizer";
+#endif
+  TempDir dir;
+  std::ofstream(dir.path("state")) << "a file: the crash goes to standard error";
+  ProgramResult run =
+      runSkyshell("--frames 3 --settings '" + dir.path("s.toml") + "'",
+                  "-i PATH=/usr/bin:/bin HOME='" + dir.dir() + "' XDG_STATE_HOME='" + dir.path("state") +
+                      "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SKYSHELL_CRASH_TEST=abort");
+  const std::string window =
+      (std::filesystem::path(SKYSHELL_BINARY).parent_path() / "window" / "skyshell").string();
+  EXPECT_NE(run.err.find("program: " + std::filesystem::canonical(window).string() + " (build-id "),
+            std::string::npos)
+      << run.err;
 }
