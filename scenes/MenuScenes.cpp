@@ -31,7 +31,6 @@ using namespace scenes;
 namespace {
 
 constexpr Colour kModeOrange{0.75f, 0.38f, 0.1f, 0.92f};
-constexpr Colour kLogoPanel{0.05f, 0.07f, 0.16f, 0.96f};
 
 // A fixed camera for the menu and the garage.
 Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees) {
@@ -79,11 +78,18 @@ constexpr float kCardInset = 14.0f;
 constexpr float kCardBandHeight = 130.0f;
 constexpr Colour kCardFace{0.06f, 0.09f, 0.2f, 0.94f};
 constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
-// The logo: the name on a dark panel in a gold rim, a line under it.
-constexpr glm::vec2 kTitlePlace{0.0f, -110.0f};
-constexpr glm::vec2 kTitleSize{1000.0f, 180.0f};
-constexpr float kTitleRim = 6.0f;
-constexpr float kTitleFontSize = 100.0f;
+// The display craft beside the title menu: the game's craft, as big as a hand, white with its
+// orange trim as it flies.
+constexpr float kShowcaseScale = 1.2f;
+constexpr Colour kShowcaseColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec3 kShowcasePropeller{0.0f, 0.0f, 1.05f};
+
+// The logo in the top left corner: the game's mark (the planet with a craft on its orbit, drawn
+// as shapes), the name beside it in the display face, a line under the name.
+constexpr glm::vec2 kTitleSize{1000.0f, 200.0f};
+constexpr glm::vec2 kTitlePlace{120.0f + kTitleSize.x / 2.0f, -120.0f};
+constexpr float kTitleMark = 150.0f;
+constexpr float kTitleFontSize = 120.0f;
 // The settings page in two columns: the volumes and the vibration switch on the left, the
 // display and comfort switches and the way to the controls page on the right.
 constexpr float kVolumeColumn = -440.0f;
@@ -99,8 +105,13 @@ constexpr float kFirstOptionRow = kMasterRow;
 constexpr float kOptionRowStep = -155.0f;
 constexpr glm::vec2 kOptionButtonSize{320.0f, 150.0f};
 
+// The title menu's column down the left, under the logo, leaving the right of the screen to the
+// display craft.
+constexpr glm::vec2 kMenuColumnAnchor = anchor::topLeft;
+constexpr float kMenuColumnX = 120.0f + kMenuButtonSize.x / 2.0f;
+
 glm::vec2 titleMenuPlace(int index) {
-  return {0.0f, kMenuColumnTop + kMenuRowStep * static_cast<float>(index)};
+  return {kMenuColumnX, kMenuColumnTop + kMenuRowStep * static_cast<float>(index)};
 }
 
 const char* const kHintsText =
@@ -171,13 +182,13 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
     field = Ref<SceneObject>(
         button(world, ui, name, anchorPoint, at, size, caption, call(menu, operation), colour).object());
   };
-  place(menu.playButton, "playButton", anchor::top, titleMenuPlace(0), kMenuButtonSize, "Play",
+  place(menu.playButton, "playButton", kMenuColumnAnchor, titleMenuPlace(0), kMenuButtonSize, "Play",
         &MenuManager::playButtonFunction, palette::menuBlue);
   // The help page with the high-score board.
-  place(menu.creditsButton, "creditsButton", anchor::top, titleMenuPlace(1), kMenuButtonSize, "High Scores",
-        &MenuManager::helpButtonFunction, palette::menuBlue);
-  place(menu.settingsButton, "settingsButton", anchor::top, titleMenuPlace(2), kMenuButtonSize, "Settings",
-        &MenuManager::settingsButtonFunction, palette::menuBlue);
+  place(menu.creditsButton, "creditsButton", kMenuColumnAnchor, titleMenuPlace(1), kMenuButtonSize,
+        "High Scores", &MenuManager::helpButtonFunction, palette::menuBlue);
+  place(menu.settingsButton, "settingsButton", kMenuColumnAnchor, titleMenuPlace(2), kMenuButtonSize,
+        "Settings", &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
         &MenuManager::returnButtonFunction, palette::backGrey);
   menu.combatButton = Ref<SceneObject>(modeCard(world, ui, "combatButton", -kModeColumn, "Combat",
@@ -228,19 +239,21 @@ SceneObject& volumeRow(World& world, SceneObject& ui, const std::string& name, c
 // The full menu's extras: quit, the title picture, the hints button and the settings page.
 void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.quitButton =
-      Ref<SceneObject>(button(world, ui, "quitButton", anchor::top, titleMenuPlace(4), kMenuButtonSize,
+      Ref<SceneObject>(button(world, ui, "quitButton", kMenuColumnAnchor, titleMenuPlace(4), kMenuButtonSize,
                               "Quit", call(menu, &MenuManager::ExitApplication), palette::backGrey)
                            .object());
-  Image& rim = image(world, ui, "titleImage", anchor::top, kTitlePlace, kTitleSize, palette::gold, "", true);
-  const glm::vec2 inner = kTitleSize - glm::vec2(2.0f * kTitleRim);
-  Image& logo =
-      image(world, rim.object(), "titlePanel", anchor::middle, {0.0f, 0.0f}, inner, kLogoPanel, "", true);
-  label(world, logo.object(), "titleText", anchor::middle, {0.0f, 20.0f}, {inner.x, 120.0f}, "SKYSHELL",
-        kTitleFontSize, TextAlign::Centre, palette::gold)
+  // The logo's holder draws nothing itself; it shows and hides the parts.
+  SceneObject& logo = widget(world, ui, "titleImage", anchor::topLeft, kTitlePlace, kTitleSize);
+  image(world, logo, "titleMark", anchor::left, {kTitleMark / 2.0f, 25.0f}, glm::vec2(kTitleMark),
+        palette::white, "logo_mark");
+  const float wordWidth = kTitleSize.x - kTitleMark - 30.0f;
+  const float wordX = kTitleMark + 30.0f + wordWidth / 2.0f;
+  label(world, logo, "titleText", anchor::left, {wordX, 30.0f}, {wordWidth, 140.0f}, "SKYSHELL",
+        kTitleFontSize, TextAlign::Left, palette::gold)
       .display = true;
-  label(world, logo.object(), "titleLine", anchor::middle, {0.0f, -58.0f}, {inner.x, 40.0f},
-        "Fly round the planet: fight, race, beat your best", 30.0f, TextAlign::Centre, palette::white);
-  menu.titleImage = Ref<SceneObject>(rim.object());
+  label(world, logo, "titleLine", anchor::left, {kTitleSize.x / 2.0f, -75.0f}, {kTitleSize.x, 45.0f},
+        "Fly round the planet: fight, race, beat your best", 30.0f, TextAlign::Left, palette::white);
+  menu.titleImage = Ref<SceneObject>(logo);
 
   menu.hintsButton =
       Ref<SceneObject>(button(world, ui, "hintsButton", anchor::middle, kHintsButtonPlace, {360.0f, 150.0f},
@@ -512,8 +525,8 @@ void accessPage(World& world, SceneObject& ui, MenuManager& menu) {
 
 void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   menu.extrasButton =
-      Ref<SceneObject>(button(world, ui, "extrasButton", anchor::top, titleMenuPlace(3), kMenuButtonSize,
-                              "Extras", call(menu, &MenuManager::extrasButtonFunction))
+      Ref<SceneObject>(button(world, ui, "extrasButton", kMenuColumnAnchor, titleMenuPlace(3),
+                              kMenuButtonSize, "Extras", call(menu, &MenuManager::extrasButtonFunction))
                            .object());
   SceneObject& page = panel(world, ui, "extrasPage", {0.0f, 40.0f}, {900.0f, 660.0f});
   label(world, page, "extrasTitle", anchor::top, {0.0f, -70.0f}, {860.0f, 90.0f}, "EXTRAS", 64.0f,
@@ -542,7 +555,7 @@ void buildHome(World& world) {
   attractCraft(world);
   Camera& camera = standingCamera(world, kTitleStation, kMenuCameraAngles);
   camera.fieldOfView = kMenuFieldOfView;
-  viewBehind(camera, kMenuViewOffset);
+  Camera& view = viewBehind(camera, kMenuViewOffset);
   // The settings page's slider sets its volume as it moves.
   musicPlayer(world).getComponent<AudioSource>()->volume =
       settings_keys::musicVolume.read(world.settings(), kMenuMusicVolume);
@@ -554,6 +567,16 @@ void buildHome(World& world) {
   menu.mainCamera = Ref<Camera>(camera);
   stationControls(world, ui, menu);
   fullMenuControls(world, ui, menu);
+  // The display craft beside the title menu, riding in front of the view.
+  SceneObject& showcase = child(view.object(), "titleShowcase");
+  SceneObject& model = child(showcase, "titleShowcaseModel");
+  model.transform().localScale = glm::vec3(kShowcaseScale);
+  mesh(model, "craft", kShowcaseColour);
+  propeller(model, kShowcasePropeller);
+  auto& shown = showcase.addComponent<TitleShowcase>();
+  shown.view = Ref<Camera>(view);
+  shown.shownWith = menu.titleImage;
+  shown.model = Ref<SceneObject>(model);
   extrasControls(world, ui, menu);
   displayOptions(world, ui, menu);
   controlsPage(world, ui, menu);

@@ -15,6 +15,22 @@ class LensFollower : public Behaviour {
   void onLateFrame() override;
 };
 
+// The display craft beside the title menu: a model riding in front of the view camera (its
+// child), on the right of the screen at every screen shape, turning slowly, shown while the
+// title is. The flying display craft circles the planet and is often out of sight; this one is
+// always there beside the menu.
+class TitleShowcase : public Behaviour {
+ public:
+  Ref<Camera> view;
+  Ref<SceneObject> shownWith;          // the title picture
+  Ref<SceneObject> model;              // a child of this object
+  float depth = 9.0f;                  // in front of the camera
+  glm::vec2 screenPlace{0.5f, -0.1f};  // where on the screen, -1 to 1 each way
+
+  void sceneFields(FieldTable& fields) const override;
+  void onLateFrame() override;
+};
+
 // The station camera's view: a child of `station` at `offset` (station camera's axes) that becomes
 // the scene's main camera; the station camera itself stops drawing.
 Camera& viewBehind(Camera& station, glm::vec3 offset);

@@ -200,6 +200,10 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   mapping.rectToScreen(rect.canvasRect(), tl, br);
   if (br.x - tl.x < 0.5f || br.y - tl.y < 0.5f || image.colour.a <= 0.0f) return;
   ++widgetsDrawn_;
+  if (image.texture == "logo_mark") {
+    paintLogoMark(tl, br, list);
+    return;
+  }
 
   float shade = 1.0f;
   glm::vec2 press(0.0f);
@@ -257,6 +261,49 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   if (disc && image.colour.a < 0.9f)
     list.circle((tl + br) * 0.5f, radius - 1.0f, toColour(image.colour, 1.3f, 1.6f), 48,
                 std::max(1.5f, 3.0f * mapping.scale()));
+}
+
+void CanvasPainter::paintLogoMark(glm::vec2 tl, glm::vec2 br, DrawList& list) {
+  const glm::vec2 centre = (tl + br) * 0.5f;
+  const float size = std::min(br.x - tl.x, br.y - tl.y);
+  const float planet = size * 0.3f;
+  // The orbit: a tilted ellipse round the planet, its far half behind it and its near half over it.
+  const float tilt = -0.35f, wide = size * 0.48f, high = size * 0.16f;
+  auto orbit = [&](float a) {
+    const glm::vec2 p{std::cos(a) * wide, std::sin(a) * high};
+    return centre + glm::vec2(p.x * std::cos(tilt) - p.y * std::sin(tilt),
+                              p.x * std::sin(tilt) + p.y * std::cos(tilt));
+  };
+  const float ring = std::max(2.0f, size * 0.035f);
+  const std::uint32_t gold = rgba(255, 214, 90, 255), farGold = rgba(200, 150, 60, 200);
+  auto arc = [&](float from, float to, std::uint32_t colour) {
+    for (int i = 0; i <= 32; ++i) list.pathLineTo(orbit(from + (to - from) * static_cast<float>(i) / 32.0f));
+    list.pathStroke(colour, false, ring);
+  };
+  arc(kPi, 2.0f * kPi, farGold);  // screen y runs down: this half lies behind
+  // The planet: a sea shading from day to dusk, a continent and an ice cap, a rim of air.
+  list.rectFilledGradient(centre - glm::vec2(planet), centre + glm::vec2(planet), rgba(70, 170, 240, 255),
+                          rgba(16, 48, 130, 255), planet);
+  list.circleFilled(centre + glm::vec2(-planet * 0.25f, planet * 0.1f), planet * 0.42f,
+                    rgba(70, 160, 80, 255), 32);
+  list.circleFilled(centre + glm::vec2(planet * 0.25f, planet * 0.35f), planet * 0.3f, rgba(60, 140, 70, 255),
+                    24);
+  list.circleFilled(centre + glm::vec2(planet * 0.05f, -planet * 0.72f), planet * 0.22f,
+                    rgba(235, 242, 252, 255), 24);
+  list.circle(centre, planet, rgba(150, 210, 255, 200), 48, std::max(1.5f, size * 0.02f));
+  arc(0.0f, kPi, gold);
+  // The craft on the near half, nose along the orbit, a short trail behind it.
+  const float at = 0.55f;
+  const glm::vec2 nose = orbit(at + 0.12f), body = orbit(at);
+  const glm::vec2 along = glm::normalize(nose - body), side{-along.y, along.x};
+  const float craft = size * 0.09f;
+  for (int i = 1; i <= 4; ++i)
+    list.circleFilled(orbit(at - 0.1f * static_cast<float>(i)),
+                      craft * (0.32f - 0.05f * static_cast<float>(i)), rgba(255, 255, 255, 160 - 30 * i), 12);
+  list.triangleFilled(body + along * craft, body - along * craft * 0.6f + side * craft * 0.75f,
+                      body - along * craft * 0.6f - side * craft * 0.75f, rgba(255, 255, 255, 255));
+  list.triangleFilled(body - along * craft * 0.2f, body - along * craft * 0.75f + side * craft * 0.3f,
+                      body - along * craft * 0.75f - side * craft * 0.3f, rgba(240, 90, 40, 255));
 }
 
 void CanvasPainter::drawText(DrawList& list, std::size_t face, float size, glm::vec2 at, std::uint32_t colour,

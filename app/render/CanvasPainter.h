@@ -125,6 +125,8 @@ class CanvasPainter {
   void paintObject(const SceneObject& object, const CanvasMapping& mapping, DrawList& list,
                    std::vector<Deferred>& deferred);
   void paintImage(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
+  // The game's mark, drawn as shapes in its box: the planet with a craft on its orbit.
+  void paintLogoMark(glm::vec2 topLeft, glm::vec2 bottomRight, DrawList& list);
   void paintLabel(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
   void paintSlider(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
   void paintDropdown(const SceneObject& object, const CanvasMapping& mapping, DrawList& list, bool openList);
