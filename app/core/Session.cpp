@@ -14,6 +14,7 @@
 #include "app/core/ReplayPlayback.h"
 #include "app/core/ReplayStore.h"
 #include "app/core/StopSignals.h"
+#include "app/core/UserPlaces.h"
 #include "engine/Files.h"
 #include "menu/StoredSettings.h"
 #include "names/Actions.h"
@@ -47,22 +48,6 @@ const SceneEntry* firstScene(const std::vector<SceneEntry>& scenes, const std::s
 }
 
 }  // namespace
-
-std::string defaultSettingsPath() {
-  namespace fs = std::filesystem;
-  fs::path folder;
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (dataHome && *dataHome && fs::path(dataHome).is_absolute())
-    folder = fs::path(dataHome) / "skyshell";
-  else if (home && *home)
-    folder = fs::path(home) / ".local" / "share" / "skyshell";
-  else
-    return {};
-  std::error_code error;
-  fs::create_directories(folder, error);  // a folder that cannot be made shows up as a save warning
-  return (folder / "settings.toml").string();
-}
 
 Session::Session(const Options& options)
     : Session(options, options.replayPath.empty() && options.verifyPath.empty() ? sceneList(options.build)
@@ -123,8 +108,14 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
                          ", not a settings file");
   }
   std::string settingsPath;
-  if (!usesScratchSettings(options_))
-    settingsPath = options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
+  std::string placeProblem;
+  if (!usesScratchSettings(options_) && options_.settingsPath.empty()) {
+    SettingsPlace place = settingsPlace();
+    settingsPath = place.path;
+    placeProblem = place.problem;
+  } else if (!usesScratchSettings(options_)) {
+    settingsPath = options_.settingsPath;
+  }
   if (std::string refused = settingsPath.empty() ? "" : SettingsStore::refusedPath(settingsPath);
       !refused.empty())
     throw SessionError("the settings file '" + clipped(settingsPath) + "' is refused: " + refused);
@@ -132,6 +123,10 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
     settings_ = std::make_unique<SettingsStore>();
   } else if (settingsPath.empty()) {
     warnOnStderr("no home folder for the settings file; settings last for this run only");
+    settings_ = std::make_unique<SettingsStore>();
+  } else if (!placeProblem.empty()) {
+    // A read-only home, say: the real cause once, not a failed save for every change.
+    warnPlayer(placeProblem + "; settings last for this run only");
     settings_ = std::make_unique<SettingsStore>();
   } else {
     settings_ = std::make_unique<SettingsStore>(
@@ -148,8 +143,15 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   world_->setScenes(std::move(scenes));
   // Window games are kept beside the settings (the last ones and each mode's best); --record keeps
   // the whole run. The pilot's games are not kept: it is no player.
-  if (!options_.headless && !options_.autopilot && !settingsPath.empty())
-    gamesFolder_ = (std::filesystem::path(settingsPath).parent_path() / "replays").string();
+  // The player's own in the data folder; with --settings, beside that file.
+  std::string gamesHome = dataFolder();
+  if (!options_.settingsPath.empty()) {
+    gamesHome = std::filesystem::path(settingsPath).parent_path().string();
+    if (gamesHome.empty()) gamesHome = ".";
+  }
+  if (!options_.headless && !options_.autopilot && !settingsPath.empty() && placeProblem.empty() &&
+      !gamesHome.empty())
+    gamesFolder_ = (std::filesystem::path(gamesHome) / "replays").string();
   if (!gamesFolder_.empty() || !options_.recordPath.empty()) {
     InputTap tap = [this](const FedInput& input) {
       if (!pilotFeeding_) fed_.push_back(input);

@@ -103,10 +103,6 @@ class Session {
 // replay does not end as it claims.
 int runReplay(Session& session);
 
-// The settings file of headless runs without --settings: $XDG_DATA_HOME/skyshell/settings.toml,
-// else ~/.local/share/skyshell/settings.toml (the folder is created). Empty when there is no home.
-std::string defaultSettingsPath();
-
 // The headless loop: runs frames of --dt until --frames, a quit, a stop signal, or (without
 // --frames) the end of the script; without either it runs until the game quits or is stopped.
 // Finishes the session. Returns the exit code: 1 when the dump or the settings could not be saved.

@@ -6,6 +6,7 @@
 #include "TestWorld.h"
 #include "app/core/Dump.h"
 #include "app/core/Session.h"
+#include "app/core/UserPlaces.h"
 #include "pilot/Autopilot.h"
 
 namespace {
@@ -158,17 +159,51 @@ TEST(Session, LogLinesReachStandardOutputOnlyWithLog) {
   }
 }
 
-TEST(Session, DefaultSettingsPathFollowsTheDataHome) {
+// Settings go to the config folder; a file an earlier version kept in the data folder is moved
+// there once, with its backup, and stays readable where it was; a home that cannot take the
+// folder says why.
+TEST(Session, SettingsLiveInTheConfigFolderAndAnOldFileMovesThereOnce) {
   TempDir dir;
-  std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", dir.dir().c_str(), 1);
-  std::string path = defaultSettingsPath();
-  if (saved.empty())
-    unsetenv("XDG_DATA_HOME");
-  else
-    setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  EXPECT_EQ(path, dir.path("skyshell/settings.toml"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path("skyshell")));
+  const std::string config = dir.path("config"), data = dir.path("data");
+  std::filesystem::create_directories(data + "/skyshell");
+  std::ofstream(data + "/skyshell/settings.toml") << SettingsStore::serialise({{"combatHighScore", 41}});
+  std::ofstream(data + "/skyshell/settings.toml.bak") << SettingsStore::serialise({{"combatHighScore", 40}});
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  auto setVariable = [&](const char* name, const std::string& value) {
+    const char* was = std::getenv(name);
+    saved.push_back({name, was ? was : "", was != nullptr});
+    setenv(name, value.c_str(), 1);
+  };
+  setVariable("XDG_CONFIG_HOME", config);
+  setVariable("XDG_DATA_HOME", data);
+  const SettingsPlace first = settingsPlace();
+  const SettingsPlace again = settingsPlace();
+  // A home the folder cannot be made in (read-only, or as here a file in the way).
+  std::ofstream(dir.path("file")) << "in the way";
+  setenv("XDG_CONFIG_HOME", dir.path("file/config").c_str(), 1);
+  const SettingsPlace blocked = settingsPlace();
+  for (const Saved& s : saved)
+    if (s.set)
+      setenv(s.name.c_str(), s.value.c_str(), 1);
+    else
+      unsetenv(s.name.c_str());
+
+  EXPECT_EQ(first.path, config + "/skyshell/settings.toml");
+  EXPECT_EQ(again.path, first.path);
+  EXPECT_EQ(SettingsStore(first.path).getInt("combatHighScore"), 41);
+  EXPECT_EQ(SettingsStore(first.path + ".bak").getInt("combatHighScore"), 40);
+  EXPECT_TRUE(std::filesystem::is_symlink(data + "/skyshell/settings.toml"));
+  EXPECT_EQ(SettingsStore(data + "/skyshell/settings.toml").getInt("combatHighScore"), 41)
+      << "still readable";
+  EXPECT_TRUE(first.problem.empty()) << first.problem;
+  EXPECT_NE(blocked.problem.find("cannot make the settings folder " + dir.path("file/config/skyshell")),
+            std::string::npos)
+      << blocked.problem;
+  EXPECT_NE(blocked.problem.find("Not a directory"), std::string::npos) << blocked.problem;
 }
 
 TEST(Autopilot, TouchesNoInputWithoutACraft) {
