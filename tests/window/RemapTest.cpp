@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/core/Session.h"
 #include "app/frontend/InputEvents.h"
 #include "app/render/CanvasPainter.h"
@@ -225,4 +227,32 @@ TEST(Remapping, TheControlsPageChoosesAndStores) {
   EXPECT_FALSE(object("controlsPage").activeSelf());
   EXPECT_TRUE(object("musicStatusButton").activeSelf());
   EXPECT_TRUE(object("controlsButton").activeSelf());
+}
+
+// A row added to the table of actions must not start on a key, button or settings key another
+// row has: the bindings would read such a file as damaged and keep the defaults.
+TEST(Remapping, NoTwoActionsStartOnOneKeyButtonOrSettingsKey) {
+  std::set<Key> keys;
+  std::set<PadButton> pads;
+  std::set<std::string> settings;
+  for (const ControlInfo& row : controlTable()) {
+    SCOPED_TRACE(std::string(row.name) + " of player " + std::to_string(row.player));
+    EXPECT_TRUE(keys.insert(row.key).second) << keyName(row.key);
+    if (row.pad) EXPECT_TRUE(pads.insert(*row.pad).second) << padButtonName(*row.pad);
+    EXPECT_TRUE(settings.insert(row.keySetting).second) << row.keySetting;
+    EXPECT_TRUE(settings.insert(row.padSetting).second) << row.padSetting;
+    EXPECT_TRUE(ControlBindings::bindableKey(row.key) || row.key == Key::Escape)
+        << "a key the player can choose";
+    // The second player's rows stand beside a row of player one's of the same action.
+    if (row.player == 1) EXPECT_TRUE(rowOf(row.name, 0)) << "no player one row";
+  }
+  // Every row reaches the settings file under its own keys, and back.
+  SettingsStore store;
+  ControlBindings chosen = gameControls();
+  ASSERT_TRUE(chosen.bindKey(Control::TwoFlip, Key::J));
+  chosen.write(store);
+  ControlBindings read = gameControls();
+  read.load(store);
+  for (int i = 0; i < kControlCount; ++i)
+    EXPECT_EQ(read.key(i), chosen.key(i)) << controlTable()[i].keySetting;
 }
