@@ -179,6 +179,13 @@ std::variant<Options, std::string> parseOptions(int argc, char** argv) {
   return options;
 }
 
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, set] : valueOptions()) names.push_back(name);
+  for (const auto& [name, flag] : flagOptions()) names.push_back(name);
+  return names;
+}
+
 std::string usageText() {
   return "usage: skyshell [options]\n"
          "\n"
@@ -189,7 +196,7 @@ std::string usageText() {
          "  --frames N             stop after N frames\n"
          "  --dt S                 fixed frame delta of headless runs in seconds (default 1/60)\n"
          "  --seed N               random seed (default 1)\n"
-         "  --settings PATH        the settings file (default: the per-user data folder)\n"
+         "  --settings PATH        the settings file (default: ~/.config/skyshell/settings.toml)\n"
          "  --input FILE           an input script, fed frame by frame\n"
          "  --dump FILE            at exit, write a JSON snapshot of the scene\n"
          "  --log                  write the game's log lines to standard output\n"
@@ -200,7 +207,18 @@ std::string usageText() {
          "  --replay FILE          play a replay back (headless: print its final score and state hash)\n"
          "  --verify FILE          re-simulate a replay; print its score, length and whether they match\n"
          "  --log-hash N           every N frames, print the frame and the game's state hash\n"
-         "  --help, --version\n"
+         "  --help, -h, --version\n"
+         "\n"
+         "Keys in a window: F11 fullscreen or a window, F3 the frame-time overlay, F12 a screenshot\n"
+         "(where it went is shown on screen).\n"
+         "\n"
+         "Files (in $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_STATE_HOME where they are set):\n"
+         "  ~/.config/skyshell/settings.toml     settings, key bindings and high scores\n"
+         "  ~/.local/share/skyshell/replays/     the games the window keeps\n"
+         "  ~/.local/state/skyshell/crash-*.log  what a crash left (else on standard error)\n"
+         "  ~/Pictures (XDG_PICTURES_DIR)        F12 screenshots\n"
+         "Runs with --headless, --autopilot, --input, --replay or --verify keep their settings in memory\n"
+         "unless --settings names a file.\n"
          "\n"
          "A headless run without --frames stops at the end of its input script, or when the game quits.\n"
          "\n"

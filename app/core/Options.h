@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "names/Build.h"
 
@@ -44,5 +45,7 @@ bool usesScratchSettings(const Options& options);
 // Options take their value as the next argument or after '=' (--frames=10).
 std::variant<Options, std::string> parseOptions(int argc, char** argv);
 std::string usageText();
+// Every option the command line takes, as typed ("--build", ..., "-h").
+std::vector<std::string> optionNames();
 // "skyshell <version>".
 std::string versionText();

@@ -16,6 +16,7 @@
 
 #include "RunSkyshell.h"
 #include "app/core/InputScript.h"
+#include "app/core/Options.h"
 #include "app/core/WindowProgram.h"
 #include "engine/Settings.h"
 
@@ -329,4 +330,29 @@ TEST(Binary, AWindowProgramThatIsThisProgramIsNotStarted) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << said.str();
   EXPECT_NE(said.str().find("is this program itself"), std::string::npos) << said.str();
+}
+
+// --help and the man page name every option the command line takes, the window's own keys and
+// where the files go.
+TEST(Binary, TheHelpAndTheManPageNameEveryOptionTheKeysAndTheFiles) {
+  ProgramResult help = runSkyshell("--help");
+  ASSERT_EQ(help.code, 0);
+  std::ifstream in(std::string(SKYSHELL_SOURCE_DIR) + "/packaging/skyshell.6");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string man = text.str();
+  auto inMan = [&](const std::string& option) {
+    std::string escaped;  // as groff spells it: \-\-size
+    for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return man.find(escaped) != std::string::npos;
+  };
+  for (const std::string& option : optionNames()) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from --help";
+    EXPECT_TRUE(inMan(option)) << option << " missing from the man page";
+  }
+  for (const char* said : {"F3", "F11", "F12", ".config/skyshell/settings.toml",
+                           ".local/share/skyshell/replays", ".local/state/skyshell/crash"}) {
+    EXPECT_NE(help.out.find(said), std::string::npos) << said << " missing from --help";
+    EXPECT_NE(man.find(said), std::string::npos) << said << " missing from the man page";
+  }
 }
