@@ -78,6 +78,42 @@ TEST(Ui, AClickFiresOnlyWhenReleasedOverTheButtonAndTopmostWins) {
   EXPECT_EQ(below, 1);
 }
 
+// A key or pad button holds a widget itself, whatever lies over it, and lets go where the press
+// was; letting go of a pointer that holds nothing does nothing.
+TEST(Ui, APressOnAWidgetReachesItUnderAnotherAndIsLetGoWhereItWas) {
+  TestWorld t;
+  std::vector<std::string> events;
+  int covered = 0;
+  SceneObject* held = nullptr;
+  t.build([&](World& w) {
+    auto& canvas = t.canvas();
+    held = &widget(w, canvas.transform(), "Fire", {500, 500}, {300, 300});
+    auto& handlers = held->addComponent<PointerHandlers>();
+    handlers.onPress = [&](const PointerEvent& e) {
+      events.push_back("press " + std::to_string(e.pointerId));
+    };
+    handlers.onRelease = [&](const PointerEvent& e) {
+      events.push_back("release at " + std::to_string(int(e.position.x)));
+    };
+    widget(w, canvas.transform(), "Cover", {500, 500}, {100, 100}).addComponent<Button>().addOnClick([&] {
+      ++covered;
+    });
+  });
+  t->ui().pressOn(45, *held);
+  t.frame();
+  t->ui().release(46);  // holds nothing
+  t.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"press 45"}));
+  t->ui().release(45);
+  t.frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"press 45", "release at 500"}));
+  EXPECT_EQ(covered, 0);
+  held->setActive(false);
+  t->ui().pressOn(45, *held);
+  t.frame();
+  EXPECT_EQ(events.size(), 2u) << "an inactive widget takes no press";
+}
+
 TEST(Ui, SlidersFollowTheFingerAndDropdownsOpenAndPick) {
   TestWorld t;
   Slider* slider = nullptr;
