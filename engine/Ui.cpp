@@ -33,7 +33,8 @@ Rect parentRect(const RectTransform& rect) {
   if (!parent) return full;
   const SceneObject& parentObject = parent->object();
   // Controls keep to the safe area; whatever stretches over the canvas covers all of it.
-  if (isCanvasRoot(parentObject)) return rect.anchorMin == rect.anchorMax ? Canvas::safeArea(size) : full;
+  if (isCanvasRoot(parentObject))
+    return rect.anchorMin == rect.anchorMax ? object.world().ui().safeArea() : full;
   if (auto parentRectTransform = parentObject.getComponent<RectTransform>())
     return parentRectTransform->canvasRect();
   return full;
@@ -139,6 +140,14 @@ void EventSystem::setScreenAspect(float widthOverHeight) {
   const glm::vec2 size = Canvas::sizeFor(widthOverHeight);
   if (tap && size != canvasSize_) tap(FedInput::of(FedInput::Kind::ScreenAspect, false, 0, widthOverHeight));
   canvasSize_ = size;
+}
+
+Rect EventSystem::safeArea() const {
+  if (!insets_) return Canvas::safeArea(canvasSize_);
+  const glm::vec2 size = canvasSize_;
+  const float left = insets_->left * size.x, right = insets_->right * size.x;
+  const float top = insets_->top * size.y, bottom = insets_->bottom * size.y;
+  return {left, bottom, std::max(size.x - left - right, 1.0f), std::max(size.y - top - bottom, 1.0f)};
 }
 
 void EventSystem::pointerDown(int id, glm::vec2 canvasPoint) {

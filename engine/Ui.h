@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -192,6 +193,16 @@ class EventSystem {
   void setScreenAspect(float widthOverHeight);
   // A replay that starts in the middle of a run puts the canvas back as it was.
   void restoreCanvasSize(glm::vec2 size) { canvasSize_ = size; }
+  // The parts of the screen a device keeps for itself (a notch, rounded corners, a home bar), as
+  // fractions of the screen's width (left, right) and height (top, bottom), where the device says.
+  struct ScreenInsets {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+    bool operator==(const ScreenInsets&) const = default;
+  };
+  void setScreenInsets(ScreenInsets insets) { insets_ = insets; }
+  // Where widgets anchored at a point of a canvas keep: inside the device's insets where it gave
+  // them, else Canvas::safeArea's margin for the screen's shape.
+  Rect safeArea() const;
 
   // Handled by the frame.
   void process();
@@ -230,6 +241,7 @@ class EventSystem {
 
   World& world_;
   glm::vec2 canvasSize_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+  std::optional<ScreenInsets> insets_;
   std::vector<Queued> queue_;
   std::map<int, Pressed> pressed_;
   ObjectsInOrder canvasHolders_;

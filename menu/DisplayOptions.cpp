@@ -21,6 +21,10 @@ void DisplayOptions::onFrame() {
   shakeText->text = isOn(store, reducedShake) ? "Reduced" : "Full";
   muteInactiveText->text = onOff(isOn(store, muteInactive));
   // A key pressed on a phone shows the window's rows as well.
+  layOut();
+}
+
+void DisplayOptions::layOut() {
   const bool touchOnly = world().device().touchOnly();
   if (laidOutTouchOnly_ != touchOnly) layRowsOut(touchOnly);
 }

@@ -32,6 +32,9 @@ class DisplayOptions : public Behaviour {
   void onStart() override;
   // The labels follow the store, which F11 and F3 change as well.
   void onFrame() override;
+  // The rows for the device as it is now; the menu calls it as it shows the page, so the page's
+  // first frame is already right.
+  void layOut();
 
   void fullscreenButtonFunction();
   void vsyncButtonFunction();

@@ -5,6 +5,7 @@
 
 #include "engine/Fields.h"
 #include "menu/ControlsPage.h"
+#include "menu/DisplayOptions.h"
 #include "menu/StoredSettings.h"
 #include "names/GameNames.h"
 
@@ -271,6 +272,8 @@ void MenuManager::showSettingsControls(bool shown) {
   setShownIfThere(controlsButton, shown);
   setShownIfThere(accessButton, shown);
   setShownIfThere(displayOptions, shown);
+  if (shown && displayOptions)
+    if (Ref<DisplayOptions> options = displayOptions->getComponent<DisplayOptions>()) options->layOut();
 }
 
 void MenuManager::extrasButtonFunction() {

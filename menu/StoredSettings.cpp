@@ -1,8 +1,9 @@
 #include "menu/StoredSettings.h"
-#include "names/OptionKeys.h"
 
 #include <cmath>
 #include <cstdint>
+
+#include "names/OptionKeys.h"
 
 SettingsRules storedSettingsRules() {
   using namespace settings_keys;

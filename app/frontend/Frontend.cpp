@@ -102,6 +102,11 @@ void Frontend::applyOptions(const SettingsStore& settings) {
 void Frontend::beforeWorld(World& world) {
   applyOptions(world.settings());
   world.ui().setScreenAspect(mapping().aspect());
+  if (std::optional<glm::vec4> insets = platform_.screenInsets()) {
+    const glm::vec2 size = glm::max(platform_.windowSize(), glm::vec2(1.0f));
+    world.ui().setScreenInsets(
+        {insets->x / size.x, insets->y / size.x, insets->z / size.y, insets->w / size.y});
+  }
   if (world.device().takeNewVibrations() > 0) platform_.vibrate();
 }
 
@@ -134,8 +139,17 @@ void Frontend::gatherScene(World& world) {
 }
 
 void Frontend::drawScene(World& world) {
-  glm::ivec2 pixels = platform_.framebufferSize();
-  renderer_->drawGathered(world, pixels.x, pixels.y, world.clock().unscaledTime(), pixelScale());
+  const glm::ivec2 pixels = platform_.framebufferSize();
+  const double now = world.clock().unscaledTime();
+  if (renderScale_ >= 1.0f) {
+    renderer_->drawGathered(world, pixels.x, pixels.y, now, pixelScale());
+    return;
+  }
+  const glm::ivec2 scaled = glm::max(glm::ivec2(glm::round(glm::vec2(pixels) * renderScale_)), glm::ivec2(1));
+  if (!scaledScene_) scaledScene_ = std::make_unique<ScaledTarget>();
+  scaledScene_->begin(scaled);
+  renderer_->drawGathered(world, scaled.x, scaled.y, now, pixelScale() * renderScale_);
+  scaledScene_->end(pixels);
 }
 
 void Frontend::notify(std::string text) {

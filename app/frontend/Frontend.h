@@ -17,6 +17,7 @@
 #include "app/frontend/StartProfile.h"
 #include "app/render/CanvasPainter.h"
 #include "app/render/Renderer.h"
+#include "app/render/ScaledTarget.h"
 
 class World;
 
@@ -80,12 +81,17 @@ class Frontend {
   const Renderer& renderer() const { return *renderer_; }
   // Each scene pass waits for the GPU and is timed (slows the frame).
   void setRendererTiming(bool on) { renderer_->setTiming(on); }
+  // The share of the screen's pixels the scene is drawn at (RenderScale); the canvas is whole.
+  void setRenderScale(float scale) { renderScale_ = scale; }
+  float renderScale() const { return renderScale_; }
   Platform& platform() { return platform_; }
 
  private:
   Platform& platform_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<CanvasPainter> painter_;
+  std::unique_ptr<ScaledTarget> scaledScene_;
+  float renderScale_ = 1.0f;
   InputFeed input_;
   AudioMixer mixer_{48000};
   SoundCaptions captions_;

@@ -52,6 +52,9 @@ class Platform {
   // Whether the screen takes touch, where the platform can tell (a browser can); none: the
   // touch build is taken for a phone's.
   virtual std::optional<bool> touchScreen() const { return std::nullopt; }
+  // The edges the device keeps for itself (notch, rounded corners, home bar), in points: left,
+  // right, top, bottom. None where the platform cannot tell; the HUD then keeps its own margin.
+  virtual std::optional<glm::vec4> screenInsets() const { return std::nullopt; }
   // A window can be closed by the game; a browser page cannot.
   virtual bool canQuit() const { return true; }
 };

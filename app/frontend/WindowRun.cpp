@@ -108,8 +108,16 @@ void WindowRun::gatherScene() {
   World& world = session_.world();
   // The player's picture is of the game alone.
   frontend_.paintCanvas(world, !screenshots_.asked());
+  const bool drewLast = drawing_;
   drawing_ = (!drawLastOnly_ || lastFrame()) && (!pacingOn_ || dueToDraw());
-  if (drawing_) frontend_.gatherScene(world);
+  // Frames drawn one after another tell how long a frame of play takes to show.
+  const double now = platform_.nowMilliseconds();
+  if (pacingOn_ && !fixedScale_ && drawing_ && drewLast && lastDrawnAt_ > 0.0)
+    frontend_.setRenderScale(renderScale_.frameTook(now - lastDrawnAt_));
+  if (drawing_) {
+    lastDrawnAt_ = now;
+    frontend_.gatherScene(world);
+  }
 }
 
 bool WindowRun::dueToDraw() {

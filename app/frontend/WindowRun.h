@@ -4,10 +4,12 @@
 // loop, the browser from its callbacks. The frame's steps run in the order of one table, and
 // the profiler beside them times each step; the pictures saved are the screenshots' own.
 
+#include <optional>
 #include <string>
 
 #include "app/frontend/DrawPacing.h"
 #include "app/frontend/Frontend.h"
+#include "app/frontend/RenderScale.h"
 #include "app/frontend/Screenshots.h"
 
 class Session;
@@ -28,6 +30,12 @@ class WindowRun : public InputSink {
   int shutdown();
 
   Frontend& frontend() { return frontend_; }
+  // The scene drawn at this share of the screen's pixels from now on, whatever the frames take
+  // (a measurement at a known size); none: chosen on its own again (RenderScale).
+  void fixRenderScale(std::optional<float> scale) {
+    fixedScale_ = scale;
+    frontend_.setRenderScale(scale.value_or(renderScale_.scale()));
+  }
   Screenshots& screenshots() { return screenshots_; }
 
  private:
@@ -66,6 +74,9 @@ class WindowRun : public InputSink {
     float fieldOfView = 0.0f;
   };
   DrawPacing pacing_;
+  RenderScale renderScale_;
+  std::optional<float> fixedScale_;
+  double lastDrawnAt_ = 0.0;
   Drawn drawn_;
   bool pacingOn_ = false, drawing_ = true, inputSinceDrawn_ = true;
   int exitCode_ = 0;

@@ -83,8 +83,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
   state["widgets"] = std::move(widgets);
   state["sound"] = game->platform.audioOpen();
   state["frames"] = game->session->framesRun();
+  state["renderScale"] = game->run->frontend().renderScale();
+  state["touchOnly"] = world.device().touchOnly();
   text = state.dump();
   return text.c_str();
+}
+
+// For measurements at a known size: the scene at this share of the screen's pixels (0 or less:
+// chosen on its own again).
+extern "C" EMSCRIPTEN_KEEPALIVE void skyshellFixRenderScale(float scale) {
+  if (game && game->run) game->run->fixRenderScale(scale > 0.0f ? std::optional<float>(scale) : std::nullopt);
 }
 
 int main(int argc, char** argv) {
@@ -100,8 +108,7 @@ int main(int argc, char** argv) {
   }
   Options options = std::get<Options>(parsed);
   // A browser with no touch screen is played by keys and mouse.
-  const bool touchScreen =
-      EM_ASM_INT({ return navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches; });
+  const bool touchScreen = pageHasTouchScreen();
   settleBuild(options, !touchScreen);
   // A demo by the pilot plays on settings in memory, as on the desktop, unless the address names the file.
   if (options.settingsPath.empty() && !usesScratchSettings(options)) options.settingsPath = kSettingsFile;

@@ -18,9 +18,10 @@
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// Sharper than this costs more than a phone's GPU has to give.
-constexpr double kMaxPixelRatio = 2.0;
-constexpr double kMaxPixels = 1920.0 * 1080.0;
+// A phone's own pixels, up to three a CSS pixel (the scene's share of them drops on its own when
+// frames run long; text keeps them all). Past a 4K screen's count the canvas gets coarser.
+constexpr double kMaxPixelRatio = 3.0;
+constexpr double kMaxPixels = 3840.0 * 2160.0;
 
 }  // namespace
 
@@ -81,10 +82,16 @@ void WebPlatform::resizeCanvas() {
   const glm::ivec2 pixels(std::max(1, static_cast<int>(std::lround(width * ratio))),
                           std::max(1, static_cast<int>(std::lround(height * ratio))));
   cssSize_ = {static_cast<float>(width), static_cast<float>(height)};
-  // Where the canvas sits in the page (inside the safe area).
+  // Where the canvas sits in the page (the whole of it, as the page lays it out).
   events_.setCanvasCorner(
       {static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; })),
        static_cast<float>(EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; }))});
+  // The safe area as the page measures it (left, right, top, bottom, in CSS pixels).
+  double inset[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int edge = 0; edge < 4; ++edge)
+    inset[edge] = EM_ASM_DOUBLE({ return Module.safeInset ? Module.safeInset($0) : 0; }, edge);
+  insets_ = {static_cast<float>(inset[0]), static_cast<float>(inset[1]), static_cast<float>(inset[2]),
+             static_cast<float>(inset[3])};
   if (pixels != pixels_) {
     pixels_ = pixels;
     emscripten_set_canvas_element_size(kCanvas, pixels.x, pixels.y);
@@ -199,11 +206,11 @@ void WebPlatform::vibrate() {
   });
 }
 
-std::optional<bool> WebPlatform::touchScreen() const {
-  return EM_ASM_INT({
-           return navigator.maxTouchPoints > 0 && !matchMedia("(any-pointer: fine)").matches ? 1 : 0;
-         }) != 0;
+bool pageHasTouchScreen() {
+  return EM_ASM_INT({ return navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches; }) != 0;
 }
+
+std::optional<bool> WebPlatform::touchScreen() const { return pageHasTouchScreen(); }
 
 void WebPlatform::toggleFullscreen() {
   EM_ASM({

@@ -1,6 +1,7 @@
 #pragma once
-// The browser platform: a WebGL 2 context on the page's canvas, sized to the screen's device
-// pixels (capped for speed) inside the safe area; touch with several fingers, mouse, keyboard
+// The browser platform: a WebGL 2 context on the page's canvas, over the whole screen (under a
+// notch too) at the screen's device pixels, up to three a CSS pixel, with the safe area's insets
+// for the HUD; touch with several fingers, mouse, keyboard
 // and gamepad events from emscripten's html5 API; sound through OpenAL over Web Audio, opened
 // on the first touch as browsers ask; vibration; a pause when the page goes to the background;
 // and the settings folder kept in IndexedDB.
@@ -47,9 +48,9 @@ class WebPlatform : public Platform {
   void feedAudio(AudioMixer& mixer) override;
   void vibrate() override;
   void toggleFullscreen() override;
-  // A phone's screen: touch and no mouse or trackpad beside it.
   std::optional<bool> touchScreen() const override;
   bool canQuit() const override { return false; }
+  std::optional<glm::vec4> screenInsets() const override { return insets_; }
 
  private:
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
@@ -64,6 +65,7 @@ class WebPlatform : public Platform {
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   glm::vec2 cssSize_{1.0f};
+  glm::vec4 insets_{0.0f};
   glm::ivec2 pixels_{1};
   PageEvents events_;  // the page's events, translated
   bool padConnected_ = false;
@@ -74,3 +76,7 @@ class WebPlatform : public Platform {
   std::function<void()> saveSettings_;
   long long settingsStamp_ = -1;
 };
+
+// The page is on a touch screen (a phone or tablet): the touch build by default, and its menus
+// leave out what only keys can use until a key is pressed.
+bool pageHasTouchScreen();

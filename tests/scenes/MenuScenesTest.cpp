@@ -566,7 +566,9 @@ TEST(MenuOnAPhone, ShowsOnlyWhatTouchCanUseUntilAKeyIsSeen) {
   EXPECT_TRUE(active(world, "playButton"));
   EXPECT_FALSE(active(world, "quitButton")) << "a page has nothing to quit to";
 
-  click("settingsButton");
+  world.ui().click(*world.find("settingsButton"));
+  // From the page's first frame.
+  for (int i = 0; i < 240 && !active(world, "controlsButton"); ++i) session.frame(kDt);
   EXPECT_FALSE(active(world, "fullscreenButton"));
   EXPECT_FALSE(active(world, "vsyncButton"));
   ASSERT_TRUE(active(world, "frameTimesButton"));

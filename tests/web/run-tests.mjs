@@ -107,8 +107,8 @@ test("the title shows on a phone's screen, its canvas in device pixels", async (
     return { width: c.width, height: c.height, css: c.clientWidth };
   });
   if (canvas.css !== phone.width) throw new Error(`the canvas is ${canvas.css} CSS pixels wide, not the screen's`);
-  // Three device pixels a CSS pixel on this phone, capped at two for speed.
-  if (canvas.width !== phone.width * 2) throw new Error(`canvas ${canvas.width} pixels wide`);
+  // Three device pixels a CSS pixel on this phone, as many as the screen has.
+  if (canvas.width !== phone.width * 3) throw new Error(`canvas ${canvas.width} pixels wide`);
   if (!s.texts.some((t) => t.text === "SKYSHELL")) throw new Error("no title text");
   await game.shot("title");
   if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
@@ -313,6 +313,33 @@ test("a first visit downloads each file once, compressed", async (browser, serve
   for (const file of ["/", "/index.html", "/skyshell.js", "/skyshell.wasm", "/manifest.webmanifest"])
     if (!cached.includes(file)) throw new Error(`${file} is not in the offline copy: ${cached}`);
   await context.close();
+});
+
+// A phone with a notch on the left and a home bar at the bottom, held sideways.
+test("edge to edge: the world under the notch, the HUD inside the safe area", async (browser) => {
+  const game = await phonePage(browser);
+  const notch = 47, homeBar = 21;
+  await game.client.send("Emulation.setSafeAreaInsetsOverride",
+                         { insets: { left: notch, right: 0, top: 0, bottom: homeBar } });
+  await game.open(base + "?scene=MainAndroid&seed=3");
+  const s = await game.waitFor((s) => s.widgets.pauseButton && s.widgets.androidJoystick && s.widgets.fireButton,
+                               "the combat controls");
+  const canvas = await game.page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  if (canvas.left !== 0 || canvas.top !== 0 || canvas.width !== phone.width || canvas.height !== phone.height)
+    throw new Error(`the canvas does not fill the screen: ${JSON.stringify(canvas)}`);
+  for (const name of ["pauseButton", "androidJoystick", "fireButton"]) {
+    const [x, y, w, h] = s.widgets[name];
+    if (x < notch - 0.5 || x + w > phone.width + 0.5 || y + h > phone.height - homeBar + 0.5)
+      throw new Error(`${name} at ${[x, y, w, h]} leaves the safe area`);
+  }
+  // Only the notch's side is kept clear: the stick sits near it, not a phone's margin away.
+  const [stickX] = s.widgets.androidJoystick;
+  if (stickX > notch + 60) throw new Error(`the stick keeps ${stickX} px from the edge`);
+  await game.shot("edge-to-edge");
+  await game.page.close();
 });
 
 // Counts the animation frames that drew anything with WebGL, and the draws.
