@@ -318,8 +318,11 @@ void EventSystem::handle(const Queued& event) {
     if (auto button = target->getComponent<Button>()) button->pressed_ = true;
     if (auto slider = target->getComponent<Slider>())
       world_.guardedCall(*target, "slider", [&] { sliderFromPoint(*slider, event.point); });
-    if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onPress)
-      world_.guardedCall(*target, "pointer press", [&] { handlers->onPress(pointer); });
+    if (auto handlers = target->getComponent<PointerHandlers>()) {
+      ++handlers->held_;
+      if (handlers->onPress)
+        world_.guardedCall(*target, "pointer press", [&] { handlers->onPress(pointer); });
+    }
     return;
   }
 
@@ -346,6 +349,9 @@ void EventSystem::handle(const Queued& event) {
   // Release.
   bool synthetic = press.synthetic;
   pressed_.erase(found);
+  if (target && !target->destroyed())
+    if (auto handlers = target->getComponent<PointerHandlers>())
+      handlers->held_ = std::max(0, handlers->held_ - 1);
   if (!live) return;
   if (auto handlers = target->getComponent<PointerHandlers>(); handlers && handlers->onRelease)
     world_.guardedCall(*target, "pointer release", [&] { handlers->onRelease(pointer); });

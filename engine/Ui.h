@@ -167,6 +167,12 @@ class PointerHandlers : public Component {
   std::function<void(const PointerEvent&)> onPress;
   std::function<void(const PointerEvent&)> onDrag;
   std::function<void(const PointerEvent&)> onRelease;
+  // Pointers holding it down now, from press to release (for drawing it pressed).
+  int held() const { return held_; }
+
+ private:
+  friend class EventSystem;
+  int held_ = 0;
 };
 
 // Routes pointer presses, drags and releases to widgets. Events are queued by the front end

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "engine/Fields.h"
+#include "names/OptionKeys.h"
+
 namespace {
 
 ControlBindings& controlsOf(World& world) { return world.input().controls(); }
@@ -67,4 +70,17 @@ void ControlsPage::showChoices() {
                                                             : "Stick";
     }
   }
+}
+
+void TouchStickChoice::sceneFields(FieldTable& fields) const { fields.required("stickText", stickText); }
+
+void TouchStickChoice::onFrame() {
+  stickText->text = option_keys::isOn(world().settings(), option_keys::floatingStick) ? "Floating" : "Fixed";
+}
+
+void TouchStickChoice::stickButtonFunction() {
+  SettingsStore& store = world().settings();
+  option_keys::flip(store, option_keys::floatingStick);
+  store.save();
+  onFrame();
 }

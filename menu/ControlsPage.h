@@ -34,3 +34,15 @@ class ControlsPage : public Behaviour {
   void showChoices();
   unsigned seen_ = 0;
 };
+
+// The touch controls page's choice: the floating stick (it comes to the thumb) or the fixed one.
+// Stored at once; the next game's stick follows it.
+class TouchStickChoice : public Behaviour {
+ public:
+  Ref<TextLabel> stickText;
+
+  void sceneFields(FieldTable& fields) const override;
+  void onStart() override { onFrame(); }
+  void onFrame() override;
+  void stickButtonFunction();
+};

@@ -30,6 +30,9 @@ inline constexpr IntKey colourPalette{"colourPalette", 0};
 // written on the screen near the edge they come from.
 inline constexpr IntKey soundCaptions{"soundCaptions", 0};
 
+// 1: the touch stick comes to where the thumb lands on the left of the screen; 0: it stays put.
+inline constexpr IntKey floatingStick{"floatingStick", 1};
+
 // Whether a switch stands on.
 inline bool isOn(const SettingsStore& store, const IntKey& key) { return key.read(store) != 0; }
 inline void flip(SettingsStore& store, const IntKey& key) { key.write(store, isOn(store, key) ? 0 : 1); }

@@ -419,6 +419,7 @@ constexpr glm::vec2 kTouchPicturePlace{-330.0f, -10.0f};
 constexpr float kTouchLegendColumn = 440.0f;
 constexpr float kTouchLegendTop = 250.0f;
 constexpr float kTouchLegendStep = -120.0f;
+constexpr float kTouchStickRow = -390.0f;
 
 void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
   SceneObject& page = panel(world, ui, "touchControlsPage", kControlsPagePlace, kControlsPageSize);
@@ -480,6 +481,14 @@ void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
           {600.0f, 100.0f}, text, 34.0f, TextAlign::Left);
     y += kTouchLegendStep;
   }
+  // The stick's choice, under the legend.
+  auto& choice = page.addComponent<TouchStickChoice>();
+  label(world, page, "floatingStickCaption", anchor::middle, {kTouchLegendColumn - 120.0f, kTouchStickRow},
+        {340.0f, 100.0f}, "Stick", 40.0f, TextAlign::Left);
+  Button& stickButton = button(world, page, "floatingStickButton", anchor::middle,
+                               {kTouchLegendColumn + 160.0f, kTouchStickRow}, {280.0f, 150.0f}, "",
+                               call(choice, &TouchStickChoice::stickButtonFunction));
+  choice.stickText = Ref<TextLabel>(*stickButton.object().getComponentInChildren<TextLabel>());
   menu.touchControlsPage = Ref<SceneObject>(page);
   page.setActive(false);
 }

@@ -4,6 +4,7 @@
 #include "combat/EnemySpawner.h"
 #include "combat/PlayerManager.h"
 #include "combat/ShootingController.h"
+#include "flight/FloatingStick.h"
 #include "flight/Joystick.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
@@ -114,6 +115,7 @@ constexpr glm::vec2 kNewBestSize{260.0f, 64.0f};
 // Bottom: the stick on the left, the thumb buttons on the right; the key hints in the middle.
 constexpr glm::vec2 kStickPlace{110.0f, 110.0f};
 constexpr glm::vec2 kStickSize{340.0f, 340.0f};
+constexpr glm::vec2 kStickAreaSize{760.0f, 600.0f};
 constexpr glm::vec2 kKnobSize{140.0f, 140.0f};
 constexpr glm::vec2 kFirePlace{-220.0f, 210.0f};
 constexpr glm::vec2 kFireSize{230.0f, 230.0f};
@@ -220,10 +222,15 @@ Hud buildHud(World& world, const std::string& scoreName) {
 }
 
 // The stick: its pivot at the lower-left corner (so its centre is the rest position), the knob
-// anchored at its centre.
+// anchored at its centre. It stands on its area, the lower left of the screen (clear of the
+// read-outs above and the middle): with the floating stick chosen, a thumb landing anywhere there
+// brings the stick to it.
+// Made before the pause screen, whose buttons lie over the area and keep their taps.
 Joystick& touchStick(World& world, SceneObject& canvasObject) {
-  SceneObject& stick = widget(world, canvasObject, kJoystickName, anchor::bottomLeft, kStickPlace, kStickSize,
-                              anchor::bottomLeft);
+  SceneObject& area = widget(world, canvasObject, kStickAreaName, anchor::bottomLeft, {0.0f, 0.0f},
+                             kStickAreaSize, anchor::bottomLeft);
+  SceneObject& stick =
+      widget(world, area, kJoystickName, anchor::bottomLeft, kStickPlace, kStickSize, anchor::bottomLeft);
   world.ui().bind(stick, UiAction::Steer);
   auto& background = stick.addComponent<Image>();
   background.colour = {1.0f, 1.0f, 1.0f, 0.2f};
@@ -231,7 +238,12 @@ Joystick& touchStick(World& world, SceneObject& canvasObject) {
   image(world, stick, "Knob", anchor::middle, {0.0f, 0.0f}, kKnobSize, {1.0f, 1.0f, 1.0f, 0.8f}, "", true);
   // The joystick binds these at its start step.
   stick.addComponent<PointerHandlers>();
-  return stick.addComponent<Joystick>();
+  Joystick& joystick = stick.addComponent<Joystick>();
+  area.addComponent<PointerHandlers>();
+  auto& floating = area.addComponent<FloatingStick>();
+  floating.stick = Ref<Joystick>(joystick);
+  floating.floating = option_keys::isOn(world.settings(), option_keys::floatingStick);
+  return joystick;
 }
 
 void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
@@ -244,10 +256,9 @@ void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndr
 }
 
 // The touch craft: the stick and its buttons steer it, its body banks with the stick.
-void touchFlight(World& world, PlayScene& scene) {
+void touchFlight(World& world, PlayScene& scene, Joystick& stick) {
   auto& flight = scene.craft.root->addComponent<PlayerControllerAndroid>();
   flight.nightLight = scene.craft.light();
-  Joystick& stick = touchStick(world, *scene.hud.canvas);
   flight.androidJoystick = Ref<Joystick>(stick);
   flightButtons(world, *scene.hud.canvas, flight);
 
@@ -285,6 +296,7 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
   look.bodyName = bodyName;
   scene.craft = buildCraft(world, kCraftStart, kCraftHeading, look);
   scene.hud = buildHud(world, scoreName);
+  Joystick* stick = scene.touch ? &touchStick(world, *scene.hud.canvas) : nullptr;
   scene.pause = &buildPauseScreen(world, *scene.hud.canvas, *scene.hud.centerText, scene.craft.mainCamera());
   // The wave messages clear themselves on scaled time, which stops at game over.
   scene.pause->playingOnly.emplace_back(scene.hud.waveText->object());
@@ -292,8 +304,8 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
   // Started straight here on a fresh install (--scene, ?scene=), the music still plays.
   settings_keys::storeFirstRunVolumes(world.settings());
 
-  if (scene.touch)
-    touchFlight(world, scene);
+  if (stick)
+    touchFlight(world, scene, *stick);
   else
     keyFlight(world, scene, keys);
   return scene;
@@ -544,7 +556,7 @@ ResultScreen& resultScreen(World& world, const PlayScene& scene, std::vector<std
   result.pause = Ref<PauseManager>(*scene.pause);
   result.bestKey = bestKey;
   result.score = std::move(score);
-  hidden.insert(hidden.end(), {"waveCenterText", "keysHint", "WorldMarksCanvas", kJoystickName,
+  hidden.insert(hidden.end(), {"waveCenterText", "keysHint", "WorldMarksCanvas", kStickAreaName,
                                kFireButtonName, kBoostButtonName, kFlipButtonName, kMiniGunButtonName});
   for (const std::string& name : hidden)
     if (Ref<SceneObject> widget = world.find(name)) result.hideAtGameOver.push_back(widget);

@@ -21,6 +21,8 @@ inline constexpr float kEnemyAltitude = 1.5f;
 
 // Names of the play screen's controls (the front end and the pilot find them by their marks).
 inline constexpr const char* kJoystickName = "androidJoystick";
+// The stick's area: a thumb landing on it brings the floating stick there.
+inline constexpr const char* kStickAreaName = "stickArea";
 inline constexpr const char* kFireButtonName = "fireButton";
 inline constexpr const char* kBoostButtonName = "boostButton";
 inline constexpr const char* kFlipButtonName = "flipButton";

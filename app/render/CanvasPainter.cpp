@@ -42,11 +42,14 @@ constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f, 112.0f};
 // The display font's, for titles.
 constexpr float kDisplaySizes[] = {56.0f, 112.0f};
 
-// A card-like button's parts go down with it: the pressed button this widget is, or is on.
+// A card-like button's parts go down with it: the pressed button this widget is, or is on, or a
+// held control (the fire button, the stick) while a finger stays on it.
 bool underPress(const SceneObject& object) {
   for (const Transform* at = &object.transform(); at; at = at->parent()) {
     auto button = at->object().getComponent<Button>();
     if (button && button->enabled && button->pressed()) return true;
+    auto held = at->object().getComponent<PointerHandlers>();
+    if (held && held->held() > 0) return true;
   }
   return false;
 }

@@ -96,6 +96,12 @@ bool onItsPanel(const SceneObject& widget, const Rect& rect, const Rect& panelRe
   return true;
 }
 
+bool touchArea(const SceneObject& object) {
+  auto image = object.getComponent<Image>();
+  return pressable(object) && !(image && image->enabled && image->colour.a > 0.0f) &&
+         !object.getComponent<TextLabel>();
+}
+
 bool isAncestor(const SceneObject& a, const SceneObject& b) {
   for (const Transform* at = b.transform().parent(); at; at = at->parent())
     if (&at->object() == &a) return true;
@@ -156,6 +162,9 @@ std::vector<std::string> layoutFaults(World& world) {
       const Drawn &a = drawn[i], &b = drawn[j];
       if (a.layer != b.layer) continue;
       if (isAncestor(*a.object, *b.object) || isAncestor(*b.object, *a.object)) continue;
+      // A touch area (it takes presses and draws nothing) lies under what is drawn; it must only
+      // keep clear of other controls.
+      if ((touchArea(*a.object) && !b.control) || (touchArea(*b.object) && !a.control)) continue;
       if (overlap(a.rect, b.rect)) faults.push_back(describe(a) + " overlaps " + describe(b));
     }
   return faults;

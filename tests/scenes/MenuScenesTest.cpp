@@ -578,6 +578,14 @@ TEST(MenuOnAPhone, ShowsOnlyWhatTouchCanUseUntilAKeyIsSeen) {
   EXPECT_TRUE(active(world, "touchControlsPage"));
   EXPECT_FALSE(active(world, "controlsPage"));
   EXPECT_FALSE(active(world, "bindFireKey"));
+  // The stick's choice: floating by default on touch, the fixed stick the other way.
+  auto stickChoice = [&] {
+    return world.find("floatingStickButton")->getComponentInChildren<TextLabel>()->text;
+  };
+  EXPECT_EQ(stickChoice(), "Floating");
+  click("floatingStickButton");
+  EXPECT_EQ(stickChoice(), "Fixed");
+  EXPECT_EQ(SettingsStore(dir.path("settings.toml")).getInt("floatingStick", -1), 0) << "stored at once";
   click("returnButton");
   EXPECT_FALSE(active(world, "touchControlsPage"));
   EXPECT_TRUE(active(world, "controlsButton"));
