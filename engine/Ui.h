@@ -78,6 +78,11 @@ class Image : public Component {
   Fill fill = Fill::None;
   bool raycastTarget = true;
   bool rounded = false;  // drawn as a disc or rounded panel
+  // Drawn as an outline shape instead of a filled box: a chevron pointing `turn` degrees
+  // anticlockwise from the right, a diamond with a notch that way, or four corner brackets.
+  enum class Shape { Box, Chevron, Diamond, Brackets };
+  Shape shape = Shape::Box;
+  float turn = 0.0f;
 
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount);

@@ -196,6 +196,53 @@ void CanvasPainter::paintObject(const SceneObject& object, const CanvasMapping& 
     paintObject(child->object(), mapping, list, deferred);
 }
 
+// Outline shapes: pointers and brackets that read over the world and look nothing like a button.
+void CanvasPainter::paintOutline(DrawList& list, const Image& image, glm::vec2 tl, glm::vec2 br,
+                                 std::uint32_t colour) {
+  const glm::vec2 centre = (tl + br) * 0.5f;
+  const float size = std::min(br.x - tl.x, br.y - tl.y);
+  const float thick = std::max(2.0f, size * 0.1f);
+  // The screen's y runs down; the turn is anticlockwise on the canvas.
+  const float angle = glm::radians(image.turn);
+  const glm::vec2 way{std::cos(angle), -std::sin(angle)};
+  const glm::vec2 across{-way.y, way.x};
+  auto at = [&](float along, float side) { return centre + way * (along * size) + across * (side * size); };
+  switch (image.shape) {
+    case Image::Shape::Chevron:
+      // Two nested chevrons at the outer side, the nearer one fainter.
+      for (float step : {0.0f, 0.17f}) {
+        list.pathLineTo(at(0.12f - step, -0.32f));
+        list.pathLineTo(at(0.45f - step, 0.0f));
+        list.pathLineTo(at(0.12f - step, 0.32f));
+        list.pathStroke(step == 0.0f ? colour : (colour & 0x00ffffffu) | ((colour >> 25) << 24), false,
+                        thick);
+      }
+      break;
+    case Image::Shape::Diamond:
+      list.pathLineTo(at(0.0f, -0.36f));
+      list.pathLineTo(at(0.36f, 0.0f));
+      list.pathLineTo(at(0.0f, 0.36f));
+      list.pathLineTo(at(-0.36f, 0.0f));
+      list.pathStroke(colour, true, thick);
+      list.triangleFilled(at(0.42f, -0.12f), at(0.56f, 0.0f), at(0.42f, 0.12f), colour);
+      break;
+    case Image::Shape::Brackets: {
+      const float arm = size * 0.28f;
+      const glm::vec2 corners[] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+      for (glm::vec2 corner : corners) {
+        const glm::vec2 inward{corner.x < centre.x ? 1.0f : -1.0f, corner.y < centre.y ? 1.0f : -1.0f};
+        list.pathLineTo(corner + glm::vec2(inward.x * arm, 0.0f));
+        list.pathLineTo(corner);
+        list.pathLineTo(corner + glm::vec2(0.0f, inward.y * arm));
+        list.pathStroke(colour, false, std::max(2.0f, thick * 0.6f));
+      }
+      break;
+    }
+    case Image::Shape::Box:
+      break;
+  }
+}
+
 void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& mapping, DrawList& list) {
   const Image& image = *object.getComponent<Image>();
   const RectTransform& rect = *object.getComponent<RectTransform>();
@@ -216,6 +263,10 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   tl += press;
   br += press;
   const float w = br.x - tl.x, h = br.y - tl.y;
+  if (image.shape != Image::Shape::Box) {
+    paintOutline(list, image, tl, br, toColour(image.colour, shade));
+    return;
+  }
   const bool disc = image.rounded && isDisc(tl, br);
   // A disc fits the shorter side: a box a pixel off square must not clip it flat.
   const float radius = std::min(w, h) * 0.5f;

@@ -58,6 +58,8 @@ struct UiFont {
 };
 UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile = {});
 
+class Image;
+
 class CanvasPainter {
  public:
   CanvasPainter();
@@ -125,6 +127,7 @@ class CanvasPainter {
   void paintObject(const SceneObject& object, const CanvasMapping& mapping, DrawList& list,
                    std::vector<Deferred>& deferred);
   void paintImage(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
+  void paintOutline(DrawList& list, const Image& image, glm::vec2 tl, glm::vec2 br, std::uint32_t colour);
   // The game's mark, drawn as shapes in its box: the planet with a craft on its orbit.
   void paintLogoMark(glm::vec2 topLeft, glm::vec2 bottomRight, DrawList& list);
   void paintLabel(const SceneObject& object, const CanvasMapping& mapping, DrawList& list);
