@@ -58,13 +58,32 @@ Projection project(const CameraView& camera, glm::vec3 point, glm::vec2 size) {
   return result;
 }
 
-glm::vec2 edgePoint(glm::vec3 view, const Rect& ring) {
-  glm::vec2 way{view.x, view.y};
-  // Straight behind: point down, the way a turn round would look first.
+glm::vec2 edgePoint(glm::vec3 view, const Rect& ring) { return edgePointToward(pointerWay(view), ring); }
+
+glm::vec2 turnWay(const Transform& camera, glm::vec3 point, glm::vec3 planetCentre) {
+  glm::vec3 outward = math::normalizeSafe(camera.position() - planetCentre);
+  if (outward == glm::vec3(0.0f)) outward = camera.up();
+  auto along = [&](glm::vec3 v) { return math::normalizeSafe(v - glm::dot(v, outward) * outward); };
+  const glm::vec3 ahead = along(camera.forward()), right = along(camera.right());
+  const glm::vec3 to = point - camera.position();
+  glm::vec2 way{glm::dot(to, right), glm::dot(to, ahead)};
   if (glm::length(way) < 1e-4f) way = {0.0f, -1.0f};
+  return glm::normalize(way);
+}
+
+glm::vec2 edgePointToward(glm::vec2 way, const Rect& ring) {
   const glm::vec2 half = glm::max(glm::vec2(ring.width, ring.height) * 0.5f, glm::vec2(1.0f));
   const float reach = 1.0f / std::max(std::abs(way.x) / half.x, std::abs(way.y) / half.y);
   return ring.centre() + way * reach;
+}
+
+glm::vec2 pointerWay(glm::vec3 view) {
+  glm::vec2 way{view.x, view.y};
+  // Behind the camera: out to the side it is nearer, the way to turn to it.
+  if (view.z < 0.0f && std::abs(view.x) > 1e-3f) way.x = (view.x < 0.0f ? -1.0f : 1.0f) * (std::abs(view.x) - view.z);
+  // Straight behind: point down, the way a turn round would look first.
+  if (glm::length(way) < 1e-4f) way = {0.0f, -1.0f};
+  return glm::normalize(way);
 }
 
 Rect pointerRing(glm::vec2 size, float inset) {
@@ -353,11 +372,16 @@ void EdgeIndicators::onLateFrame() {
     while (!shown && next < outOfView.size()) {
       if (next == ordered) orderAll();
       const Seen& seen = outOfView[next++];
-      std::optional<glm::vec2> at = clearPlace(ring, edgePoint(seen.where.view, ring), room, taken);
+      const glm::vec2 way =
+          planetCentre ? turnWay(camera->transform(), seen.at, *planetCentre) : pointerWay(seen.where.view);
+      std::optional<glm::vec2> at = clearPlace(ring, edgePointToward(way, ring), room, taken);
       if (!at) continue;
       taken.push_back({at->x - room.x * 0.5f, at->y - room.y * 0.5f, room.x, room.y});
       mark(*pointer, isUrgent(seen.at), false);
       setCentre(*pointer, *at);
+      // The chevron turns the way the player turns to the target.
+      if (Ref<Image> picture = pointer->getComponent<Image>())
+        picture->turn = glm::degrees(static_cast<float>(portable::atan2(way.y, way.x)));
       edges_.push_back(edgeOf(ring, *at));
       if (auto distance = pointer->getComponentInChildren<TextLabel>())
         distance->text = std::to_string(static_cast<int>(seen.distance)) + "m";
@@ -451,6 +475,30 @@ void HitFeedback::onLateFrame() {
 }
 
 // ---------------------------------------------------------------- result
+
+// ---------------------------------------------------------------- disaster board
+
+void DisasterBoard::wear(const Look& look) {
+  panel->place(look.anchor, look.place, look.size);
+  icon->place(anchor::topLeft, look.iconPlace, look.iconSize);
+  if (Ref<RectTransform> text = warnings->object().getComponent<RectTransform>())
+    text->place(anchor::middle, look.textPlace, look.textSize);
+  warnings->fontSize = look.fontSize;
+  if (sign) sign->fontSize = look.signSize;
+}
+
+void DisasterBoard::onLateFrame() {
+  // Game time, so the board waits while the game is paused.
+  shownFor_ += world().clock().deltaTime();
+  if (warnings->text != lastText_) {
+    lastText_ = warnings->text;
+    shownFor_ = 0.0f;
+  }
+  const int wanted = showingBoard() ? 1 : 0;
+  if (wanted == worn_) return;
+  worn_ = wanted;
+  wear(wanted ? board : card);
+}
 
 // ---------------------------------------------------------------- the game's figures
 

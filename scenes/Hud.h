@@ -39,6 +39,16 @@ Projection project(const CameraView& camera, glm::vec3 point, glm::vec2 canvasSi
 // out of view, from the ring's middle.
 glm::vec2 edgePoint(glm::vec3 view, const Rect& ring);
 
+// The way on the canvas (a unit vector, y up) a pointer shows toward a camera-space direction:
+// the target's side on screen, or for one behind the camera the side it is nearer.
+glm::vec2 pointerWay(glm::vec3 view);
+
+// The way to turn to `point` along a planet with this centre, seen from `camera` (x right, y
+// ahead as up on the canvas), a unit vector.
+glm::vec2 turnWay(const Transform& camera, glm::vec3 point, glm::vec3 planetCentre);
+// The point on the border of `ring` the way `way` (a canvas direction) goes from its middle.
+glm::vec2 edgePointToward(glm::vec2 way, const Rect& ring);
+
 // The canvas rectangle the pointers run round: the safe area, `inset` in from its edges.
 Rect pointerRing(glm::vec2 canvasSize, float inset);
 
@@ -60,6 +70,10 @@ class EdgeIndicators : public Behaviour {
   std::vector<Ref<SceneObject>> keepClearOf;
   // The pointers run round the screen this far in from the safe area's edges.
   float ringInset = 95.0f;
+  // On a planet with this centre, a pointer shows the way to turn to its target along the
+  // planet (ahead up, behind down, to the sides left and right) rather than the side of the
+  // screen the target lies past, which for a target round the planet is straight down.
+  std::optional<glm::vec3> planetCentre;
   // Targets that need the player now (a plane on a collision course): their ring or pointer
   // pulses in `urgentColour`, bigger and smaller four times a second.
   std::function<std::vector<glm::vec3>()> urgent;
@@ -125,6 +139,33 @@ class HitFeedback : public Behaviour {
   std::size_t nextPopUp_ = 0;
   Shown shownFlash_;
   float hurtAge_ = 1e9f;
+};
+
+// The disaster warnings' panel: the full board for a few seconds whenever the list changes, then
+// a compact card in the corner with the same text, smaller.
+class DisasterBoard : public Behaviour {
+ public:
+  Ref<RectTransform> panel;
+  Ref<TextLabel> warnings;
+  Ref<RectTransform> icon;
+  Ref<TextLabel> sign;  // the icon's "!"
+  struct Look {
+    glm::vec2 anchor, place, size;
+    glm::vec2 iconPlace, iconSize;
+    glm::vec2 textPlace, textSize;
+    float fontSize, signSize;
+  };
+  Look board{}, card{};
+  float boardSeconds = 4.0f;
+
+  void onLateFrame() override;
+  bool showingBoard() const { return shownFor_ < boardSeconds; }
+
+ private:
+  void wear(const Look& look);
+  std::string lastText_;
+  float shownFor_ = 1e9f;
+  int worn_ = -1;  // 0 the card, 1 the board
 };
 
 // The figures of one combat game for its result card: the player's missiles fired and the

@@ -102,6 +102,10 @@ constexpr glm::vec2 kCenterTextSize{1500.0f, 330.0f};
 // Bottom right: the disaster warnings (the keyboard build has no thumb buttons there).
 constexpr glm::vec2 kWarningsPanelPlace{-330.0f, 330.0f};
 constexpr glm::vec2 kWarningsPanelSize{600.0f, 400.0f};
+// ... as a small card above the key hints the rest of the time.
+constexpr glm::vec2 kWarningsCardPlace{-215.0f, 210.0f};
+constexpr glm::vec2 kWarningsCardSize{370.0f, 220.0f};
+constexpr float kWarningsBoardSeconds = 4.0f;
 // Under the gauges: the count of planes.
 constexpr glm::vec2 kPlanesCountPlace{260.0f, -215.0f};
 // At game over: what ended the game on a banner over the result, the card of figures between the
@@ -449,16 +453,43 @@ void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
 // Disasters over the planet in growing waves, with the warning panel at the right of the screen.
 void disasters(World& world, const PlayScene& scene) {
   SceneObject& canvasObject = *scene.hud.canvas;
-  // The warnings on a panel at the bottom right, clear of the middle messages.
+  // The warnings on a panel at the bottom right, clear of the middle messages: the whole board
+  // for a few seconds when the list changes, then a small card in the corner.
   Image& board = image(world, canvasObject, "warningsPanel", anchor::bottomRight, kWarningsPanelPlace,
                        kWarningsPanelSize, palette::panel, "", true);
   scene.pause->getComponent<PauseShade>()->awayWhileShown.emplace_back(board.object());
   Image& icons = image(world, board.object(), "warningIcons", anchor::topLeft, {70.0f, -60.0f},
                        {90.0f, 90.0f}, colours(world).warning, "warning", true);
   // The sign reads as a warning beside the list of disasters under it.
-  label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f}, {90.0f, 90.0f}, "!", 64.0f);
+  TextLabel& sign = label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f},
+                          {90.0f, 90.0f}, "!", 64.0f);
+  sign.object().getComponent<RectTransform>()->stretch();
   TextLabel& warnings = label(world, board.object(), "Warnings", anchor::middle, {10.0f, -30.0f},
                               {560.0f, 300.0f}, "", 28.0f, TextAlign::Left);
+  auto& shown = board.object().addComponent<DisasterBoard>();
+  shown.panel = board.object().getComponent<RectTransform>();
+  shown.warnings = Ref<TextLabel>(warnings);
+  shown.icon = icons.object().getComponent<RectTransform>();
+  shown.sign = Ref<TextLabel>(sign);
+  shown.board = {anchor::bottomRight,
+                 kWarningsPanelPlace,
+                 kWarningsPanelSize,
+                 {70.0f, -60.0f},
+                 {90.0f, 90.0f},
+                 {10.0f, -30.0f},
+                 {560.0f, 300.0f},
+                 28.0f,
+                 64.0f};
+  shown.card = {anchor::bottomRight,
+                kWarningsCardPlace,
+                kWarningsCardSize,
+                {34.0f, -30.0f},
+                {44.0f, 44.0f},
+                {20.0f, -14.0f},
+                {330.0f, 190.0f},
+                19.0f,
+                34.0f};
+  shown.boardSeconds = kWarningsBoardSeconds;
 
   auto& waves = world.createObject("Disasters").addComponent<SpawnObjectivesOnSphere>();
   waves.maxMaxObjectives = kDisasterMaxMaxObjectives;
@@ -491,6 +522,7 @@ PlayerScore& raceScorer(const PlayScene& scene) {
 constexpr int kUnderTheHud = -1;
 constexpr glm::vec2 kMarkerSize{70.0f, 70.0f};
 constexpr glm::vec2 kPointerSize{110.0f, 110.0f};
+constexpr glm::vec2 kPointerMarkSize{18.0f, 18.0f};
 constexpr int kMarkers = 6;
 constexpr int kPointers = 3;
 constexpr int kPopUps = 4;
@@ -501,20 +533,28 @@ Colour faded(Colour colour, float alpha) { return {colour.r, colour.g, colour.b,
 // The pointers keep off what `keepClear` shows.
 EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& name, Colour colour,
                            int markerCount, int pointerCount, std::function<std::vector<glm::vec3>()> targets,
-                           std::vector<Ref<SceneObject>> keepClear) {
+                           std::vector<Ref<SceneObject>> keepClear,
+                           Image::Shape pointerShape = Image::Shape::Chevron) {
   auto& indicators = world.createObject(name).addComponent<EdgeIndicators>();
   indicators.targets = std::move(targets);
+  indicators.planetCentre = glm::vec3(0.0f);
   indicators.keepClearOf = std::move(keepClear);
-  for (int i = 0; i < markerCount; ++i)
-    indicators.markers.push_back(
-        Ref<SceneObject>(image(world, marks, name + "Marker" + std::to_string(i), anchor::bottomLeft,
-                               {0.0f, 0.0f}, kMarkerSize, faded(colour, 0.22f), "", true)
-                             .object()));
+  // Brackets round what is in view; pointers at the edge turned the way to turn, with the
+  // target's mark and distance inside.
+  for (int i = 0; i < markerCount; ++i) {
+    Image& marker = image(world, marks, name + "Marker" + std::to_string(i), anchor::bottomLeft, {0.0f, 0.0f},
+                          kMarkerSize, faded(colour, 0.9f));
+    marker.shape = Image::Shape::Brackets;
+    indicators.markers.push_back(Ref<SceneObject>(marker.object()));
+  }
   for (int i = 0; i < pointerCount; ++i) {
     Image& pointer = image(world, marks, name + "Pointer" + std::to_string(i), anchor::bottomLeft,
-                           {0.0f, 0.0f}, kPointerSize, faded(colour, 0.85f), "", true);
-    label(world, pointer.object(), pointer.object().name() + "Distance", anchor::middle, {0.0f, 0.0f},
-          kPointerSize, "", 32.0f);
+                           {0.0f, 0.0f}, kPointerSize, faded(colour, 0.95f));
+    pointer.shape = pointerShape;
+    image(world, pointer.object(), pointer.object().name() + "Mark", anchor::middle, {0.0f, 14.0f},
+          kPointerMarkSize, faded(colour, 0.95f), "", true);
+    label(world, pointer.object(), pointer.object().name() + "Distance", anchor::middle, {0.0f, -16.0f},
+          {kPointerSize.x, 40.0f}, "", 28.0f);
     indicators.pointers.push_back(Ref<SceneObject>(pointer.object()));
   }
   return indicators;
@@ -630,7 +670,7 @@ void buildCombat(World& world, BuildKind build) {
               points.push_back(groundPose.transformPoint(standing->localPosition));
           return points;
         },
-        keepClear);
+        keepClear, Image::Shape::Diamond);
   }
   Ref<GameManagerAndroid> keeper(*directors.scoreKeeper);
   Ref<PlayerManager> health = scene.craft.root->getComponent<PlayerManager>();

@@ -397,6 +397,33 @@ TEST(ResultScreen, ClearsThePlayScreenAndMarksOnlyABeatenBest) {
   }
 }
 
+// Over a planet a pointer shows the way to turn: a plane far round the planet ahead is up (not
+// down through the planet), one behind is down, one off to a side is that side.
+TEST(EdgeIndicators, OverAPlanetPointTheWayToTurn) {
+  struct Case {
+    const char* name;
+    glm::vec3 plane;  // the camera at (0, 55, -8) over the planet's top, looking along +z
+    glm::vec2 way;
+  };
+  const Case cases[] = {
+      {"far round ahead", {0.0f, 20.0f, 48.0f}, {0.0f, 1.0f}},
+      {"behind", {0.0f, 45.0f, -30.0f}, {0.0f, -1.0f}},
+      {"right", {40.0f, 30.0f, -8.0f}, {1.0f, 0.0f}},
+      {"left, behind", {-30.0f, 40.0f, -38.0f}, {-0.707f, -0.707f}},
+  };
+  TestWorld t;
+  t.build([](World& w) {});
+  Transform& camera = t->createObject("Camera").transform();
+  camera.setPosition({0.0f, 55.0f, -8.0f});
+  camera.setRotation(math::lookRotation({0.0f, -0.2f, 1.0f}, math::kUp));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec2 way = turnWay(camera, c.plane, glm::vec3(0.0f));
+    EXPECT_NEAR(way.x, c.way.x, 0.1f);
+    EXPECT_NEAR(way.y, c.way.y, 0.1f);
+  }
+}
+
 // A combat game to its end the way it ends: a plane flown into the craft at full health, or a
 // last shot at 5 health. The banner names the cause, the card's figures are the game's as the
 // dump reads them, and Restart takes no press for the first second.
