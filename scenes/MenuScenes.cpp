@@ -114,13 +114,6 @@ glm::vec2 titleMenuPlace(int index) {
   return {kMenuColumnX, kMenuColumnTop + kMenuRowStep * static_cast<float>(index)};
 }
 
-const char* const kHintsText =
-    "HINTS\n\n"
-    "Combat: shoot the enemy planes down and capture the zones.\n"
-    "Destroyed enemies drop boost and health.\n\n"
-    "Race: fly through the targets before the clock runs out.\n"
-    "Every target resets the clock; boost refills after you stop boosting.";
-
 // The display craft circling the planet over the menu: constant speed, banking with the keys.
 void attractCraft(World& world) {
   CraftLook look;
@@ -208,11 +201,6 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
         48.0f);
   menu.settingsText = Ref<SceneObject>(settings);
   settings.setActive(false);
-
-  SceneObject& help = panel(world, ui, "helpImg", {0.0f, 40.0f}, {1300.0f, 620.0f});
-  label(world, help, "hintsText", anchor::middle, {0.0f, 0.0f}, {1240.0f, 580.0f}, kHintsText, 42.0f);
-  menu.helpImg = Ref<SceneObject>(help);
-  help.setActive(false);
 
   leaderboard(world, ui, menu);
   menu.transitionDuration = kMenuTransition;
@@ -421,13 +409,12 @@ constexpr float kTouchLegendTop = 250.0f;
 constexpr float kTouchLegendStep = -120.0f;
 constexpr float kTouchStickRow = -390.0f;
 
-void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
-  SceneObject& page = panel(world, ui, "touchControlsPage", kControlsPagePlace, kControlsPageSize);
-  label(world, page, "touchControlsTitle", anchor::top, {0.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
-        TextAlign::Centre, palette::gold)
-      .display = true;
-  Image& screen = image(world, page, "touchScreenPicture", anchor::middle, kTouchPicturePlace,
-                        kTouchScreenPicture, {0.02f, 0.03f, 0.08f, 0.95f}, "", true);
+// A small picture of the play screen with its stick and buttons where a game puts them, each
+// with its word; names start with `prefix`.
+SceneObject& touchScreenPicture(World& world, SceneObject& parent, const std::string& prefix,
+                                glm::vec2 place) {
+  Image& screen = image(world, parent, prefix + "ScreenPicture", anchor::middle, place, kTouchScreenPicture,
+                        {0.02f, 0.03f, 0.08f, 0.95f}, "", true);
   // Each control as a game places it (anchored at the screen's corners, sizes to scale).
   struct Shown {
     const char* name;
@@ -438,35 +425,72 @@ void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
     Colour colour;
   };
   const Shown controls[] = {
-      {"touchStickPicture", "STICK", anchor::bottomLeft, {280.0f, 280.0f}, 340.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
-      {"touchFirePicture",
-       "FIRE",
-       anchor::bottomRight,
-       {-220.0f, 210.0f},
-       230.0f,
-       {0.95f, 0.25f, 0.2f, 0.9f}},
-      {"touchBoostPicture",
-       "BOOST",
-       anchor::bottomRight,
-       {-450.0f, 150.0f},
-       160.0f,
-       {0.2f, 0.55f, 1.0f, 0.9f}},
-      {"touchFlipPicture", "FLIP", anchor::bottomRight, {-220.0f, 460.0f}, 160.0f, {0.3f, 0.8f, 0.4f, 0.9f}},
-      {"touchMiniPicture",
-       "MINI",
-       anchor::bottomRight,
-       {-450.0f, 400.0f},
-       150.0f,
-       {0.85f, 0.55f, 0.15f, 0.9f}},
-      {"touchPausePicture", "II", anchor::topRight, {-100.0f, -100.0f}, 150.0f, palette::backGrey},
+      {"StickPicture", "STICK", anchor::bottomLeft, {280.0f, 280.0f}, 340.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
+      {"FirePicture", "FIRE", anchor::bottomRight, {-220.0f, 210.0f}, 230.0f, {0.95f, 0.25f, 0.2f, 0.9f}},
+      {"BoostPicture", "BOOST", anchor::bottomRight, {-450.0f, 150.0f}, 160.0f, {0.2f, 0.55f, 1.0f, 0.9f}},
+      {"FlipPicture", "FLIP", anchor::bottomRight, {-220.0f, 460.0f}, 160.0f, {0.3f, 0.8f, 0.4f, 0.9f}},
+      {"MiniPicture", "MINI", anchor::bottomRight, {-450.0f, 400.0f}, 150.0f, {0.85f, 0.55f, 0.15f, 0.9f}},
+      {"PausePicture", "II", anchor::topRight, {-100.0f, -100.0f}, 150.0f, palette::backGrey},
   };
   for (const Shown& control : controls) {
     const float size = control.size * kPictureScale;
-    Image& face = image(world, screen.object(), control.name, control.corner, control.place * kPictureScale,
-                        {size, size}, control.colour, "", true);
-    label(world, face.object(), std::string(control.name) + "Word", anchor::middle, {0.0f, 0.0f},
+    Image& face = image(world, screen.object(), prefix + control.name, control.corner,
+                        control.place * kPictureScale, {size, size}, control.colour, "", true);
+    label(world, face.object(), prefix + control.name + "Word", anchor::middle, {0.0f, 0.0f},
           {size, size * 0.5f}, control.word, std::max(16.0f, size * 0.28f));
   }
+  return screen.object();
+}
+
+// The hints: a picture of the controls with a word for each, the touch screen's and the keys',
+// and a line for each mode.
+void hintsPicture(World& world, SceneObject& ui, MenuManager& menu) {
+  SceneObject& help = panel(world, ui, "helpImg", {0.0f, 40.0f}, {1500.0f, 780.0f});
+  label(world, help, "hintsTitle", anchor::top, {0.0f, -55.0f}, {600.0f, 80.0f}, "HINTS", 60.0f,
+        TextAlign::Centre, palette::gold)
+      .display = true;
+  touchScreenPicture(world, help, "hints", {-320.0f, 60.0f});
+  // The keys down the right: a cap, then what it does.
+  struct Key {
+    const char* cap;  // a letter draws as a key cap picture, a word on a plain key
+    const char* does;
+  };
+  const Key keys[] = {{"W", "Faster"}, {"A  D", "Steer"}, {"Shift", "Boost"},
+                      {"F", "Flip"},   {"Space", "Fire"}, {"Esc", "Pause"}};
+  float y = 240.0f;
+  int row = 0;
+  for (const Key& key : keys) {
+    const std::string name = "hintsKey" + std::to_string(row++);
+    const std::string cap = key.cap;
+    if (cap.size() == 1) {
+      image(world, help, name, anchor::middle, {260.0f, y}, {76.0f, 76.0f}, palette::white, "key_" + cap);
+    } else if (cap == "A  D") {
+      image(world, help, name, anchor::middle, {218.0f, y}, {76.0f, 76.0f}, palette::white, "key_A");
+      image(world, help, name + "b", anchor::middle, {302.0f, y}, {76.0f, 76.0f}, palette::white, "key_D");
+    } else {
+      Image& plain = image(world, help, name, anchor::middle, {260.0f, y}, {160.0f, 76.0f},
+                           {0.85f, 0.87f, 0.92f, 1.0f}, "", true);
+      label(world, plain.object(), name + "Cap", anchor::middle, {0.0f, 0.0f}, {150.0f, 60.0f}, cap, 32.0f,
+            TextAlign::Centre, {0.1f, 0.12f, 0.2f, 1.0f});
+    }
+    label(world, help, name + "Does", anchor::middle, {520.0f, y}, {300.0f, 76.0f}, key.does, 40.0f,
+          TextAlign::Left);
+    y -= 85.0f;
+  }
+  label(world, help, "hintsCombat", anchor::middle, {0.0f, -275.0f}, {1400.0f, 50.0f},
+        "Combat: shoot the planes down and take the zones", 36.0f);
+  label(world, help, "hintsRace", anchor::middle, {0.0f, -330.0f}, {1400.0f, 50.0f},
+        "Race: fly through every target before the clock runs out", 36.0f);
+  menu.helpImg = Ref<SceneObject>(help);
+  help.setActive(false);
+}
+
+void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
+  SceneObject& page = panel(world, ui, "touchControlsPage", kControlsPagePlace, kControlsPageSize);
+  label(world, page, "touchControlsTitle", anchor::top, {0.0f, -55.0f}, {600.0f, 80.0f}, "CONTROLS", 60.0f,
+        TextAlign::Centre, palette::gold)
+      .display = true;
+  touchScreenPicture(world, page, "touch", kTouchPicturePlace);
   const char* const legend[] = {
       "Stick: steer left and right,\npush it up to fly faster",
       "FIRE: a missile; MINI on:\nthe gun while held",
@@ -591,6 +615,7 @@ void buildHome(World& world) {
   controlsPage(world, ui, menu);
   accessPage(world, ui, menu);
   touchControlsPage(world, ui, menu);
+  hintsPicture(world, ui, menu);
 }
 
 // ---------------------------------------------------------------- SplitScreen
