@@ -181,12 +181,14 @@ test("the race plays to its end and keeps its high score; a settings slider and 
   const game = await phonePage(browser);
   // The pilot flies the race, as a player would, until the clock runs out; the address names the
   // player's own settings file, which a pilot's run would otherwise keep out of.
-  await game.open(base + "?scene=Race_Game_Android&autopilot&seed=3&settings=/persist/settings.toml");
+  await game.open(base + "?scene=Race_Game_Android&autopilot&seed=4&settings=/persist/settings.toml");
   await game.waitFor((s) => /^Score: [1-9]/.test(game.text(s, "Score") || ""), "a target passed", 90000);
   await game.shot("race");
   const over = await game.waitFor((s) => game.text(s, "Game Over"), "the race's end", 150000);
   const best = Number(/Score (\d+)/.exec(game.text(over, "Game Over"))[1]);
   await game.shot("race-over");
+  // The end's buttons take presses only once the result has been on screen for a second.
+  await sleep(1500);
   await game.tap(Object.keys(over.widgets).find((name) => /exit/i.test(name)));
   await game.waitFor((s) => s.widgets.exitYesButton, "the question whether to leave");
   await game.tap("exitYesButton");
