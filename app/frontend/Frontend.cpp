@@ -6,7 +6,11 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/render/Meshes.h"
+#include "app/render/SceneSnapshot.h"
+#include "engine/Media.h"
 #include "engine/World.h"
+#include "names/GameNames.h"
 #include "names/OptionKeys.h"
 
 static_assert(FrameProfile::kParts == std::tuple_size_v<decltype(CanvasPainter::Overlay::parts)>,
@@ -136,6 +140,26 @@ void Frontend::gatherScene(World& world) {
   // Effects age with the game's unscaled clock: they keep moving in a pause, and a run with a
   // fixed frame delta gives the same picture on any machine.
   renderer_->gather(world, world.clock().unscaledTime());
+  if (viewCamera_) renderer_->useCameras({viewCamera_});
+}
+
+void Frontend::addGhost(const World& ghost) {
+  const SceneObject* craft = nullptr;
+  for (const SceneObject* object : ghost.objects())
+    if (object->tag() == tags::Player && object->activeInHierarchy() && !object->destroyed()) {
+      craft = object;
+      break;
+    }
+  if (!craft) return;
+  for (const Ref<MeshRenderer>& part : craft->getComponentsInChildren<MeshRenderer>()) {
+    if (!part->enabled || !isKnownMesh(part->mesh)) continue;
+    DrawInstance instance;
+    instance.model = worldMatrix(part->transform());
+    // A pale blue glass copy of the craft: seen, never mistaken for the one flown.
+    instance.colour = {0.55f, 0.8f, 1.0f, 0.45f};
+    instance.params = {0.4f, 0.0f, 0.0f, 0.0f};
+    renderer_->addSeeThrough(part->mesh, instance);
+  }
 }
 
 void Frontend::drawScene(World& world) {
@@ -178,6 +202,7 @@ void Frontend::paintCanvas(World& world, bool notices) {
   if (std::optional<Rect> ring = input_.focus().ring(world)) painter_->paintFocusRing(*ring, map);
   if (const std::string line = notice(); notices && !line.empty())
     painter_->paintNotice(line, {map.screenWidth, map.screenHeight});
+  if (replayBar_) painter_->paintReplayBar(*replayBar_, map);
   if (overlay_) {
     CanvasPainter::Overlay info;
     if (profile_) {

@@ -20,6 +20,7 @@
 #include "app/render/ScaledTarget.h"
 
 class World;
+class Camera;
 
 struct FrontendConfig {
   std::string fontFile;  // the UI font
@@ -74,6 +75,12 @@ class Frontend {
   bool overlayShown() const { return overlay_; }
   bool focused() const { return focused_; }
   void setOverlay(bool shown) { overlay_ = shown; }
+  // The replay viewer's strip, painted over the canvas while it is set.
+  void showReplayBar(std::optional<CanvasPainter::ReplayBar> bar) { replayBar_ = std::move(bar); }
+  // Draw through this camera instead of the scene's (the replay viewer's free camera); null: the scene's.
+  void viewThrough(const Camera* camera) { viewCamera_ = camera; }
+  // Adds the craft of another world (the race's ghost) to the gathered scene, see-through.
+  void addGhost(const World& ghost);
   CanvasMapping mapping() const;
   float pixelScale() const;
   bool silent() const { return !platform_.audioOpen(); }
@@ -97,6 +104,8 @@ class Frontend {
   SoundCaptions captions_;
   bool captionsOn_ = false;
   bool overlay_ = false;
+  std::optional<CanvasPainter::ReplayBar> replayBar_;
+  const Camera* viewCamera_ = nullptr;
   bool focused_ = true;
   // The display choices as last applied; none before the first frame (the window opened as the
   // run asked, whatever is stored).

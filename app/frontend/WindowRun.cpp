@@ -63,6 +63,15 @@ void WindowRun::event(const InputEvent& event) {
     if (event.down) screenshots_.ask();
     return;
   }
+  bool leave = false;
+  if (viewer_.event(session_, event, frontend_.mapping(), leave)) {
+    // Leaving a replay watched from the menu goes back to it; a --replay run ends.
+    if (leave && session_.watching())
+      session_.stopWatching();
+    else if (leave)
+      closed_ = true;
+    return;
+  }
   frontend_.event(session_.world(), event);
 }
 
@@ -99,9 +108,14 @@ void WindowRun::stepWorld() {
   // fast this machine draws.
   if (options.frames && !options.screenshotPath.empty()) realDelta = options.dt;
   World& world = session_.world();
+  // A replay keeps the canvas it was recorded on: the layout and what a press hits depend on it.
+  const glm::vec2 canvas = world.ui().canvasSize();
   frontend_.beforeWorld(world);
+  if (session_.playback()) world.ui().restoreCanvasSize(canvas);
   session_.frame(realDelta);
-  frontend_.afterWorld(world, realDelta);
+  // Watching may have begun or ended in that frame: the sounds and the strip follow the world shown now.
+  frontend_.afterWorld(session_.world(), realDelta);
+  viewer_.update(session_, frontend_, realDelta);
 }
 
 void WindowRun::gatherScene() {
@@ -117,6 +131,8 @@ void WindowRun::gatherScene() {
   if (drawing_) {
     lastDrawnAt_ = now;
     frontend_.gatherScene(world);
+    // The race's ghost flies beside the player, drawn from its own world.
+    if (World* ghost = session_.ghostWorld(); ghost && !session_.playback()) frontend_.addGhost(*ghost);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/frontend/DrawPacing.h"
 #include "app/frontend/Frontend.h"
 #include "app/frontend/RenderScale.h"
+#include "app/frontend/ReplayViewer.h"
 #include "app/frontend/Screenshots.h"
 
 class Session;
@@ -58,6 +59,7 @@ class WindowRun : public InputSink {
   Platform& platform_;
   FrontendConfig config_;
   Frontend frontend_;
+  ReplayViewer viewer_;
   Screenshots screenshots_;
   FrameProfiler profiler_;
   StartProfile start_;

@@ -561,6 +561,39 @@ void CanvasPainter::paintNotice(const std::string& line, glm::vec2 screenPoints)
   drawText(list_, face, size, corner + glm::vec2(padding), rgba(255, 255, 255, 255), shown);
 }
 
+void CanvasPainter::replayBarPlace(const CanvasMapping& mapping, glm::vec2& topLeft, glm::vec2& bottomRight) {
+  const float scale = mapping.scale();
+  topLeft = {mapping.screenWidth * 0.05f, mapping.screenHeight - 70.0f * scale};
+  bottomRight = {mapping.screenWidth * 0.95f, mapping.screenHeight - 48.0f * scale};
+}
+
+void CanvasPainter::paintReplayBar(const ReplayBar& bar, const CanvasMapping& mapping) {
+  const float scale = mapping.scale();
+  const float size = 34.0f * scale * textScale_, small = 26.0f * scale * textScale_;
+  glm::vec2 tl, br;
+  replayBarPlace(mapping, tl, br);
+  const glm::vec2 panelTl{0.0f, tl.y - size - 30.0f * scale},
+      panelBr{mapping.screenWidth, mapping.screenHeight};
+  list_.rectFilled(panelTl, panelBr, rgba(8, 10, 20, 200), 0.0f);
+  const glm::vec2 textTop{tl.x, tl.y - size - 16.0f * scale};
+  text(list_, bar.title, textTop, {mapping.screenWidth * 0.6f, tl.y}, size, rgba(255, 255, 255, 255), 0);
+  text(list_, bar.time, {mapping.screenWidth * 0.6f, textTop.y}, {br.x, tl.y}, size, rgba(255, 255, 255, 255),
+       2);
+  const float radius = (br.y - tl.y) * 0.5f;
+  list_.rectFilled(tl, br, rgba(60, 64, 84, 255), radius);
+  const float played = std::clamp(bar.played, 0.0f, 1.0f);
+  if (played > 0.0f)
+    list_.rectFilled(tl, {tl.x + (br.x - tl.x) * played, br.y}, rgba(255, 200, 60, 255), radius);
+  if (bar.jump >= 0.0f) {
+    // The re-simulation's own progress, a thin line over the bar.
+    const float across = tl.x + (br.x - tl.x) * std::clamp(bar.jump, 0.0f, 1.0f);
+    list_.rectFilled({tl.x, br.y + 4.0f * scale}, {across, br.y + 10.0f * scale}, rgba(120, 220, 255, 255),
+                     0.0f);
+  }
+  text(list_, bar.keys, {tl.x, br.y + 12.0f * scale}, {br.x, mapping.screenHeight}, small,
+       rgba(200, 205, 220, 255), 1);
+}
+
 void CanvasPainter::paintOverlay(const Overlay& overlay) {
   double fps = overlay.frameMilliseconds > 0.0 ? 1000.0 / overlay.frameMilliseconds : 0.0;
   char lines[5][160];

@@ -97,6 +97,18 @@ class CanvasPainter {
   void paintOverlay(const Overlay& overlay);
   // One line for the player on a dark panel at the foot of the screen (in points).
   void paintNotice(const std::string& line, glm::vec2 screenPoints);
+  // The replay viewer's strip along the bottom: what plays and how fast, the time, a bar of the
+  // whole replay (and of a jump being re-simulated), and the keys.
+  struct ReplayBar {
+    std::string title;  // "Replay: race  2x"
+    std::string time;   // "1:05 / 4:12"
+    std::string keys;
+    float played = 0.0f;  // 0..1
+    float jump = -1.0f;   // 0..1 while a jump re-simulates, else below 0
+  };
+  // The bar's own rectangle in screen points (where a click jumps to).
+  static void replayBarPlace(const CanvasMapping& mapping, glm::vec2& topLeft, glm::vec2& bottomRight);
+  void paintReplayBar(const ReplayBar& bar, const CanvasMapping& mapping);
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   // A sound's caption near the screen's edge toward `side` (x right, y up, unit length), with a

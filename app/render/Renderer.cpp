@@ -545,17 +545,19 @@ void Renderer::drawPatches(Program& program, GpuMesh& gpu, const DrawInstance& i
 }
 
 void Renderer::drawSeeThrough(const CameraFrame& frame) {
-  if (lens_.faded().empty()) return;
+  if (lens_.faded().empty() && seeThrough_.empty()) return;
   // Depth first, so only each copy's nearest face is blended over what lies behind it.
   glUseProgram(lit_.id);
   glDepthMask(GL_TRUE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   for (auto& [name, instances] : lens_.faded()) drawBatch(lit_, mesh(name), instances, frame);
+  for (auto& [name, instances] : seeThrough_) drawBatch(lit_, mesh(name), instances, frame);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (auto& [name, instances] : lens_.faded()) drawBatch(lit_, mesh(name), instances, frame);
+  for (auto& [name, instances] : seeThrough_) drawBatch(lit_, mesh(name), instances, frame);
   glDisable(GL_BLEND);
 }
 
@@ -590,6 +592,7 @@ void Renderer::draw(const World& world, int width, int height, double now, float
 
 void Renderer::gather(const World& world, double now) {
   gatherer_.gather(world, now, snapshot_);
+  seeThrough_.clear();
   particles_.update(snapshot_.tracked, now);
   trails_.update(snapshot_.tracked, now);
   // The ground hides what lies behind it: the planet's sea level, the lowest its surface goes.

@@ -38,6 +38,13 @@ class Renderer {
                     float pixelScale);
 
   const SceneSnapshot& snapshot() const { return snapshot_; }
+  // Draws the gathered scene through these cameras in place of its own.
+  void useCameras(std::vector<const Camera*> cameras) { snapshot_.cameras = std::move(cameras); }
+  // Adds a see-through copy of a mesh to the gathered scene (the race's ghost craft), blended
+  // with the colour's alpha; the next gather clears them.
+  void addSeeThrough(const std::string& mesh, const DrawInstance& instance) {
+    seeThrough_[mesh].push_back(instance);
+  }
   const Particles& particles() const { return particles_; }
   const Trails& trails() const { return trails_; }
   std::size_t drawCalls() const { return drawCalls_; }
@@ -80,6 +87,7 @@ class Renderer {
   SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 
   SceneSnapshot snapshot_;
+  std::map<std::string, std::vector<DrawInstance>> seeThrough_;
   SceneGatherer gatherer_;
   std::map<std::string, std::unique_ptr<GpuMesh>> meshes_;
   Program lit_, glow_, halo_, stars_;
