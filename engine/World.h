@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -98,6 +99,10 @@ class World {
   // is removed: the clock, random source, input and settings are what the new scene starts from.
   std::function<void(const SceneEntry&)> onSceneLoading;
   void quit() { quitRequested_ = true; }
+  // The high-scores station asks the front end to play back the best game kept of a mode
+  // ("combat", "race"); the front end takes the request after the frame.
+  void askToWatchBest(std::string mode) { watchBestAsked_ = std::move(mode); }
+  std::string takeWatchBestRequest() { return std::exchange(watchBestAsked_, std::string()); }
   bool quitRequested() const { return quitRequested_; }
 
   // ---- objects
@@ -198,6 +203,7 @@ class World {
   int sceneIndex_ = -1;
   const SceneEntry* pendingLoad_ = nullptr;
   bool quitRequested_ = false;
+  std::string watchBestAsked_;
   bool buildingScene_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;

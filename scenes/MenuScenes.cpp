@@ -131,7 +131,7 @@ void attractCraft(World& world) {
 
 // The help page's board with the two high scores.
 void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
-  SceneObject& board = panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 460.0f});
+  SceneObject& board = panel(world, ui, "leaderboard", {0.0f, 60.0f}, {820.0f, 660.0f});
   label(world, board, "leaderboardTitle", anchor::top, {0.0f, -70.0f}, {780.0f, 90.0f}, "HIGH SCORES", 64.0f,
         TextAlign::Centre, palette::gold)
       .display = true;
@@ -143,6 +143,12 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
   };
   menu.combatHighScoreText = row("Combat", "combatHighScore", 10.0f);
   menu.raceHighScoreText = row("Race", "raceHighScore", -110.0f);
+  // The best game kept of each mode, played back by the window (a kept game is a replay).
+  World* host = &world;
+  button(world, board, "watchBestCombatButton", anchor::middle, {-200.0f, -235.0f}, {370.0f, 150.0f},
+         "Watch best combat", [host] { host->askToWatchBest("combat"); });
+  button(world, board, "watchBestRaceButton", anchor::middle, {200.0f, -235.0f}, {370.0f, 150.0f},
+         "Watch best race", [host] { host->askToWatchBest("race"); });
   menu.leaderboard = Ref<SceneObject>(board);
   board.setActive(false);
 }

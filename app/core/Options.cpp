@@ -104,6 +104,10 @@ const std::map<std::string, ValueSetter>& valueOptions() {
        [](Options& o, const std::string& v) {
          return (o.verifyPath = v).empty() ? "--verify takes a file path" : "";
        }},
+      {"--ghost",
+       [](Options& o, const std::string& v) {
+         return (o.ghostPath = v).empty() ? "--ghost takes a file path" : "";
+       }},
       {"--log-hash",
        [](Options& o, const std::string& v) -> std::string {
          if (!parseUnsigned(v, o.logHash) || o.logHash == 0)
@@ -206,6 +210,8 @@ std::string usageText() {
          "  --record FILE          record the run as a replay file\n"
          "  --replay FILE          play a replay back (headless: print its final score and state hash)\n"
          "  --verify FILE          re-simulate a replay; print its score, length and whether they match\n"
+         "  --ghost FILE           in the race, fly against the craft of this replay (window builds;\n"
+         "                         without it, against the best race kept)\n"
          "  --log-hash N           every N frames, print the frame and the game's state hash\n"
          "  --help, -h, --version\n"
          "\n"

@@ -27,6 +27,7 @@ struct Options {
   std::string recordPath;     // --record FILE: the run's replay
   std::string replayPath;     // --replay FILE: play a replay back
   std::string verifyPath;     // --verify FILE: re-simulate a replay and check what it claims
+  std::string ghostPath;      // --ghost FILE: race against this replay's craft
   std::uint64_t logHash = 0;  // --log-hash N: a state hash line every N frames; 0: none
   bool help = false;
   bool version = false;

@@ -197,6 +197,22 @@ Replay Session::newRecording(const SceneEntry& entry) const {
 }
 
 void Session::sceneLoading(const SceneEntry& entry) {
+  ghost_.reset();
+  if (entry.buildIndex == 2 && (!options_.ghostPath.empty() || !gamesFolder_.empty())) {
+    // A ghost that cannot be flown (none kept yet, damaged, another version) is simply not there.
+    std::optional<std::string> path = !options_.ghostPath.empty()
+                                          ? std::optional<std::string>(options_.ghostPath)
+                                          : bestGamePath(gamesFolder_, "race");
+    try {
+      if (path) {
+        Replay replay = loadReplay(*path);
+        if (replay.gameVersion == SKYSHELL_VERSION && replay.build == options_.build)
+          ghost_ = std::make_unique<ReplayPlayback>(std::move(replay), sceneList(options_.build));
+      }
+    } catch (const ReplayError& error) {
+      warnOnStderr(std::string("no ghost: ") + error.what());
+    }
+  }
   if (!options_.recordPath.empty()) {
     if (!recording_) recording_ = std::make_unique<Replay>(newRecording(entry));
     atLoad_ = AtLoad{recording_->frames.size(), gameScore(*world_), stateHash(*world_)};
@@ -239,6 +255,25 @@ void Session::stopWatching() {
   watching_ = false;
 }
 
+World* Session::ghostWorld() { return ghost_ ? &ghost_->world() : nullptr; }
+
+// A race scene starts the ghost from its first frame; it then plays on while it is behind the race
+// on the game clock (a whole-run recording first plays its way into its own race).
+void Session::stepGhost() {
+  const bool racing = world_->activeSceneIndex() == 2;
+  if (!racing) {
+    ghost_.reset();
+    return;
+  }
+  if (!ghost_) return;
+  const double race = world_->clock().timeSinceSceneLoad();
+  while (!ghost_->atEnd()) {
+    World& ghost = ghost_->world();
+    if (ghost.activeSceneIndex() == 2 && ghost.clock().timeSinceSceneLoad() >= race) break;
+    ghost_->playFrame();
+  }
+}
+
 void Session::beforeFrame(double unscaledSecondsSinceStart) {
   if (script_) script_->feedDue(*world_, unscaledSecondsSinceStart, warnOnStderr);
   pilotFeeding_ = true;
@@ -260,11 +295,20 @@ void Session::frame(float realDelta) {
   }
   fed_.clear();
   world_->frame(realDelta);
+  stepGhost();
   // As the clock counts it: bad deltas are 0, long ones capped.
   if (std::isfinite(realDelta)) unscaledClock_ += std::clamp(realDelta, 0.0f, Clock::kMaxDelta);
   ++framesRun_;
   if (options_.logHash && framesRun_ % options_.logHash == 0)
     std::cout << "stateHash " << framesRun_ << " " << hashText(stateHash(*world_)) << std::endl;
+  if (const std::string mode = world_->takeWatchBestRequest(); !mode.empty() && !gamesFolder_.empty()) {
+    std::string problem;
+    const std::optional<std::string> best = bestGamePath(gamesFolder_, mode);
+    if (!best)
+      world_->log().write("no best " + mode + " game kept yet");
+    else if (!watch(*best, problem))
+      warnOnStderr("cannot play the best " + mode + " game: " + problem);
+  }
 }
 
 bool Session::finish() {

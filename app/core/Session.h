@@ -61,6 +61,10 @@ class Session {
   // message when the file cannot be played. stopWatching goes back to the game.
   bool watch(const std::string& path, std::string& error);
   void stopWatching();
+  bool watching() const { return watching_; }
+  // The race's ghost: the craft of the best race kept (or of --ghost FILE), flown in a world of
+  // its own in step with the race being played. Null outside a race or with no ghost to fly.
+  World* ghostWorld();
   // The folder where the window keeps its games: the last ones and the best of each mode.
   const std::string& gamesFolder() const { return gamesFolder_; }
 
@@ -83,6 +87,8 @@ class Session {
   bool finished_ = false;
 
   std::unique_ptr<ReplayPlayback> playback_;
+  std::unique_ptr<ReplayPlayback> ghost_;
+  void stepGhost();
   bool watching_ = false;              // the playback is the window's, the game waits
   std::unique_ptr<Replay> recording_;  // --record: the whole run
   std::unique_ptr<Replay> game_;       // the window's recording of the game being played
