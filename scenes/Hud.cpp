@@ -80,7 +80,8 @@ glm::vec2 edgePointToward(glm::vec2 way, const Rect& ring) {
 glm::vec2 pointerWay(glm::vec3 view) {
   glm::vec2 way{view.x, view.y};
   // Behind the camera: out to the side it is nearer, the way to turn to it.
-  if (view.z < 0.0f && std::abs(view.x) > 1e-3f) way.x = (view.x < 0.0f ? -1.0f : 1.0f) * (std::abs(view.x) - view.z);
+  if (view.z < 0.0f && std::abs(view.x) > 1e-3f)
+    way.x = (view.x < 0.0f ? -1.0f : 1.0f) * (std::abs(view.x) - view.z);
   // Straight behind: point down, the way a turn round would look first.
   if (glm::length(way) < 1e-4f) way = {0.0f, -1.0f};
   return glm::normalize(way);
@@ -475,6 +476,37 @@ void HitFeedback::onLateFrame() {
 }
 
 // ---------------------------------------------------------------- result
+
+// ---------------------------------------------------------------- world markers near the camera
+
+void ViewLimit::onStart() {
+  scale_ = transform().localScale;
+  std::vector<Transform*> open{&transform()};
+  while (!open.empty()) {
+    Transform* at = open.back();
+    open.pop_back();
+    for (const Ref<MeshRenderer>& mesh : at->object().getComponents<MeshRenderer>())
+      meshes_.emplace_back(mesh, mesh->colour.a);
+    for (Transform* child : at->children()) open.push_back(child);
+  }
+}
+
+void ViewLimit::onLateFrame() {
+  Ref<Camera> camera = world().mainCamera();
+  if (!camera) return;
+  const float distance = glm::distance(camera->transform().position(), transform().position());
+  if (mostOfView > 0.0f) {
+    // The height the view shows at that distance, and the share of it the marker may take.
+    const float shown = 2.0f * distance * portable::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const float shrink = std::min(1.0f, mostOfView * shown / std::max(height, 1e-3f));
+    transform().localScale = scale_ * shrink;
+  }
+  if (fadeFrom > fadeTo) {
+    const float t = std::clamp((distance - fadeTo) / (fadeFrom - fadeTo), 0.0f, 1.0f);
+    for (auto& [mesh, alpha] : meshes_)
+      if (mesh) mesh->colour.a = alpha * (nearAlpha + (1.0f - nearAlpha) * t);
+  }
+}
 
 // ---------------------------------------------------------------- disaster board
 

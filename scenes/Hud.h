@@ -141,6 +141,25 @@ class HitFeedback : public Behaviour {
   float hurtAge_ = 1e9f;
 };
 
+// Keeps a world marker from crowding the view as the camera comes near: it shrinks so it never
+// looks taller than `mostOfView` of the view's height (never past its own scale), and its meshes
+// fade toward `nearAlpha` of their own alpha within `fadeFrom` units of the camera.
+class ViewLimit : public Behaviour {
+ public:
+  float mostOfView = 0.0f;  // 0: no shrinking
+  float height = 1.0f;      // world units tall at its own scale
+  float fadeFrom = 0.0f;    // 0: no fading
+  float fadeTo = 0.0f;      // fully faded this near
+  float nearAlpha = 1.0f;
+
+  void onStart() override;
+  void onLateFrame() override;
+
+ private:
+  glm::vec3 scale_{1.0f};
+  std::vector<std::pair<Ref<MeshRenderer>, float>> meshes_;  // with their own alpha
+};
+
 // The disaster warnings' panel: the full board for a few seconds whenever the list changes, then
 // a compact card in the corner with the same text, smaller.
 class DisasterBoard : public Behaviour {

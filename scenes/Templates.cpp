@@ -232,17 +232,29 @@ Template captureZone() {
   return {object_names::Zone, [](SceneObject& root) {
             // Placed on the flight shell facing the planet: the column runs along the radial line.
             trigger(root, kZoneRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f}), "zone", kZoneColour,
-                 0.6f);
+            SceneObject& column = child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f});
+            mesh(column, "zone", kZoneColour, 0.6f);
+            // Inside it, or about to be, the column thins to a veil so the fight stays in view.
+            auto& veil = column.addComponent<ViewLimit>();
+            veil.fadeFrom = kZoneRadius * 2.5f;
+            veil.fadeTo = kZoneRadius;
+            veil.nearAlpha = 0.2f;
             root.addComponent<ZoneObjective>().captureTime = kZoneCaptureTime;
             // An arrow above the zone, pointing down at it, bobbing.
             SceneObject& indicator = child(root, "Indicator", {0.0f, 0.0f, -9.0f}, glm::vec3(3.0f));
             mesh(indicator, "indicator", {1.0f, 0.85f, 0.2f, 1.0f}, 0.6f);
             indicator.addComponent<objectiveIndicatorFunction>().floatStrength = 1.0f;
+            // Small on screen however near the camera comes.
+            auto& small = indicator.addComponent<ViewLimit>();
+            small.mostOfView = 0.12f;
+            small.height = 3.0f;
             // A sign that keeps facing the craft's side of the world.
             SceneObject& sign = child(root, "ZoneSign", {0.0f, 0.0f, -13.0f}, glm::vec3(2.0f));
             mesh(sign, "marker", kZoneColour, 0.8f);
             sign.addComponent<targetBillboard>();
+            auto& smallSign = sign.addComponent<ViewLimit>();
+            smallSign.mostOfView = 0.08f;
+            smallSign.height = 2.0f;
           }};
 }
 
