@@ -7,7 +7,7 @@ set -euo pipefail
 build=$1 source=$2
 id=org.skyshell.Skyshell
 
-for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack groff; do
+for tool in desktop-file-validate appstreamcli dpkg-deb dpkg-shlibdeps cpack groff lintian readelf; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is missing (./run test installs it)"
     exit 77
@@ -30,8 +30,20 @@ cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack
   cat "$scratch/cpack.log"
   fail "cpack"
 }
-deb=$(echo "$scratch"/package/skyshell_*.deb)
+deb=$(echo "$scratch"/package/skyshell_[0-9]*.deb)
 [ -f "$deb" ] || fail "no .deb made"
+dbgsym=$(echo "$scratch"/package/skyshell-dbgsym_*.deb)
+[ -f "$dbgsym" ] || fail "no debug symbols package made"
+
+# Lintian accepts the package: no errors. The warnings and notes it still gives are listed (and
+# explained in the packaging notes); a new kind of warning fails, so none slips in unseen.
+lintian --tag-display-limit 0 --display-info "$deb" "$dbgsym" >"$scratch/lintian.txt" 2>&1 || true
+cat "$scratch/lintian.txt"
+if grep -q '^E: ' "$scratch/lintian.txt"; then fail "lintian errors: $(grep '^E: ' "$scratch/lintian.txt")"; fi
+known_warnings=" "
+while read -r tag; do
+  [[ "$known_warnings" == *" $tag "* ]] || fail "a new lintian warning: $tag"
+done < <(sed -n 's/^W: [^ ]* \([^ ]*\).*/\1/p' "$scratch/lintian.txt" | sort -u)
 depends=$(dpkg-deb --field "$deb" Depends)
 for library in libsdl2-2.0-0 libgl1 libegl1 libtomlplusplus3 libfontconfig1 libdw1; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
@@ -42,10 +54,22 @@ if [ "$(id -u)" -eq 0 ]; then apt-get install --simulate -qq "$deb" >/dev/null |
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 appstreamcli validate-tree --no-net --strict "$root"
-game=$root/usr/bin/skyshell
-for file in "$game" "$root/usr/libexec/skyshell/skyshell" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
-  "$root/usr/share/man/man6/skyshell.6.gz" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg"; do
+game=$root/usr/games/skyshell
+window=$root/usr/libexec/skyshell/skyshell
+for file in "$game" "$window" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
+  "$root/usr/share/man/man6/skyshell.6.gz" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" \
+  "$root/usr/share/doc/skyshell/copyright" "$root/usr/share/doc/skyshell/changelog.gz"; do
   [ -f "$file" ] || fail "not in the package: ${file#"$root"}"
+done
+# Both programs stripped and hardened; the symbols of each are in the debug package by build-id.
+dpkg-deb -x "$dbgsym" "$scratch/dbgsym"
+for program in "$game" "$window"; do
+  [[ "$(file -b "$program")" == *", stripped"* ]] || fail "not stripped: ${program#"$root"}"
+  readelf -d "$program" | grep -q 'BIND_NOW\|FLAGS.*NOW' || fail "not bound at start: ${program#"$root"}"
+  build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')
+  [ -n "$build_id" ] || fail "no build-id: ${program#"$root"}"
+  [ -f "$scratch/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug" ] ||
+    fail "no debug symbols for ${program#"$root"} (build-id $build_id)"
 done
 for size in 16 22 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png

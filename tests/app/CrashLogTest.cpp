@@ -50,6 +50,8 @@ TEST(CrashLog, FatalSignalsAndUncaughtExceptionsLeaveTheStackAndTheLogTail) {
     EXPECT_NE(log.find("  " + lastLine, tail), std::string::npos) << log;
     // A static function's name can only have come from the symbol tables.
     EXPECT_NE(log.find("crashTestAtExit"), std::string::npos) << log;
+    // Release builds keep line tables, so the game's frames name their source lines.
+    EXPECT_NE(log.find("app/core/CrashLog.cpp:"), std::string::npos) << log;
     EXPECT_NE(log.find("__libc_start_main"), std::string::npos) << log;
     // The program that crashed, with the build-id its debug symbols are found by.
     const std::string program =
