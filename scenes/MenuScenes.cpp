@@ -71,11 +71,14 @@ constexpr float kMenuRowStep = -162.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
 // The level select's cards: the mode's name on a coloured band, what it is, its best score.
-constexpr glm::vec2 kModeCardSize{560.0f, 400.0f};
+constexpr glm::vec2 kModeCardSize{560.0f, 540.0f};
 constexpr float kModeColumn = 320.0f;
-constexpr float kModeRow = 100.0f;
+constexpr float kModeRow = 160.0f;
 constexpr float kCardInset = 14.0f;
-constexpr float kCardBandHeight = 130.0f;
+constexpr float kCardBandHeight = 100.0f;
+// Under the band, a picture of the mode as it plays (the front end takes it from the mode's own
+// scene; see app/frontend/ModePictures).
+constexpr glm::vec2 kCardPictureSize{532.0f, 230.0f};
 constexpr Colour kCardFace{0.06f, 0.09f, 0.2f, 0.94f};
 constexpr glm::vec2 kHintsButtonPlace{0.0f, -190.0f};
 // The display craft beside the title menu: the game's craft, as big as a hand, white with its
@@ -155,7 +158,8 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
 
 // A mode's button on the level select, as a card: its name, what it is, and the best score stored.
 SceneObject& modeCard(World& world, SceneObject& ui, const std::string& name, float x, const char* caption,
-                      const char* about, const char* bestKey, std::function<void()> onClick) {
+                      const char* about, const char* bestKey, const char* picture,
+                      std::function<void()> onClick) {
   SceneObject& card = widget(world, ui, name, anchor::middle, {x, kModeRow}, kModeCardSize);
   auto& face = card.addComponent<Image>();
   face.colour = kCardFace;
@@ -166,11 +170,14 @@ SceneObject& modeCard(World& world, SceneObject& ui, const std::string& name, fl
                       bandSize, kModeOrange, "", true);
   label(world, band.object(), name + "Text", anchor::middle, {0.0f, 0.0f}, bandSize, caption, 72.0f).display =
       true;
-  label(world, card, name + "About", anchor::middle, {0.0f, -15.0f}, {520.0f, 120.0f}, about, 34.0f);
+  image(world, card, name + "Picture", anchor::top,
+        {0.0f, -kCardInset - kCardBandHeight - 8.0f - kCardPictureSize.y / 2.0f}, kCardPictureSize,
+        palette::white, picture);
+  label(world, card, name + "About", anchor::bottom, {0.0f, 120.0f}, {520.0f, 80.0f}, about, 30.0f);
   auto& best = card.addComponent<StoredBestText>();
   best.key = bestKey;
-  best.label = Ref<TextLabel>(label(world, card, name + "Best", anchor::bottom, {0.0f, 70.0f},
-                                    {500.0f, 70.0f}, "", 52.0f, TextAlign::Centre, palette::gold));
+  best.label = Ref<TextLabel>(label(world, card, name + "Best", anchor::bottom, {0.0f, 45.0f},
+                                    {500.0f, 60.0f}, "", 44.0f, TextAlign::Centre, palette::gold));
   return card;
 }
 
@@ -190,12 +197,12 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
         "Settings", &MenuManager::settingsButtonFunction, palette::menuBlue);
   place(menu.returnButton, "returnButton", anchor::bottomLeft, kReturnPlace, kReturnSize, "Back",
         &MenuManager::returnButtonFunction, palette::backGrey);
-  menu.combatButton = Ref<SceneObject>(modeCard(world, ui, "combatButton", -kModeColumn, "Combat",
-                                                "Shoot the enemy planes down and capture the zones",
-                                                "combatHighScore", call(menu, &MenuManager::combatSelect)));
-  menu.raceButton = Ref<SceneObject>(modeCard(world, ui, "raceButton", kModeColumn, "Race",
-                                              "Fly through the targets before the clock runs out",
-                                              "raceHighScore", call(menu, &MenuManager::raceSelect)));
+  menu.combatButton = Ref<SceneObject>(modeCard(
+      world, ui, "combatButton", -kModeColumn, "Combat", "Shoot the enemy planes down and capture the zones",
+      "combatHighScore", "picture_1", call(menu, &MenuManager::combatSelect)));
+  menu.raceButton = Ref<SceneObject>(modeCard(
+      world, ui, "raceButton", kModeColumn, "Race", "Fly through the targets before the clock runs out",
+      "raceHighScore", "picture_2", call(menu, &MenuManager::raceSelect)));
   world.ui().bind(*menu.returnButton, UiAction::Back);
   // Whatever a page changed is stored for good when it closes.
   menu.returnButton->getComponent<Button>()->addOnClick([&world] { world.settings().save(); });

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/frontend/ModePictures.h"
 #include "app/render/Meshes.h"
 #include "app/render/SceneSnapshot.h"
 #include "engine/Media.h"
@@ -134,6 +135,13 @@ void Frontend::afterWorld(World& world, float realDelta) {
   int frames = static_cast<int>(std::clamp(realDelta, 0.0f, 0.5f) * static_cast<float>(mixer_.sampleRate()));
   silentBuffer_.resize(static_cast<std::size_t>(frames) * 2);
   if (frames > 0) mixer_.mix(silentBuffer_.data(), frames);
+}
+
+void Frontend::setPictureBuild(BuildKind build) {
+  painter_->setPictureMaker([pictures = ModePictures(build)](const std::string& name) {
+    const int scene = ModePictures::sceneOf(name);
+    return scene ? pictures.take(scene) : TextureImage();
+  });
 }
 
 void Frontend::gatherScene(World& world) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Options.h"
 #include "app/frontend/AudioMixer.h"
 #include "app/frontend/FrameProfile.h"
 #include "app/frontend/InputEvents.h"
@@ -67,6 +68,9 @@ class Frontend {
   static constexpr double kNoticeMilliseconds = 5000.0;
   // The line shown now; empty when none is.
   std::string notice() const;
+
+  // The level select's pictures of the modes are taken from this build's scenes.
+  void setPictureBuild(BuildKind build);
 
   // The overlay's figures come from this profile (none: zeros).
   void showProfile(const FrameProfile* profile) { profile_ = profile; }

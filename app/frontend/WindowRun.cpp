@@ -30,6 +30,7 @@ bool WindowRun::init(std::string& error) {
   start_.mark("window");
   frontend_.markStart(&start_);
   if (!frontend_.init(config_, error)) return false;
+  frontend_.setPictureBuild(session_.options().build);
   World& world = session_.world();
   session_.setNoticeSink([this](const std::string& line) { frontend_.notify(line); });
   screenshots_.setTeller([this](const std::string& line) { frontend_.notify(line); });

@@ -148,6 +148,10 @@ unsigned CanvasPainter::textureFor(const std::string& name) {
   }
   if (std::optional<TextureImage> icon = iconImage(name, 64))
     texture = DrawListGl::makeTexture(icon->width, icon->height, icon->rgba);
+  if (!texture && pictureMaker_ && name.rfind("picture_", 0) == 0) {
+    const TextureImage picture = pictureMaker_(name);
+    if (picture.width > 0) texture = DrawListGl::makeTexture(picture.width, picture.height, picture.rgba);
+  }
   if (name == "vignette") {
     TextureImage image = vignetteImage(128);
     texture = DrawListGl::makeTexture(image.width, image.height, image.rgba);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
@@ -127,6 +128,12 @@ class CanvasPainter {
   // The size a label of this text, made at `size`, is drawn at in a box of this size (points).
   float fittedTextSize(const std::string& text, glm::vec2 box, float size, bool display = false) const;
 
+  // Pictures for texture names the painter cannot make itself (the modes' pictures); an empty
+  // picture: none.
+  void setPictureMaker(std::function<TextureImage(const std::string&)> maker) {
+    pictureMaker_ = std::move(maker);
+  }
+
   // GL textures made from texture names (0: none, draw the colour).
   unsigned textureFor(const std::string& name);
   std::size_t widgetsDrawn() const { return widgetsDrawn_; }
@@ -157,6 +164,7 @@ class CanvasPainter {
   std::unique_ptr<DrawListGl> gl_;
   float pixelScale_ = 1.0f, fontScale_ = 1.0f, textScale_ = 1.0f;
   std::map<std::string, unsigned> textures_;
+  std::function<TextureImage(const std::string&)> pictureMaker_;
   std::size_t widgetsDrawn_ = 0;
 };
 
