@@ -791,7 +791,8 @@ void buildGarage(World& world) {
 
   SceneObject& ui = canvas(world);
   label(world, ui, "garageTitle", anchor::top, {0.0f, -70.0f}, {800.0f, 100.0f}, "GARAGE", 72.0f,
-        TextAlign::Centre, palette::gold);
+        TextAlign::Centre, palette::gold)
+      .display = true;
   label(world, ui, "sliderCaption", anchor::bottom, {0.0f, 240.0f}, {800.0f, 60.0f}, "Turn", 36.0f);
   // The turntable reads the slider every frame.
   Slider& turn = slider(world, ui, "slider", anchor::bottom, {0.0f, 130.0f}, {900.0f, 150.0f}, {});
