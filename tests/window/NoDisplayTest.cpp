@@ -89,3 +89,23 @@ TEST(NoDisplay, AWindowRunsCrashLogNamesTheWindowProgram) {
             std::string::npos)
       << run.err;
 }
+
+// A window opens the keyboard build unless --build or a scene of the touch build says otherwise.
+TEST(NoDisplay, AWindowOpensTheKeyboardBuildByDefault) {
+  TempDir dir;
+  struct Case {
+    std::string args, scene;
+  };
+  for (const Case& c : std::vector<Case>{{"--scene 1", "\"Main\""},
+                                         {"--scene 1 --build touch", "\"MainAndroid\""},
+                                         {"--scene Race_Game_Android", "\"Race_Game_Android\""}}) {
+    ProgramResult run = runSkyshell(
+        c.args + " --frames 2 --settings '" + dir.path("s.toml") + "' --dump '" + dir.path("dump.json") + "'",
+        "-i PATH=/usr/bin:/bin HOME='" + dir.dir() + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::ifstream in(dir.path("dump.json"));
+    std::stringstream dump;
+    dump << in.rdbuf();
+    EXPECT_NE(dump.str().find("\"scene\": " + c.scene), std::string::npos) << c.args;
+  }
+}
