@@ -22,4 +22,4 @@ void targetBillboard::onFrame() {
   transform().lookAt(point, math::kUp);
 }
 
-void SplitBillboard::sceneFields(FieldTable& fields) const { fields.required("targetCamera", targetCamera); }
+void SplitBillboard::sceneFields(FieldTable& fields) { fields.required("targetCamera", targetCamera); }

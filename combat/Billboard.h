@@ -11,7 +11,7 @@ class Billboard : public Behaviour {
 
 class SplitBillboard : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<SceneObject> targetCamera;
 
   void onLateFrame() override;

@@ -59,6 +59,6 @@ bool CollisionWarning::threatens(const SceneObject& plane) const {
                      [&](const Ref<SceneObject>& threat) { return threat && &*threat == &plane; });
 }
 
-void CollisionWarning::sceneFields(FieldTable& fields) const {
+void CollisionWarning::sceneFields(FieldTable& fields) {
   fields.optional("warningSound", warningSound);
 }

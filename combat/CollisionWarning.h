@@ -10,7 +10,7 @@
 
 class CollisionWarning : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float warningSeconds = 2.0f;
   // World units beyond touching that still count as a collision course.
   float margin = 1.0f;

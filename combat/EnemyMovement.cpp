@@ -156,8 +156,13 @@ void LookAtPlayer::onFrame() {
   if (target && !target->destroyed()) transform().lookAt(target->transform().position(), math::kUp);
 }
 
-void EnemyMovement::sceneFields(FieldTable& fields) const {
-  fields.required("shootObject", shootObject)
+void EnemyMovement::sceneFields(FieldTable& fields) {
+  fields.value("fireRate", fireRate, kNotNegative)
+      .value("minLaunchForce", minLaunchForce)
+      .value("speed", speed)
+      .value("rotationSpeed", rotationSpeed)
+      .value("moveSpeed", moveSpeed)
+      .required("shootObject", shootObject)
       .required("launchLoc", launchLoc)
       .required("nightLight", nightLight)
       .required("explosionEffect", explosionEffect)

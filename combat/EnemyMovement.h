@@ -10,7 +10,7 @@ class FieldOfView;
 
 class EnemyMovement : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float fireRate = 1.0f;
   Template shootObject;
   Ref<SceneObject> launchLoc;

@@ -79,4 +79,9 @@ void SpawnPoint::moveAway(glm::vec3 craft) {
   transform().setRotation(math::lookRotation(heading, outward, transform().rotation()));
 }
 
-void EnemySpawnerAndroid::sceneFields(FieldTable& fields) const { fields.required("enemy", enemy); }
+void EnemySpawnerAndroid::sceneFields(FieldTable& fields) {
+  fields.value("spawnRate", spawnRate, kNotNegative)
+      .value("maxEnemiesPerSession", maxEnemiesPerSession, kNotNegative)
+      .value("timeBetweenSessions", timeBetweenSessions, kNotNegative)
+      .required("enemy", enemy);
+}

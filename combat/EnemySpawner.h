@@ -7,7 +7,7 @@ class GameManagerAndroid;
 
 class EnemySpawnerAndroid : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Template enemy;
   float spawnRate = 2.0f;
   int maxEnemiesPerSession = 3;

@@ -125,11 +125,20 @@ void healthItem::onTriggerEnter(Collider& other) {
   world().destroy(object());
 }
 
-void PlayerManager::sceneFields(FieldTable& fields) const {
-  fields.required("gameManager", gameManager)
+void PlayerManager::sceneFields(FieldTable& fields) {
+  fields.value("playerHealth", playerHealth, kNotNegative)
+      .required("gameManager", gameManager)
       .required("pauseManager", pauseManager)
       .required("playerHealthBar", playerHealthBar)
       .required("smallPlayerExplosion", smallPlayerExplosion)
       .required("largePlayerExplosion", largePlayerExplosion)
       .required("planeBody", planeBody);
+}
+
+void boostItem::sceneFields(FieldTable& fields) {
+  fields.value("rotSpeed", rotSpeed).value("boostRefuel", boostRefuel, kNotNegative);
+}
+
+void healthItem::sceneFields(FieldTable& fields) {
+  fields.value("rotSpeed", rotSpeed).value("healAmount", healAmount, kNotNegative);
 }

@@ -11,7 +11,7 @@ class PlayerControllerAndroid;
 
 class PlayerManager : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   // The health bar and the health pick-up treat this as full.
   static constexpr float kFullHealth = 25.0f;
 
@@ -35,6 +35,7 @@ class PlayerManager : public Behaviour {
 
 class boostItem : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float rotSpeed = 90.0f;
   Ref<PlayerController> playerController;
   float boostRefuel = 20.0f;
@@ -50,6 +51,7 @@ class boostItem : public Behaviour {
 
 class healthItem : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float rotSpeed = 90.0f;
   Ref<PlayerManager> playerManager;
   float healAmount = 10.0f;

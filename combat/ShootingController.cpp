@@ -102,13 +102,17 @@ void MiniGunGrowth::onFrame() {
   if (y < 70.0f) transform().localScale = {5.0f, y + 100.0f, 7.0f};
 }
 
-void MissileWeapon::sceneFields(FieldTable& fields) const {
-  fields.required("shootObject", shootObject)
+void MissileWeapon::sceneFields(FieldTable& fields) {
+  fields.value("fireRate", fireRate, kNotNegative)
+      .value("minLaunchForce", minLaunchForce)
+      .required("shootObject", shootObject)
       .required("launchLoc", launchLoc)
       .required("missleSound", missleSound);
 }
 
-void ShootingControllerAndroid::sceneFields(FieldTable& fields) const {
+void ShootingControllerAndroid::sceneFields(FieldTable& fields) {
   MissileWeapon::sceneFields(fields);
-  fields.required("miniGunBullet", miniGunBullet);
+  fields.value("miniGunFireRate", miniGunFireRate, kNotNegative)
+      .value("miniGunTimeLeft", miniGunTimeLeft, kNotNegative)
+      .required("miniGunBullet", miniGunBullet);
 }

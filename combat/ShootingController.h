@@ -9,7 +9,7 @@
 // that each missile sets to `fireRate`.
 class MissileWeapon : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float fireRate = 0.0f;
   Template shootObject;
   Ref<SceneObject> launchLoc;
@@ -40,7 +40,7 @@ class MissileWeapon : public Behaviour {
 // Touch member, driven by on-screen buttons.
 class ShootingControllerAndroid : public MissileWeapon {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float miniGunFireRate = 0.0f;
   // One budget per scene: counts down while the mini-gun is on, never raised again.
   float miniGunTimeLeft = 0.0f;

@@ -77,6 +77,16 @@ void ShotManager::onFrame() {
   if (timeUntilDeath < 0.0f) world().destroy(object());
 }
 
-void Shot::sceneFields(FieldTable& fields) const {
-  fields.required("smallExplosionEffect", smallExplosionEffect).required("boomShotAudio", boomShotAudio);
+void Shot::sceneFields(FieldTable& fields) {
+  fields.value("timeToDeath", timeToDeath, kNotNegative)
+      .required("smallExplosionEffect", smallExplosionEffect)
+      .required("boomShotAudio", boomShotAudio);
+}
+
+void ExplosionKiller::sceneFields(FieldTable& fields) { fields.value("count", count, kNotNegative); }
+
+void DestroyMe::sceneFields(FieldTable& fields) { fields.value("totalTime", totalTime, kNotNegative); }
+
+void ShotManager::sceneFields(FieldTable& fields) {
+  fields.value("timeUntilDeath", timeUntilDeath, kNotNegative);
 }

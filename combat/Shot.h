@@ -9,7 +9,7 @@ class CameraShake;
 // with another projectile it meets.
 class Shot : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   // A bullet object of this name has no lifetime of its own and keeps whatever velocity it has.
   static constexpr const char* kMiniGunColliderName = "MiniGunCollider";
 
@@ -41,6 +41,7 @@ class Shot : public Behaviour {
 // Removes its object `count` seconds after its start (at the first frame step at or past it).
 class ExplosionKiller : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float count = 0.0f;
   void onStart() override;
   void onFrame() override;
@@ -52,6 +53,7 @@ class ExplosionKiller : public Behaviour {
 // Removes its object `totalTime` seconds after its start (at the first frame step at or past it).
 class DestroyMe : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float totalTime = 0.0f;
   void onStart() override;
   void onFrame() override;
@@ -63,6 +65,7 @@ class DestroyMe : public Behaviour {
 // Counts `timeUntilDeath` down and removes its object once it is below zero.
 class ShotManager : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float timeUntilDeath = 0.0f;
   void onFrame() override;
 };

@@ -3,11 +3,21 @@
 #include "engine/World.h"
 
 FieldTable& FieldTable::required(const char* name, const Template& field, bool when) {
-  return add(name, when, static_cast<bool>(field));
+  add(name, when, static_cast<bool>(field));
+  fields_.back().source = &field;
+  return *this;
 }
 
 FieldTable& FieldTable::optional(const char* name, const Template& field) {
-  return add(name, false, static_cast<bool>(field));
+  add(name, false, static_cast<bool>(field));
+  fields_.back().source = &field;
+  return *this;
+}
+
+const FieldTable::Field* FieldTable::findValue(std::string_view name) const {
+  for (const Field& field : fields_)
+    if (!field.reference && name == field.name) return &field;
+  return nullptr;
 }
 
 std::vector<std::string> unfilledFields(const World& world) {
@@ -18,7 +28,7 @@ std::vector<std::string> unfilledFields(const World& world) {
       FieldTable table;
       behaviour->sceneFields(table);
       for (const FieldTable::Field& field : table.fields())
-        if (field.required && !field.filled)
+        if (field.reference && field.required && !field.filled)
           unfilled.push_back(className(*behaviour) + "." + field.name + " on '" + object->name() + "'");
     }
   }

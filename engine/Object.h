@@ -116,7 +116,7 @@ class Behaviour : public Component {
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   // The references the scene fills, each named once (see engine/Fields.h).
-  virtual void sceneFields(FieldTable& /*fields*/) const {}
+  virtual void sceneFields(FieldTable& /*fields*/) {}
 
   // Runs the sequence's first step now, up to its first wait.
   void startSequence(Sequence sequence);

@@ -55,6 +55,13 @@ struct PhaseTimer {
 World::World(SettingsStore& settings, std::uint64_t seed)
     : settings_(settings), registry_(&ObjectRegistry::open()), ui_(*this), random_(seed) {}
 
+const std::shared_ptr<const Tuning>& World::tuningFiles() const {
+  if (!tuning_) tuning_ = Tuning::sourceTree();
+  return tuning_;
+}
+
+const Tuning& World::tuning() const { return *tuningFiles(); }
+
 World::~World() {
   unloadScene();
   registry_->close();

@@ -18,6 +18,7 @@
 #include "engine/Random.h"
 #include "engine/Sequence.h"
 #include "engine/Settings.h"
+#include "engine/Tuning.h"
 #include "engine/Ui.h"
 
 class World;
@@ -138,6 +139,10 @@ class World {
   const Random& random() const { return random_; }
   Device& device() { return device_; }
   SettingsStore& settings() { return settings_; }
+  // The tuning files the scenes read (the source tree's data/ unless given others).
+  const Tuning& tuning() const;
+  const std::shared_ptr<const Tuning>& tuningFiles() const;
+  void setTuning(std::shared_ptr<const Tuning> tuning) { tuning_ = std::move(tuning); }
 
   // Phase-time figures for benchmarks: seconds spent in each part of the last frames.
   struct PhaseTimes {
@@ -189,6 +194,7 @@ class World {
   bool runnable(const Behaviour& behaviour) const;
 
   SettingsStore& settings_;
+  mutable std::shared_ptr<const Tuning> tuning_;
   ObjectRegistry* registry_;
   Clock clock_;
   Input input_;

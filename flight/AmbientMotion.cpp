@@ -35,4 +35,4 @@ void PlayerElevationScript::onTriggerEnter(Collider& other) {
   planet->getComponent<FauxGravityAttractor>()->push = onPlanet;
 }
 
-void PlayerElevationScript::sceneFields(FieldTable& fields) const { fields.required("planet", planet); }
+void PlayerElevationScript::sceneFields(FieldTable& fields) { fields.required("planet", planet); }

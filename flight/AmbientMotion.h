@@ -29,7 +29,7 @@ class UpDetection : public Behaviour {
 // Push on while the last volume entered was the planet's geometry, off after anything else.
 class PlayerElevationScript : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<SceneObject> planet;
 
   void onTriggerEnter(Collider& other) override;

@@ -4,7 +4,7 @@
 
 #include "engine/Fields.h"
 
-void FloatingStick::sceneFields(FieldTable& fields) const { fields.required("stick", stick); }
+void FloatingStick::sceneFields(FieldTable& fields) { fields.required("stick", stick); }
 
 void FloatingStick::onStart() {
   home_ = stick->object().getComponent<RectTransform>()->anchoredPosition;

@@ -9,7 +9,7 @@
 
 class FloatingStick : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   // The stick it carries: a child of this object, anchored at its lower-left corner.
   Ref<Joystick> stick;
   bool floating = true;

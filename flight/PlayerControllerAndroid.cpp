@@ -134,14 +134,14 @@ void PlayerControllerAndroid::Boost() { boosting = !boosting; }
 
 void PlayerControllerAndroid::flip() { turning = true; }
 
-void SteeredCraft::sceneFields(FieldTable& fields) const { fields.required("nightLight", nightLight); }
+void SteeredCraft::sceneFields(FieldTable& fields) { fields.required("nightLight", nightLight); }
 
-void CraftFlight::sceneFields(FieldTable& fields) const {
+void CraftFlight::sceneFields(FieldTable& fields) {
   SteeredCraft::sceneFields(fields);
   fields.optional("chaseCamera", chaseCamera);  // else the main camera
 }
 
-void PlayerControllerAndroid::sceneFields(FieldTable& fields) const {
+void PlayerControllerAndroid::sceneFields(FieldTable& fields) {
   CraftFlight::sceneFields(fields);
   fields.required("androidJoystick", androidJoystick);
 }

@@ -10,7 +10,7 @@
 // round its own up axis; its night light is on while it is inside a "darkSide" volume.
 class SteeredCraft : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float speed = 0.0f;
   // Degrees a second per unit of steering input.
   float rotationSpeed = 50.0f;
@@ -55,7 +55,7 @@ class BoostedCraft : public SteeredCraft {
 // field of view and a turn rate that follows moveSpeed.
 class CraftFlight : public BoostedCraft {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   float smoothSpeed = 5.0f;
   // The camera whose field of view follows this craft's speed: the main camera unless the scene
   // gives the craft its own (each split-screen player has one).
@@ -81,7 +81,7 @@ class CraftFlight : public BoostedCraft {
 
 class PlayerControllerAndroid : public CraftFlight {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<Joystick> androidJoystick;
   // The boost toggle of the boost button; the race director clears it on an empty tank.
   bool boosting = false;

@@ -47,22 +47,20 @@ float SplitShipTilt::steering() const {
 
 const CraftFlight& SplitShipTilt::controller() const { return *splitPlayerController; }
 
-void CraftBanking::sceneFields(FieldTable& fields) const {
-  fields.required("pauseManager", pauseManager, !menu);
-}
+void CraftBanking::sceneFields(FieldTable& fields) { fields.required("pauseManager", pauseManager, !menu); }
 
-void ShipTiltAndroid::sceneFields(FieldTable& fields) const {
+void ShipTiltAndroid::sceneFields(FieldTable& fields) {
   CraftBanking::sceneFields(fields);
   fields.required("playerControllerAndroid", playerControllerAndroid, !menu)
       .required("androidJoystick", androidJoystick);
 }
 
-void ShipTilt::sceneFields(FieldTable& fields) const {
+void ShipTilt::sceneFields(FieldTable& fields) {
   CraftBanking::sceneFields(fields);
   fields.required("playerController", playerController, !menu);
 }
 
-void SplitShipTilt::sceneFields(FieldTable& fields) const {
+void SplitShipTilt::sceneFields(FieldTable& fields) {
   CraftBanking::sceneFields(fields);
   fields.required("splitPlayerController", splitPlayerController);
 }

@@ -17,7 +17,7 @@ class SplitPlayerController;
 // normal flight, and the controller whose flip they watch.
 class CraftBanking : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   glm::vec3 tmp{0.0f};           // the bank last applied, as local Euler angles (bank, 0, 0)
   Ref<PauseState> pauseManager;  // the pause screen
   bool menu = false;             // a display craft: follows the input and reads nothing else
@@ -39,7 +39,7 @@ class CraftBanking : public Behaviour {
 // Touch member: banks with the on-screen stick.
 class ShipTiltAndroid : public CraftBanking {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   ShipTiltAndroid() : CraftBanking(-30.0f) {}
 
   Ref<PlayerControllerAndroid> playerControllerAndroid;
@@ -53,7 +53,7 @@ class ShipTiltAndroid : public CraftBanking {
 // Keyboard member: banks with the raw "Horizontal" axis.
 class ShipTilt : public CraftBanking {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   ShipTilt() : CraftBanking(-25.0f) {}
 
   Ref<PlayerController> playerController;
@@ -66,7 +66,7 @@ class ShipTilt : public CraftBanking {
 // Split-screen member: banks with "Horizontal1" for player one, "Horizontal2" for player two.
 class SplitShipTilt : public CraftBanking {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   SplitShipTilt() : CraftBanking(-25.0f) {}
 
   Ref<SplitPlayerController> splitPlayerController;

@@ -6,7 +6,7 @@
 #include "engine/Fields.h"
 #include "names/OptionKeys.h"
 
-void AccessOptions::sceneFields(FieldTable& fields) const {
+void AccessOptions::sceneFields(FieldTable& fields) {
   fields.required("textSizeText", textSizeText)
       .required("paletteText", paletteText)
       .required("captionsText", captionsText);

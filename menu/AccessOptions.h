@@ -12,7 +12,7 @@ class AccessOptions : public Behaviour {
   Ref<TextLabel> paletteText;
   Ref<TextLabel> captionsText;
 
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   void onStart() override { onFrame(); }
   void onFrame() override;
 

@@ -72,7 +72,7 @@ void ControlsPage::showChoices() {
   }
 }
 
-void TouchStickChoice::sceneFields(FieldTable& fields) const { fields.required("stickText", stickText); }
+void TouchStickChoice::sceneFields(FieldTable& fields) { fields.required("stickText", stickText); }
 
 void TouchStickChoice::onFrame() {
   stickText->text = option_keys::isOn(world().settings(), option_keys::floatingStick) ? "Floating" : "Fixed";

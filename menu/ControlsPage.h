@@ -41,7 +41,7 @@ class TouchStickChoice : public Behaviour {
  public:
   Ref<TextLabel> stickText;
 
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   void onStart() override { onFrame(); }
   void onFrame() override;
   void stickButtonFunction();

@@ -34,6 +34,6 @@ void Garage::showOnly(const std::vector<Ref<SceneObject>>& variants, int chosen)
   }
 }
 
-void Garage::sceneFields(FieldTable& fields) const {
+void Garage::sceneFields(FieldTable& fields) {
   fields.required("slider", slider).required("mainWing", mainWing).required("TailWing", TailWing);
 }

@@ -8,7 +8,7 @@
 
 class Garage : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<Slider> slider;
   Ref<Dropdown> mainWing;
   Ref<Dropdown> TailWing;

@@ -392,7 +392,7 @@ Sequence LevelSelect::transition(int Scene) {
   if (world().loadScene(Scene)) world().clock().timeScale = 0.0f;
 }
 
-void StationMenu::sceneFields(FieldTable& fields) const {
+void StationMenu::sceneFields(FieldTable& fields) {
   fields.required("playButton", playButton)
       .required("creditsButton", creditsButton)
       .required("settingsButton", settingsButton)
@@ -407,7 +407,7 @@ void StationMenu::sceneFields(FieldTable& fields) const {
       .required("raceHighScoreText", raceHighScoreText);
 }
 
-void MenuManager::sceneFields(FieldTable& fields) const {
+void MenuManager::sceneFields(FieldTable& fields) {
   StationMenu::sceneFields(fields);
   fields.required("quitButton", quitButton)
       .required("titleImage", titleImage)
@@ -430,4 +430,4 @@ void MenuManager::sceneFields(FieldTable& fields) const {
       .optional("accessPage", accessPage);
 }
 
-void LevelSelect::sceneFields(FieldTable& fields) const { fields.required("mainCamera", mainCamera); }
+void LevelSelect::sceneFields(FieldTable& fields) { fields.required("mainCamera", mainCamera); }

@@ -10,7 +10,7 @@
 // and shows, which they give through the hooks below.
 class StationMenu : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr float kLaunchFieldOfView = 150.0f;
   static constexpr float kLaunchZoomRate = 10.0f;
 
@@ -65,7 +65,7 @@ class StationMenu : public Behaviour {
 // The full menu, with the quit button, the hints picture and the settings page.
 class MenuManager : public StationMenu {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<SceneObject> quitButton;
   Ref<SceneObject> titleImage;
   Ref<SceneObject> explosionVibrateButton;
@@ -151,7 +151,7 @@ class MenuManagerAndroid : public StationMenu {
 // scenes the menu's mode buttons load.
 class LevelSelect : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr float kZoomRate = 5.0f;
 
   float transitionDuration = 0.0f;

@@ -178,7 +178,7 @@ Sequence PauseManager::transition(int Scene) {
   world().loadScene(Scene);
 }
 
-void PauseManager::sceneFields(FieldTable& fields) const {
+void PauseManager::sceneFields(FieldTable& fields) {
   fields.required("restartButton", restartButton)
       .required("exitToMenuButton", exitToMenuButton)
       .required("exitYesButton", exitYesButton)

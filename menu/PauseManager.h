@@ -14,7 +14,7 @@ class PlayerControllerAndroid;
 
 class PauseManager : public PauseState {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr const char* kPauseTextTouch = "GAME PAUSED \n Tap \"Resume\" to unpause";
   static constexpr const char* kPauseTextDesktop = "GAME PAUSED \n \"ESC\" to resume";
   static constexpr const char* kExitQuestion = "Are you sure\n you want to Exit?";

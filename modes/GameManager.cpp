@@ -101,7 +101,7 @@ void GameManagerAndroid::ZoneCompleted() {
   world().log().write("spawning");
 }
 
-void GameManager::sceneFields(FieldTable& fields) const {
+void GameManager::sceneFields(FieldTable& fields) {
   directorFields(fields);
   fields.required("DayCounter", DayCounter);  // the desktop member's score label
 }
@@ -119,7 +119,7 @@ void GameManager::directorFields(FieldTable& fields) const {
       .optional("scoreKeeper", scoreKeeper);
 }
 
-void GameManagerAndroid::sceneFields(FieldTable& fields) const {
+void GameManagerAndroid::sceneFields(FieldTable& fields) {
   directorFields(fields);
   fields.required("scoreText", scoreText);
 }

@@ -16,7 +16,7 @@ class GameManagerAndroid;
 
 class GameManager : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<Image> boostAmountBar;
   Ref<SceneObject> player;
   Ref<SceneObject> captureProgress;
@@ -64,7 +64,7 @@ class GameManager : public Behaviour {
 
 class GameManagerAndroid : public GameManager {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<TextLabel> scoreText;
 
   void onStart() override;

@@ -196,7 +196,7 @@ void PlayerScore::onTriggerEnter(Collider& other) {
   world().destroy(target);
 }
 
-void RaceDirector::sceneFields(FieldTable& fields) const {
+void RaceDirector::sceneFields(FieldTable& fields) {
   fields.required("boostAmountBar", boostAmountBar)
       .required("Timer", Timer)
       .required("pauseManager", pauseManager)
@@ -208,12 +208,12 @@ void RaceDirector::sceneFields(FieldTable& fields) const {
       .required("body", body);
 }
 
-void RaceGameManager::sceneFields(FieldTable& fields) const {
+void RaceGameManager::sceneFields(FieldTable& fields) {
   RaceDirector::sceneFields(fields);
   fields.required("playerController", playerController);
 }
 
-void PlayerScore::sceneFields(FieldTable& fields) const {
+void PlayerScore::sceneFields(FieldTable& fields) {
   fields.required("raceGameManager", raceGameManager, !desktopRaceGameManager)
       .optional("desktopRaceGameManager", desktopRaceGameManager)
       .required("fireworkEffect", fireworkEffect)

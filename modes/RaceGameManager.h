@@ -14,7 +14,7 @@ class SpawnTarget;
 // refill machine. The touch and desktop members differ only where the hooks below say.
 class RaceDirector : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr float kRefuelWait = 5.0f;
   static constexpr float kRefuelRate = 5.0f;  // fuel per second of game time
 
@@ -88,7 +88,7 @@ class RaceGameManagerAndroid : public RaceDirector {
 // runs in the touch race scene.
 class RaceGameManager : public RaceDirector {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr float kStartBonus = 5.0f;
 
   Ref<PlayerController> playerController;
@@ -110,7 +110,7 @@ class RaceGameManager : public RaceDirector {
 // On the player's craft: a fly-through of a "target" sets off fireworks and scores.
 class PlayerScore : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<RaceGameManagerAndroid> raceGameManager;
   Template fireworkEffect;
   Template fireworkSound;

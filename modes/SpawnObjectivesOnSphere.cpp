@@ -84,8 +84,13 @@ void SpawnObjectivesOnSphere::updateWarnings() {
   }
 }
 
-void SpawnObjectivesOnSphere::sceneFields(FieldTable& fields) const {
-  fields.required("objectiveHigh", objectiveHigh)
+void SpawnObjectivesOnSphere::sceneFields(FieldTable& fields) {
+  fields.value("maxObjectives", maxObjectives, kNotNegative)
+      .value("maxMaxObjectives", maxMaxObjectives, kNotNegative)
+      .value("minObjectives", minObjectives, kNotNegative)
+      .value("spawnRate", spawnRate, kNotNegative)
+      .value("minSpawnRate", minSpawnRate, kNotNegative)
+      .required("objectiveHigh", objectiveHigh)
       .required("objectiveMid", objectiveMid)
       .required("objectiveLow", objectiveLow)
       .required("parentObject", parentObject)

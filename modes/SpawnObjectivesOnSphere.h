@@ -7,7 +7,7 @@
 
 class SpawnObjectivesOnSphere : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   int maxObjectives = 0;
   int maxMaxObjectives = 0;
   int minObjectives = 0;

@@ -23,7 +23,7 @@ Sequence SpawnOnSphere::spawnObjects(int min, int max, Template structures) {
   co_await nextFrame();
 }
 
-void SpawnOnSphere::sceneFields(FieldTable& fields) const {
+void SpawnOnSphere::sceneFields(FieldTable& fields) {
   fields.required("planet", planet)
       .required("parentObject", parentObject)
       .required("tallBuildings", tallBuildings)

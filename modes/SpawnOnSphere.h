@@ -5,7 +5,7 @@
 
 class SpawnOnSphere : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   Ref<Transform> planet;
   Ref<Transform> parentObject;
   Template tallBuildings;

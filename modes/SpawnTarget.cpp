@@ -95,6 +95,14 @@ void objectiveIndicatorFunction::onFrame() {
   transform().setPosition(position);
 }
 
-void SpawnTarget::sceneFields(FieldTable& fields) const {
+void SpawnTarget::sceneFields(FieldTable& fields) {
   fields.required("centerText", centerText).required("target", target).required("planet", planet);
+}
+
+void ZoneObjective::sceneFields(FieldTable& fields) {
+  fields.value("captureTime", captureTime, kNotNegative);
+}
+
+void objectiveIndicatorFunction::sceneFields(FieldTable& fields) {
+  fields.value("floatStrength", floatStrength);
 }

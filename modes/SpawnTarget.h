@@ -8,7 +8,7 @@ class GameManagerAndroid;
 
 class SpawnTarget : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   int wave = 0;
   bool inProgress = false;
   bool started = false;
@@ -29,6 +29,7 @@ class SpawnTarget : public Behaviour {
 
 class ZoneObjective : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float captureTime = 5.0f;
 
   void onStart() override;
@@ -48,6 +49,7 @@ class ZoneObjective : public Behaviour {
 
 class objectiveIndicatorFunction : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float floatStrength = 1.0f;
 
   void onStart() override;

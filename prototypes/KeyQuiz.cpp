@@ -132,7 +132,7 @@ const std::string& KeySequenceQuiz::pictureOf(const std::string& keyName) const 
   return aKey;
 }
 
-void KeySequenceQuiz::sceneFields(FieldTable& fields) const {
+void KeySequenceQuiz::sceneFields(FieldTable& fields) {
   fields.required("firstSlot", firstSlot)
       .required("secondSlot", secondSlot)
       .required("thirdSlot", thirdSlot)

@@ -10,7 +10,7 @@
 
 class KeySequenceQuiz : public Behaviour {
  public:
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   static constexpr int kSequenceLength = 5;
 
   Ref<Image> firstSlot;

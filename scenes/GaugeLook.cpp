@@ -4,7 +4,7 @@
 
 namespace scenes {
 
-void GaugeLook::sceneFields(FieldTable& fields) const {
+void GaugeLook::sceneFields(FieldTable& fields) {
   fields.required("fill", fill).required("icon", icon);
 }
 

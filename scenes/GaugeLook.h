@@ -19,7 +19,7 @@ class GaugeLook : public Behaviour {
   // Plays while the gauge is low (the low-health alarm), if the gauge has one.
   Ref<AudioSource> alarm;
 
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   void onLateFrame() override;
   bool low() const { return low_; }
 

@@ -18,7 +18,7 @@ void LensFollower::onLateFrame() {
   if (auto own = object().getComponent<Camera>()) own->fieldOfView = lens->fieldOfView;
 }
 
-void TitleShowcase::sceneFields(FieldTable& fields) const {
+void TitleShowcase::sceneFields(FieldTable& fields) {
   fields.required("view", view).required("shownWith", shownWith).required("model", model);
 }
 

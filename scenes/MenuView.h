@@ -27,7 +27,7 @@ class TitleShowcase : public Behaviour {
   float depth = 9.0f;                  // in front of the camera
   glm::vec2 screenPlace{0.5f, -0.1f};  // where on the screen, -1 to 1 each way
 
-  void sceneFields(FieldTable& fields) const override;
+  void sceneFields(FieldTable& fields) override;
   void onLateFrame() override;
 };
 
