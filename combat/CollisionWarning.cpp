@@ -60,5 +60,7 @@ bool CollisionWarning::threatens(const SceneObject& plane) const {
 }
 
 void CollisionWarning::sceneFields(FieldTable& fields) {
-  fields.optional("warningSound", warningSound);
+  fields.value("warningSeconds", warningSeconds, kNotNegative)
+      .value("margin", margin, kNotNegative)
+      .optional("warningSound", warningSound);
 }

@@ -162,6 +162,8 @@ void EnemyMovement::sceneFields(FieldTable& fields) {
       .value("speed", speed)
       .value("rotationSpeed", rotationSpeed)
       .value("moveSpeed", moveSpeed)
+      .value("turnRate", turnRate, kNotNegative)
+      .value("holdFireSeconds", holdFireSeconds, kNotNegative)
       .required("shootObject", shootObject)
       .required("launchLoc", launchLoc)
       .required("nightLight", nightLight)

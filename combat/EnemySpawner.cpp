@@ -47,6 +47,8 @@ glm::quat EnemySpawnerAndroid::spawnRotation() const {
 
 // ---- SpawnPoint
 
+void SpawnPoint::sceneFields(FieldTable& fields) { fields.value("keepAway", keepAway, kNotNegative); }
+
 void SpawnPoint::onStart() {
   craft_ = world().findWithTag(tags::Player);
   moveAway(craft_ ? craft_->transform().position() : glm::vec3(0.0f));

@@ -34,6 +34,7 @@ class EnemySpawnerAndroid : public Behaviour {
 // on top of the craft, and each seed brings them from its own places.
 class SpawnPoint : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   float altitude = 51.5f;  // distance from the planet's centre
   float keepAway = 40.0f;  // world units from the craft
 

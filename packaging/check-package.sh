@@ -58,7 +58,7 @@ game=$root/usr/games/skyshell
 window=$root/usr/libexec/skyshell/skyshell
 for file in "$game" "$window" "$root/usr/share/applications/$id.desktop" "$root/usr/share/metainfo/$id.metainfo.xml" \
   "$root/usr/share/man/man6/skyshell.6.gz" "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" \
-  "$root/usr/share/doc/skyshell/copyright" "$root/usr/share/doc/skyshell/changelog.gz"; do
+  "$root/usr/share/skyshell/data/combat.toml" "$root/usr/share/doc/skyshell/copyright" "$root/usr/share/doc/skyshell/changelog.gz"; do
   [ -f "$file" ] || fail "not in the package: ${file#"$root"}"
 done
 # Both programs stripped and hardened; the symbols of each are in the debug package by build-id.

@@ -209,10 +209,9 @@ SceneObject& propeller(SceneObject& parent, glm::vec3 at) {
 }
 
 void loadMissiles(MissileWeapon& weapon, const Craft& craft) {
-  weapon.fireRate = kPlayerFireRate;
+  weapon.object().world().tuning().section("craft", "missiles").apply(weapon);
   weapon.shootObject = playerMissile();
   weapon.launchLoc = Ref<SceneObject>(craft.launchPoint);
-  weapon.minLaunchForce = kPlayerMissileSpeed;
   weapon.missleSound = soundObject("MissileSound", "missile", 1.0f);
 }
 

@@ -34,37 +34,8 @@ namespace {
 constexpr glm::vec3 kCraftStart{0.15f, 0.45f, 1.0f};
 constexpr glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
 
-// Enemy sessions. The director opens the game 5 seconds in. Each spawner's first session waits
-// its own timeBetweenSessions, so they join one after another: a lone plane now and then in the
-// first minute, pairs from the second, then larger sessions with quiet spells between them.
-// Each spawner stands where the game's random draw puts it, clear of the craft (SpawnPoint).
-struct SpawnerTuning {
-  float spawnRate;
-  int maxEnemiesPerSession;
-  float timeBetweenSessions;
-};
-constexpr SpawnerTuning kSpawners[] = {
-    {2.0f, 1, 18.0f},
-    {3.0f, 2, 60.0f},
-    {4.0f, 3, 110.0f},
-    {4.0f, 3, 170.0f},
-};
-// A plane that would touch the craft within 2 seconds, flying on as both fly now, or pass within a
-// unit of touching, is shown pulsing, with a sound.
-constexpr float kCollisionWarningSeconds = 2.0f;
-constexpr float kCollisionWarningMargin = 1.0f;
-// Planes appear at least this far from the craft.
-constexpr float kSpawnKeepAway = 45.0f;
-
-// Ten seconds of mini-gun for the whole game; switching it on holds the missiles for a second.
-constexpr float kMiniGunBudget = 10.0f;
-constexpr float kMiniGunFireRate = 1.0f;
-
-// Disasters (desktop combat): the first waves a long while apart, then every 20 seconds, up to
-// four at a time.
-constexpr float kDisasterSpawnRate = 45.0f;
-constexpr float kDisasterMinSpawnRate = 20.0f;
-constexpr int kDisasterMaxMaxObjectives = 4;
+// The enemy spawners, the collision warning, the mini-gun and the disasters are tuned in
+// data/combat.toml and data/craft.toml.
 
 // The race: both builds allow 12 seconds a target (the touch director fixes it, the desktop one
 // takes timeLimit), with a head start for the first. Boost drains twice as fast as the director
@@ -362,8 +333,7 @@ void combatWeapons(World& world, const PlayScene& scene) {
   }
   auto& weapon = scene.craft.root->addComponent<ShootingControllerAndroid>();
   loadMissiles(weapon, scene.craft);
-  weapon.miniGunFireRate = kMiniGunFireRate;
-  weapon.miniGunTimeLeft = kMiniGunBudget;
+  world.tuning().section("craft", "miniGun").apply(weapon);
   weapon.miniGunBullet = miniGunBullet();
   weaponButtons(world, *scene.hud.canvas, weapon);
 }
@@ -434,18 +404,15 @@ void craftHealth(const PlayScene& scene, const CombatHud& hud, GameManager& ends
   health.planeBody = Ref<SceneObject>(*scene.craft.body);
 }
 
+// One spawner a [[spawners]] table of data/combat.toml, in the file's order.
 void enemySpawners(World& world, GameManagerAndroid& scoreKeeper) {
-  int number = 1;
-  for (const SpawnerTuning& tuning : kSpawners) {
-    SceneObject& holder = world.createObject("EnemySpawner" + std::to_string(number++));
-    auto& place = holder.addComponent<SpawnPoint>();
+  const TuningSection spawnPoint = world.tuning().section("combat", "spawnPoint");
+  for (const TuningSection& tuning : world.tuning().file("combat").list("spawners")) {
+    SceneObject& holder = world.createObject(tuning.get<std::string>("name"));
+    auto& place = spawnPoint.apply(holder.addComponent<SpawnPoint>());
     place.altitude = kShellRadius + kEnemyAltitude;
-    place.keepAway = kSpawnKeepAway;
-    auto& spawner = holder.addComponent<EnemySpawnerAndroid>();
+    auto& spawner = tuning.apply(holder.addComponent<EnemySpawnerAndroid>());
     spawner.enemy = enemyPlane();
-    spawner.spawnRate = tuning.spawnRate;
-    spawner.maxEnemiesPerSession = tuning.maxEnemiesPerSession;
-    spawner.timeBetweenSessions = tuning.timeBetweenSessions;
     spawner.gameManager = Ref<GameManagerAndroid>(scoreKeeper);
   }
 }
@@ -491,10 +458,9 @@ void disasters(World& world, const PlayScene& scene) {
                 34.0f};
   shown.boardSeconds = kWarningsBoardSeconds;
 
-  auto& waves = world.createObject("Disasters").addComponent<SpawnObjectivesOnSphere>();
-  waves.maxMaxObjectives = kDisasterMaxMaxObjectives;
-  waves.spawnRate = kDisasterSpawnRate;
-  waves.minSpawnRate = kDisasterMinSpawnRate;
+  auto& waves = world.tuning()
+                    .section("combat", "disasters")
+                    .apply(world.createObject("Disasters").addComponent<SpawnObjectivesOnSphere>());
   waves.objectiveLow = disaster(1);
   waves.objectiveMid = disaster(2);
   waves.objectiveHigh = disaster(3);
@@ -637,9 +603,10 @@ void buildCombat(World& world, BuildKind build) {
   enemySpawners(world, *directors.scoreKeeper);
   if (!scene.touch) disasters(world, scene);
 
-  auto& warning = world.createObject(object_names::CollisionWarning).addComponent<CollisionWarning>();
-  warning.warningSeconds = kCollisionWarningSeconds;
-  warning.margin = kCollisionWarningMargin;
+  auto& warning =
+      world.tuning()
+          .section("combat", "collisionWarning")
+          .apply(world.createObject(object_names::CollisionWarning).addComponent<CollisionWarning>());
   warning.warningSound = soundObject("CollisionWarningSound", "warning", 1.0f);
   Ref<CollisionWarning> threats(warning);
 

@@ -17,45 +17,14 @@ namespace scenes {
 
 namespace {
 
-// ---- tuning
+// ---- tuning (data/templates.toml, a table a template)
 
-constexpr float kMissileRadius = 0.5f;
-// The player's missiles meet a plane a little off their line: a plane roughly in the sights is hit.
-constexpr float kPlayerMissileRadius = 1.5f;
-constexpr Colour kPlayerMissileColour{0.9f, 0.95f, 1.0f, 1.0f};
+TuningSection tuned(const SceneObject& root, std::string_view name) {
+  return root.world().tuning().section("templates", name);
+}
 
-// Mini-gun bullets leave one a frame and pass through each other (the gun marks them as its
-// stream); they meet enemies and enemy missiles as any shot does.
-constexpr float kBulletRadius = 0.05f;
-constexpr float kBulletLife = 1.2f;
-
-// Enemy planes fire every few seconds at a speed the craft can dodge at full boost. A missile
-// starts clear of the plane's own collider.
-constexpr float kEnemyColliderRadius = 2.0f;
-constexpr float kEnemyFireRate = 4.0f;
-// A plane swings round toward the craft no faster than this, so a moving craft can slip it.
-constexpr float kEnemyTurnRate = 40.0f;
-constexpr float kEnemyHoldFire = 5.0f;
-constexpr float kEnemyMissileSpeed = 22.0f;
-constexpr float kEnemyMissileLife = 1.2f;
-constexpr float kEnemyLaunchDistance = kEnemyColliderRadius + kMissileRadius + 0.3f;
-constexpr Colour kEnemyColour{0.9f, 0.25f, 0.2f, 1.0f};
-constexpr Colour kEnemyMissileColour{1.0f, 0.35f, 0.25f, 1.0f};
-// How far ahead an enemy sees the craft: its field-of-view sphere sits this far ahead, this wide.
-constexpr float kEnemySightRange = 14.0f;
-
-// Pick-ups float on the flight shell where the craft flies through them.
-constexpr float kPickUpRadius = 2.0f;
-constexpr float kPickUpSpin = 90.0f;  // degrees a second
-constexpr float kBoostRefuel = 25.0f;
-constexpr float kHealAmount = 10.0f;
-
-// A zone as wide as the craft's tightest circle at idle speed, captured in a few seconds of it.
-constexpr float kZoneRadius = 7.0f;
-constexpr float kZoneCaptureTime = 4.0f;
-constexpr Colour kZoneColour{0.4f, 1.0f, 0.5f, 1.0f};
-constexpr float kTargetRadius = 3.5f;
-constexpr Colour kTargetColour{1.0f, 0.8f, 0.2f, 1.0f};
+// A missile starts clear of the plane's own collider.
+constexpr float kLaunchClearance = 0.3f;
 
 constexpr float kBuildingScale = 1.6f;
 
@@ -72,14 +41,13 @@ SceneObject& pointLight(SceneObject& parent, const std::string& name, glm::vec3 
 // A pick-up floats on the flight shell under the plane that dropped it, so the craft can fly
 // through it, and spins in place.
 template <class Item>
-Item& pickUp(SceneObject& root, const std::string& model) {
+void pickUp(SceneObject& root, const std::string& model) {
+  const TuningSection tuning = tuned(root, model);
   root.addComponent<RigidBody>().isKinematic = true;
   root.addComponent<FauxGravityBody>().placeOnSurface = true;
-  trigger(root, kPickUpRadius);
+  trigger(root, tuning.get<float>("radius", kNotNegative));
   mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(2.2f)), model, {}, 0.3f);
-  auto& item = root.addComponent<Item>();
-  item.rotSpeed = kPickUpSpin;
-  return item;
+  tuning.apply(root.addComponent<Item>());
 }
 
 // Stands on the ground facing the planet's centre; the mesh rises along -Z.
@@ -93,15 +61,15 @@ Template structure(const std::string& name, const std::string& model) {
 // A missile tagged "Shot": flies at the velocity its shooter gives it for `life` seconds and
 // bursts against any other shot. One that `skims` is held on the flight shell by the planet, so
 // it follows the curve to whatever flies there instead of climbing away from it.
-Template missile(const std::string& name, Colour colour, float life, bool skims, float radius) {
-  return {name, [colour, life, skims, radius](SceneObject& root) {
+Template missile(const std::string& name, bool skims) {
+  return {name, [name, skims](SceneObject& root) {
+            const TuningSection tuning = tuned(root, name);
             root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             if (skims) root.addComponent<FauxGravityBody>().placeOnSurface = true;
-            trigger(root, radius);
-            mesh(root, "missile", colour, 0.4f);
-            auto& shot = root.addComponent<Shot>();
-            shot.timeToDeath = life;
+            trigger(root, tuning.get<float>("radius", kNotNegative));
+            mesh(root, "missile", tuning.get<Colour>("colour"), 0.4f);
+            auto& shot = tuning.apply(root.addComponent<Shot>());
             shot.smallExplosionEffect = explosion("SmallExplosion", 1.2f, 1.0f);
             shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
           }};
@@ -144,8 +112,7 @@ Template firework() {
 // The player's missiles skim the shell where the planes fly; the planes' own fly straight at the
 // craft they are facing.
 Template playerMissile() {
-  Template shot =
-      missile(kPlayerMissileName, kPlayerMissileColour, kPlayerMissileLife, true, kPlayerMissileRadius);
+  Template shot = missile(kPlayerMissileName, true);
   // Counted for the result card's hit rate.
   return {shot.name, [shot](SceneObject& root) {
             shot.build(root);
@@ -153,22 +120,21 @@ Template playerMissile() {
           }};
 }
 
-Template enemyMissile() {
-  return missile("EnemyMissile", kEnemyMissileColour, kEnemyMissileLife, false, kMissileRadius);
-}
+Template enemyMissile() { return missile("EnemyMissile", false); }
 
 Template miniGunBullet() {
   return {Shot::kMiniGunColliderName, [](SceneObject& root) {
+            const TuningSection tuning = tuned(root, Shot::kMiniGunColliderName);
             root.setTag(tags::Shot);
             root.addComponent<RigidBody>();
             // Skims the shell as the missiles do.
             root.addComponent<FauxGravityBody>().placeOnSurface = true;
-            trigger(root, kBulletRadius);
+            trigger(root, tuning.get<float>("radius", kNotNegative));
             auto& shot = root.addComponent<Shot>();
             shot.smallExplosionEffect = explosion("SmallExplosion", 0.8f, 0.8f);
             shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
             // The bullet keeps no lifetime of its own.
-            root.addComponent<ShotManager>().timeUntilDeath = kBulletLife;
+            tuning.apply(root.addComponent<ShotManager>());
             // The growth sets the tracer's local scale outright; a tiny pivot turns those numbers
             // into a thin streak along the flight.
             SceneObject& pivot = child(root, "TracerPivot", glm::vec3(0.0f), glm::vec3(0.01f));
@@ -182,40 +148,40 @@ Template miniGunBullet() {
 // ---- planes and pick-ups
 
 Template boostPickUp() {
-  return {"boostItem",
-          [](SceneObject& root) { pickUp<boostItem>(root, "boostItem").boostRefuel = kBoostRefuel; }};
+  return {"boostItem", [](SceneObject& root) { pickUp<boostItem>(root, "boostItem"); }};
 }
 
 Template healthPickUp() {
-  return {"healthItem",
-          [](SceneObject& root) { pickUp<healthItem>(root, "healthItem").healAmount = kHealAmount; }};
+  return {"healthItem", [](SceneObject& root) { pickUp<healthItem>(root, "healthItem"); }};
 }
 
 Template enemyPlane() {
   return {"Enemy", [](SceneObject& root) {
+            const TuningSection tuning = tuned(root, "Enemy");
+            const float colliderRadius = tuning.get<float>("colliderRadius", kNotNegative);
+            const float sightRange = tuning.get<float>("sightRange", kNotNegative);
             root.setTag(tags::Enemy);
             // Sees the shot that brings the plane down before the plane's own behaviours do.
             root.addComponent<RecordedPlane>();
             // Moved by its own steps; holds its altitude itself.
             root.addComponent<RigidBody>().isKinematic = true;
-            trigger(root, kEnemyColliderRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(1.3f)), "enemy", kEnemyColour);
+            trigger(root, colliderRadius);
+            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(1.3f)), "enemy",
+                 tuning.get<Colour>("colour"));
 
-            SceneObject& sight = child(root, "fieldOfViewObject", {0.0f, 0.0f, kEnemySightRange});
-            trigger(sight, kEnemySightRange);
+            SceneObject& sight = child(root, "fieldOfViewObject", {0.0f, 0.0f, sightRange});
+            trigger(sight, sightRange);
             sight.addComponent<FieldOfView>();
-            SceneObject& launch = child(root, "launchLoc", {0.0f, 0.0f, kEnemyLaunchDistance});
+            const float missileRadius = tuned(root, "EnemyMissile").get<float>("radius", kNotNegative);
+            const float launchDistance = colliderRadius + missileRadius + kLaunchClearance;
+            SceneObject& launch = child(root, "launchLoc", {0.0f, 0.0f, launchDistance});
             SceneObject& lamp =
                 pointLight(root, "nightLight", {0.0f, 0.5f, 0.0f}, {1.0f, 0.3f, 0.2f, 1.0f}, 10.0f);
             lamp.setActive(false);
 
-            auto& plane = root.addComponent<EnemyMovement>();
-            plane.fireRate = kEnemyFireRate;
+            auto& plane = tuning.apply(root.addComponent<EnemyMovement>());
             plane.shootObject = enemyMissile();
             plane.launchLoc = Ref<SceneObject>(launch);
-            plane.minLaunchForce = kEnemyMissileSpeed;
-            plane.turnRate = kEnemyTurnRate;
-            plane.holdFireSeconds = kEnemyHoldFire;
             plane.nightLight = Ref<SceneObject>(lamp);
             plane.explosionEffect = explosion("EnemyExplosion", 3.0f, 1.5f);
             plane.boostItem = boostPickUp();
@@ -230,27 +196,30 @@ Template enemyPlane() {
 
 Template captureZone() {
   return {object_names::Zone, [](SceneObject& root) {
+            const TuningSection tuning = tuned(root, object_names::Zone);
+            const float radius = tuning.get<float>("radius", kNotNegative);
+            const Colour colour = tuning.get<Colour>("colour");
             // Placed on the flight shell facing the planet: the column runs along the radial line.
-            trigger(root, kZoneRadius);
-            SceneObject& column = child(root, "Model", glm::vec3(0.0f), {kZoneRadius, kZoneRadius, 3.0f});
-            mesh(column, "zone", kZoneColour, 0.6f);
+            trigger(root, radius);
+            SceneObject& column = child(root, "Model", glm::vec3(0.0f), {radius, radius, 3.0f});
+            mesh(column, "zone", colour, 0.6f);
             // Inside it, or about to be, the column thins to a veil so the fight stays in view.
             auto& veil = column.addComponent<ViewLimit>();
-            veil.fadeFrom = kZoneRadius * 2.5f;
-            veil.fadeTo = kZoneRadius;
+            veil.fadeFrom = radius * 2.5f;
+            veil.fadeTo = radius;
             veil.nearAlpha = 0.2f;
-            root.addComponent<ZoneObjective>().captureTime = kZoneCaptureTime;
+            tuning.apply(root.addComponent<ZoneObjective>());
             // An arrow above the zone, pointing down at it, bobbing.
             SceneObject& indicator = child(root, "Indicator", {0.0f, 0.0f, -9.0f}, glm::vec3(3.0f));
             mesh(indicator, "indicator", {1.0f, 0.85f, 0.2f, 1.0f}, 0.6f);
-            indicator.addComponent<objectiveIndicatorFunction>().floatStrength = 1.0f;
+            tuning.section("Indicator").apply(indicator.addComponent<objectiveIndicatorFunction>());
             // Small on screen however near the camera comes.
             auto& small = indicator.addComponent<ViewLimit>();
             small.mostOfView = 0.12f;
             small.height = 3.0f;
             // A sign that keeps facing the craft's side of the world.
             SceneObject& sign = child(root, "ZoneSign", {0.0f, 0.0f, -13.0f}, glm::vec3(2.0f));
-            mesh(sign, "marker", kZoneColour, 0.8f);
+            mesh(sign, "marker", colour, 0.8f);
             sign.addComponent<targetBillboard>();
             auto& smallSign = sign.addComponent<ViewLimit>();
             smallSign.mostOfView = 0.08f;
@@ -260,13 +229,15 @@ Template captureZone() {
 
 Template raceTarget() {
   return {"Target", [](SceneObject& root) {
+            const TuningSection tuning = tuned(root, "Target");
+            const float radius = tuning.get<float>("radius", kNotNegative);
+            const Colour colour = tuning.get<Colour>("colour");
             root.setTag(tags::target);
-            trigger(root, kTargetRadius);
-            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(kTargetRadius)), "target", kTargetColour,
-                 0.5f);
+            trigger(root, radius);
+            mesh(child(root, "Model", glm::vec3(0.0f), glm::vec3(radius)), "target", colour, 0.5f);
             // A sign above the gate, always turned to the camera.
             SceneObject& sign = child(root, "TargetSign", {0.0f, 0.0f, -6.0f}, glm::vec3(1.5f));
-            mesh(sign, "marker", kTargetColour, 0.8f);
+            mesh(sign, "marker", colour, 0.8f);
             sign.addComponent<Billboard>();
           }};
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The object templates the behaviours copy into a scene, with their tuning: missiles and bullets,
-// explosions and sound objects, enemy planes, pick-ups, capture zones, race targets, fireworks,
-// buildings and disasters.
+// The object templates the behaviours copy into a scene: missiles and bullets, explosions and
+// sound objects, enemy planes, pick-ups, capture zones, race targets, fireworks, buildings and
+// disasters. Each reads its tuning from its table in data/templates.toml when it is copied.
 
 #include <string>
 
@@ -9,14 +9,7 @@
 
 namespace scenes {
 
-// ---- tuning shared with the scenes
-
-// Player missiles: fast enough to leave the craft behind at any speed. They skim the flight shell,
-// losing ground speed as their fixed velocity turns away from it, so they live long enough to
-// reach a plane some 50 units ahead and no longer: later, the next missile would catch them up.
-inline constexpr float kPlayerMissileSpeed = 40.0f;
-inline constexpr float kPlayerMissileLife = 1.4f;
-inline constexpr float kPlayerFireRate = 0.4f;
+// The player's missile's name, by which the result card counts its hits.
 inline constexpr const char* kPlayerMissileName = "Missile";
 
 // ---- effects

@@ -72,6 +72,10 @@ const std::map<std::string, ValueSetter>& valueOptions() {
        [](Options& o, const std::string& v) {
          return (o.settingsPath = v).empty() ? "--settings takes a file path" : "";
        }},
+      {"--tuning",
+       [](Options& o, const std::string& v) {
+         return (o.tuningPath = v).empty() ? "--tuning takes a folder of tuning files" : "";
+       }},
       {"--input",
        [](Options& o, const std::string& v) {
          return (o.inputPath = v).empty() ? "--input takes a file path" : "";
@@ -201,6 +205,7 @@ std::string usageText() {
          "  --dt S                 fixed frame delta of headless runs in seconds (default 1/60)\n"
          "  --seed N               random seed (default 1)\n"
          "  --settings PATH        the settings file (default: ~/.config/skyshell/settings.toml)\n"
+         "  --tuning DIR           the folder of tuning files (default: the installed data folder)\n"
          "  --input FILE           an input script, fed frame by frame\n"
          "  --dump FILE            at exit, write a JSON snapshot of the scene\n"
          "  --log                  write the game's log lines to standard output\n"
@@ -216,13 +221,15 @@ std::string usageText() {
          "  --help, -h, --version\n"
          "\n"
          "Keys in a window: F11 fullscreen or a window, F3 the frame-time overlay, F12 a screenshot\n"
-         "(where it went is shown on screen).\n"
+         "(where it went is shown on screen), F5 the tuning files read again and the scene restarted\n"
+         "with their values (bad files keep the old values and say why on standard error).\n"
          "\n"
          "Files (in $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_STATE_HOME where they are set):\n"
          "  ~/.config/skyshell/settings.toml     settings, key bindings and high scores\n"
          "  ~/.local/share/skyshell/replays/     the games the window keeps\n"
          "  ~/.local/state/skyshell/crash-*.log  what a crash left (else on standard error)\n"
          "  ~/Pictures (XDG_PICTURES_DIR)        F12 screenshots\n"
+         "  /usr/share/skyshell/data/*.toml      the tuning files (--tuning DIR for another copy)\n"
          "Runs with --headless, --autopilot, --input, --replay or --verify keep their settings in memory\n"
          "unless --settings names a file.\n"
          "\n"
@@ -243,8 +250,8 @@ std::string usageText() {
          "Ctrl+C, SIGTERM and SIGHUP end the run as a normal exit does, with the settings saved.\n"
          "Exit codes: 0 normal exit, 1 run failure (the settings, the dump or the replay could not be\n"
          "saved, or --verify found a replay that does not end as it claims), 2 bad arguments, unknown\n"
-         "scene, bad input script, a --settings path that is no file, or a replay that is damaged, cut\n"
-         "short or of another game version.\n";
+         "scene, bad input script, bad tuning file, a --settings path that is no file, or a replay that\n"
+         "is damaged, cut short or of another game version.\n";
 }
 
 std::string versionText() { return std::string("skyshell ") + SKYSHELL_VERSION; }

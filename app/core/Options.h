@@ -18,6 +18,7 @@ struct Options {
   float dt = 1.0f / 60.0f;
   std::uint64_t seed = 1;
   std::string settingsPath;  // empty: the per-user data folder
+  std::string tuningPath;    // empty: the installed data folder, or the source tree's
   std::string inputPath;
   std::string dumpPath;
   bool log = false;

@@ -7,7 +7,8 @@
 #include "engine/Files.h"
 #include "pilot/Autopilot.h"
 
-ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes) : replay_(std::move(replay)) {
+ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes, std::shared_ptr<const Tuning> tuning)
+    : replay_(std::move(replay)) {
   const bool known = std::any_of(scenes.begin(), scenes.end(),
                                  [&](const SceneEntry& entry) { return entry.name == replay_.start.scene; });
   if (!known)
@@ -15,6 +16,7 @@ ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes) : 
                       buildName(replay_.build) + " build does not have");
   settings_ = std::make_unique<SettingsStore>();
   world_ = std::make_unique<World>(*settings_, replay_.seed);
+  if (tuning) world_->setTuning(std::move(tuning));
   world_->setScenes(std::move(scenes));
   world_->onSceneLoading = [this](const SceneEntry&) {
     if (playingLast_ && !endedWith_) endedWith_ = {gameScore(*world_), stateHash(*world_)};

@@ -20,6 +20,7 @@
 #include "names/Actions.h"
 #include "pilot/Autopilot.h"
 #include "scenes/Scenes.h"
+#include "scenes/TuningCheck.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ const SceneEntry* firstScene(const std::vector<SceneEntry>& scenes, const std::s
 
 }  // namespace
 
+std::string defaultTuningFolder() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (!error)
+    for (const char* installed : {SKYSHELL_DATA_FROM_PROGRAM, SKYSHELL_DATA_FROM_WINDOW_PROGRAM}) {
+      const fs::path folder = (self.parent_path() / installed).lexically_normal();
+      if (fs::is_directory(folder, error)) return folder.string();
+    }
+  return Tuning::sourceTreeFolder();
+}
+
 Session::Session(const Options& options)
     : Session(options, options.replayPath.empty() && options.verifyPath.empty() ? sceneList(options.build)
                                                                                 : std::vector<SceneEntry>{}) {
@@ -67,7 +80,7 @@ void Session::startReplay(const Options& options, std::vector<SceneEntry>& scene
                          " and plays only its own replays");
     if (scenes.empty()) scenes = sceneList(replay.build);
     options_.build = replay.build;
-    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes));
+    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes), tuning_);
   } catch (const ReplayError& error) {
     throw SessionError(error.what());
   }
@@ -76,6 +89,7 @@ void Session::startReplay(const Options& options, std::vector<SceneEntry>& scene
 Session::Session(const Options& options, std::vector<SceneEntry> scenes) : options_(options) {
   // Everything that can refuse the run comes before the settings store and the first scene (whose
   // load saves the settings), so a refused run leaves no trace.
+  tuning_ = loadTuning(tuningFolder());
   if (!options_.replayPath.empty() || !options_.verifyPath.empty()) {
     // A replay plays in a world of its own, on its own settings: nothing of the player's is read or written.
     startReplay(options, scenes);
@@ -134,6 +148,7 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   }
 
   world_ = std::make_unique<World>(*settings_, options_.seed);
+  world_->setTuning(tuning_);
   world_->input().controls() = gameControls();
   // The player's keys from the start, so a recording of the window's run starts with them.
   if (!options_.headless) world_->input().controls().load(*settings_);
@@ -166,6 +181,37 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
 }
 
 Session::~Session() = default;
+
+std::string Session::tuningFolder() const {
+  return options_.tuningPath.empty() ? defaultTuningFolder() : options_.tuningPath;
+}
+
+std::shared_ptr<const Tuning> Session::loadTuning(const std::string& folder) {
+  try {
+    std::shared_ptr<const Tuning> tuning = Tuning::load(folder);
+    std::vector<std::string> problems = tuningProblems(tuning);
+    if (problems.empty()) return tuning;
+    std::string message = problems.front();
+    if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+    throw SessionError(message);
+  } catch (const TuningError& error) {
+    throw SessionError(error.what());
+  }
+}
+
+std::string Session::reloadTuning() {
+  // A replay plays on the values it was started with, or it would not play the same game.
+  if (!world_ || watching_) return "tuning not reloaded: a replay is playing";
+  const std::string folder = tuningFolder();
+  try {
+    tuning_ = loadTuning(folder);
+  } catch (const SessionError& error) {
+    return std::string("tuning not reloaded, the old values stay: ") + error.what();
+  }
+  world_->setTuning(tuning_);
+  world_->loadScene(world_->activeSceneIndex());
+  return "tuning reloaded from " + folder;
+}
 
 void Session::warnPlayer(const std::string& message) {
   warnOnStderr(message);
@@ -240,7 +286,7 @@ bool Session::watch(const std::string& path, std::string& error) {
       return false;
     }
     std::vector<SceneEntry> scenes = sceneList(replay.build);
-    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes));
+    playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes), tuning_);
     watching_ = true;
     return true;
   } catch (const ReplayError& problem) {

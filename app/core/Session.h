@@ -36,6 +36,10 @@ class Session {
   // The world on screen: the replay's while one is played back, else the game's.
   World& world();
   SettingsStore& settings() { return world().settings(); }
+  // Reads the tuning files again; when they are sound, the scene starts again with their values
+  // (at the end of the frame). Otherwise the old values stay. Says which, in one line.
+  std::string reloadTuning();
+  std::string tuningFolder() const;
   const Options& options() const { return options_; }
 
   // Feeds the script's events due by this unscaled time, and the autopilot's inputs.
@@ -78,7 +82,11 @@ class Session {
   Options options_;
   std::function<void(const std::string&)> noticeSink_;
   std::vector<std::string> waitingNotices_;
+  // Throws SessionError naming the file, line and field of the first problem.
+  static std::shared_ptr<const Tuning> loadTuning(const std::string& folder);
+
   std::unique_ptr<SettingsStore> settings_;
+  std::shared_ptr<const Tuning> tuning_;
   std::unique_ptr<World> world_;
   std::unique_ptr<InputScript> script_;
   std::unique_ptr<Autopilot> autopilot_;
@@ -108,6 +116,10 @@ class Session {
 // --verify, what the file claims), and returns the exit code: 0, or 1 when --verify finds that the
 // replay does not end as it claims.
 int runReplay(Session& session);
+
+// The tuning folder of runs without --tuning: the installed data folder (share/skyshell/data
+// beside the program's bin or libexec folder), else the source tree's data/ (a build-tree run).
+std::string defaultTuningFolder();
 
 // The headless loop: runs frames of --dt until --frames, a quit, a stop signal, or (without
 // --frames) the end of the script; without either it runs until the game quits or is stopped.

@@ -64,6 +64,11 @@ void WindowRun::event(const InputEvent& event) {
     if (event.down) screenshots_.ask();
     return;
   }
+  // The designer's key: the tuning files read again, the scene started again with them.
+  if (event.type == InputEvent::Type::Key && event.key == Key::F5) {
+    if (event.down) std::cerr << "skyshell: " << session_.reloadTuning() << std::endl;
+    return;
+  }
   bool leave = false;
   if (viewer_.event(session_, event, frontend_.mapping(), leave)) {
     // Leaving a replay watched from the menu goes back to it; a --replay run ends.

@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kSettingsFile = "/persist/settings.toml";
 constexpr const char* kFontFile = "/fonts/Inter-Bold.otf";
 constexpr const char* kDisplayFontFile = "/fonts/BebasNeue-Bold.otf";
+// The tuning files the page carries (web/CMakeLists.txt embeds them).
+constexpr const char* kTuningFolder = "/data";
 
 // The game outlives main: the browser calls back into it for every frame.
 struct WebGame {
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
   settleBuild(options, !touchScreen);
   // A demo by the pilot plays on settings in memory, as on the desktop, unless the address names the file.
   if (options.settingsPath.empty() && !usesScratchSettings(options)) options.settingsPath = kSettingsFile;
+  if (options.tuningPath.empty()) options.tuningPath = kTuningFolder;
   game = new WebGame;
   try {
     game->session = std::make_unique<Session>(options);
