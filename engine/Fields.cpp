@@ -2,14 +2,14 @@
 
 #include "engine/World.h"
 
-FieldTable& FieldTable::required(const char* name, const Template& field, bool when) {
-  add(name, when, static_cast<bool>(field));
+FieldTable& FieldTable::required(std::string name, const Template& field, bool when) {
+  add(std::move(name), when, static_cast<bool>(field));
   fields_.back().source = &field;
   return *this;
 }
 
-FieldTable& FieldTable::optional(const char* name, const Template& field) {
-  add(name, false, static_cast<bool>(field));
+FieldTable& FieldTable::optional(std::string name, const Template& field) {
+  add(std::move(name), false, static_cast<bool>(field));
   fields_.back().source = &field;
   return *this;
 }

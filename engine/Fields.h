@@ -31,7 +31,7 @@ using ValueTarget = std::variant<float*, int*, bool*, glm::vec2*, glm::vec3*, Co
 class FieldTable {
  public:
   struct Field {
-    const char* name;
+    std::string name;
     bool reference;  // a reference or template the scene wires; otherwise a tuned value
     bool required;
     bool filled;
@@ -43,29 +43,29 @@ class FieldTable {
   // `when` limits a requirement to the set-ups that use the field (a display craft reads no
   // pause screen).
   template <class T>
-  FieldTable& required(const char* name, const Ref<T>& field, bool when = true) {
-    return add(name, when, static_cast<bool>(field));
+  FieldTable& required(std::string name, const Ref<T>& field, bool when = true) {
+    return add(std::move(name), when, static_cast<bool>(field));
   }
   template <class T>
-  FieldTable& required(const char* name, const std::vector<Ref<T>>& field, bool when = true) {
-    return add(name, when, filledList(field));
+  FieldTable& required(std::string name, const std::vector<Ref<T>>& field, bool when = true) {
+    return add(std::move(name), when, filledList(field));
   }
-  FieldTable& required(const char* name, const Template& field, bool when = true);
+  FieldTable& required(std::string name, const Template& field, bool when = true);
 
   template <class T>
-  FieldTable& optional(const char* name, const Ref<T>& field) {
-    return add(name, false, static_cast<bool>(field));
+  FieldTable& optional(std::string name, const Ref<T>& field) {
+    return add(std::move(name), false, static_cast<bool>(field));
   }
   template <class T>
-  FieldTable& optional(const char* name, const std::vector<Ref<T>>& field) {
-    return add(name, false, filledList(field));
+  FieldTable& optional(std::string name, const std::vector<Ref<T>>& field) {
+    return add(std::move(name), false, filledList(field));
   }
-  FieldTable& optional(const char* name, const Template& field);
+  FieldTable& optional(std::string name, const Template& field);
 
   // A value the tuning files may set, by the field's own name.
   template <class T>
-  FieldTable& value(const char* name, T& field, ValueRange range = {}) {
-    Field entry{name, false, false, true};
+  FieldTable& value(std::string name, T& field, ValueRange range = {}) {
+    Field entry{std::move(name), false, false, true};
     entry.value = ValueTarget(&field);
     entry.range = range;
     fields_.push_back(entry);
@@ -77,8 +77,8 @@ class FieldTable {
   const Field* findValue(std::string_view name) const;
 
  private:
-  FieldTable& add(const char* name, bool required, bool filled) {
-    fields_.push_back({name, true, required, filled});
+  FieldTable& add(std::string name, bool required, bool filled) {
+    fields_.push_back({std::move(name), true, required, filled});
     return *this;
   }
   // A list is filled when it has entries and none of them is empty.

@@ -22,6 +22,16 @@ std::string ControlsPage::keyCaption(Key key) {
   return caption;
 }
 
+// Every row has its key's label; the pad's where a button or player one's stick does it.
+void ControlsPage::sceneFields(FieldTable& fields) {
+  for (const Row& row : rows) {
+    const ControlInfo& info = controlInfo(row.control);
+    const std::string name = std::string("rows[") + info.keySetting + "].";
+    fields.required(name + "keyText", row.keyText)
+        .required(name + "padText", row.padText, info.pad || info.player == 0);
+  }
+}
+
 void ControlsPage::onStart() {
   seen_ = controlsOf(world()).revision();
   showChoices();

@@ -18,6 +18,7 @@ class ControlsPage : public Behaviour {
   };
   std::vector<Row> rows;
 
+  void sceneFields(FieldTable& fields) override;
   void onStart() override;
   void onFrame() override;
 

@@ -1,10 +1,23 @@
 #include "menu/DisplayOptions.h"
 
+#include "engine/Fields.h"
+
 namespace {
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
 
 }  // namespace
+
+void DisplayOptions::sceneFields(FieldTable& fields) {
+  fields.required("fullscreenText", fullscreenText)
+      .required("vsyncText", vsyncText)
+      .required("frameTimesText", frameTimesText)
+      .required("shakeText", shakeText)
+      .required("muteInactiveText", muteInactiveText)
+      .required("masterVolumeSlider", masterVolumeSlider)
+      .required("rowsPanel", rowsPanel);
+  for (const Row& row : rows) fields.required("rows.holder", row.holder);
+}
 
 void DisplayOptions::onStart() {
   // Positioned quietly: the start is not a change the player made.

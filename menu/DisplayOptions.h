@@ -11,6 +11,7 @@
 
 class DisplayOptions : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   // The labels of the switches' buttons, and the master volume's slider.
   Ref<TextLabel> fullscreenText;
   Ref<TextLabel> vsyncText;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/Shot.h"
+#include "engine/Fields.h"
 #include "engine/PortableMath.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
@@ -298,6 +299,13 @@ void EdgeIndicators::mark(SceneObject& widget, bool urgent, bool grow) {
   if (grow) rect->sizeDelta = plain.size * (1.15f + 0.3f * beat);
 }
 
+void EdgeIndicators::sceneFields(FieldTable& fields) {
+  fields.required("markers", markers, !markers.empty())
+      .required("pointers", pointers, !pointers.empty())
+      .optional("keepClearOf", keepClearOf)
+      .value("ringInset", ringInset, kNotNegative);
+}
+
 void EdgeIndicators::onLateFrame() {
   edges_.clear();
   urgentNow_ = urgent ? urgent() : std::vector<glm::vec3>{};
@@ -394,11 +402,17 @@ void EdgeIndicators::onLateFrame() {
 
 // ---------------------------------------------------------------- count
 
+void PlanesAliveCount::sceneFields(FieldTable& fields) { fields.required("label", label); }
+
 void PlanesAliveCount::onLateFrame() {
   label->text = "Enemy planes: " + std::to_string(world().findAllWithTag(tags::Enemy).size());
 }
 
 // ---------------------------------------------------------------- hit feedback
+
+void HitFeedback::sceneFields(FieldTable& fields) {
+  fields.required("popUps", popUps).required("flash", flash).required("hurt", hurt);
+}
 
 void HitFeedback::onStart() {
   lastScore_ = score ? score() : 0;
@@ -566,6 +580,17 @@ std::string clockText(double seconds) {
 }
 
 // ---------------------------------------------------------------- result
+
+void ResultScreen::sceneFields(FieldTable& fields) {
+  fields.required("pause", pause)
+      .required("newBest", newBest)
+      .optional("hideAtGameOver", hideAtGameOver)
+      // The banner and the card are the scene's choice; each needs its label.
+      .optional("banner", banner)
+      .required("bannerText", bannerText, static_cast<bool>(banner))
+      .optional("card", card)
+      .required("cardText", cardText, static_cast<bool>(card));
+}
 
 void ResultScreen::onStart() {
   bestAtStart_ = world().settings().getInt(bestKey, 0);

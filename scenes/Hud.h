@@ -62,6 +62,7 @@ std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2
 // markers) and a pointer with its distance at the edge toward each of the nearest out of view.
 class EdgeIndicators : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   std::function<std::vector<glm::vec3>()> targets;
   std::vector<Ref<SceneObject>> markers;   // rings on targets in view
   std::vector<Ref<SceneObject>> pointers;  // each with a TextLabel child for the distance
@@ -100,6 +101,7 @@ class EdgeIndicators : public Behaviour {
 // "Enemy planes: N": the planes alive, by their tag.
 class PlanesAliveCount : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<TextLabel> label;
   void onLateFrame() override;
 };
@@ -108,6 +110,7 @@ class PlanesAliveCount : public Behaviour {
 // The score point is the plane that went down this frame nearest the craft, else the craft.
 class HitFeedback : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   std::function<int()> score;
   std::function<float()> health;  // empty in the race
   std::vector<Ref<TextLabel>> popUps;
@@ -217,6 +220,7 @@ std::string clockText(double seconds);
 // started, and shows "New best!" only when the game's score beat that best.
 class ResultScreen : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<PauseManager> pause;
   std::string bestKey;  // "combatHighScore" or "raceHighScore"
   std::function<int()> score;

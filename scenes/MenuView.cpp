@@ -14,6 +14,8 @@ constexpr float kViewFarClip = 2000.0f;
 
 }  // namespace
 
+void LensFollower::sceneFields(FieldTable& fields) { fields.required("lens", lens); }
+
 void LensFollower::onLateFrame() {
   if (auto own = object().getComponent<Camera>()) own->fieldOfView = lens->fieldOfView;
 }

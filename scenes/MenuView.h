@@ -11,6 +11,7 @@ namespace scenes {
 // Keeps its own camera's field of view at the station camera's, so the launch zoom shows.
 class LensFollower : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<Camera> lens;
   void onLateFrame() override;
 };

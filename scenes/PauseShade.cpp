@@ -1,5 +1,6 @@
 #include "scenes/PauseShade.h"
 
+#include "engine/Fields.h"
 #include "menu/PauseManager.h"
 
 namespace scenes {
@@ -14,6 +15,13 @@ void PauseShade::onCreate() {
   };
   lift(*shade);
   for (Ref<SceneObject>& widget : overShade) lift(*widget);
+}
+
+void PauseShade::sceneFields(FieldTable& fields) {
+  fields.required("pause", pause)
+      .required("shade", shade)
+      .optional("overShade", overShade)
+      .optional("awayWhileShown", awayWhileShown);
 }
 
 void PauseShade::onLateFrame() {

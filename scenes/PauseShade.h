@@ -12,6 +12,7 @@ namespace scenes {
 
 class PauseShade : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<PauseManager> pause;
   Ref<SceneObject> shade;
   // Widgets of the same canvas drawn over the shade (the pause message and buttons), in order.

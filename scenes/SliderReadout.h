@@ -13,6 +13,7 @@ std::string percent(float fraction);
 
 class SliderReadout : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<Slider> slider;
   Ref<TextLabel> label;
 

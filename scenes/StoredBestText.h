@@ -9,6 +9,7 @@ namespace scenes {
 
 class StoredBestText : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<TextLabel> label;
   std::string key;  // "combatHighScore" or "raceHighScore"
 

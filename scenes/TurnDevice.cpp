@@ -1,5 +1,6 @@
 #include "scenes/TurnDevice.h"
 
+#include "engine/Fields.h"
 #include "menu/PauseManager.h"
 #include "names/GameNames.h"
 #include "scenes/Common.h"
@@ -17,6 +18,10 @@ bool upright(World& world) {
 }
 
 }  // namespace
+
+void TurnDeviceScreen::sceneFields(FieldTable& fields) {
+  fields.required("cover", cover).optional("pause", pause);
+}
 
 void TurnDeviceScreen::onLateFrame() {
   const bool wasCovering = covering_;

@@ -13,6 +13,7 @@ namespace scenes {
 // clock until the screen is turned back.
 class TurnDeviceScreen : public Behaviour {
  public:
+  void sceneFields(FieldTable& fields) override;
   Ref<SceneObject> cover;
   Ref<PauseManager> pause;  // empty in scenes without a pause screen
 

@@ -8,12 +8,17 @@
 #include "combat/EnemySpawner.h"
 #include "engine/Fields.h"
 #include "flight/ShipTilt.h"
+#include "menu/ControlsPage.h"
+#include "menu/DisplayOptions.h"
 #include "menu/Garage.h"
 #include "menu/MenuManager.h"
 #include "modes/GameManager.h"
 #include "modes/RaceGameManager.h"
 #include "prototypes/KeyQuiz.h"
+#include "scenes/Hud.h"
+#include "scenes/PauseShade.h"
 #include "scenes/Scenes.h"
+#include "scenes/TurnDevice.h"
 #include "scenes/WiringCheck.h"
 #include "support/TestWorld.h"
 
@@ -64,6 +69,17 @@ TEST(Wiring, TheCheckNamesAReferenceRemovedFromAnyScene) {
       {BuildKind::Desktop, 4, [](World& w) { first<Garage>(w).slider = nullptr; }, "Garage.slider on '"},
       {BuildKind::Desktop, 5, [](World& w) { first<KeySequenceQuiz>(w).doneSign = nullptr; },
        "PlayerControllerDepricated.doneSign on '"},
+      // The scenes' own helpers and the settings pages.
+      {BuildKind::Touch, 1, [](World& w) { first<scenes::PauseShade>(w).shade = nullptr; },
+       "PauseShade.shade on 'PauseManager'"},
+      {BuildKind::Touch, 2, [](World& w) { first<scenes::HitFeedback>(w).flash = nullptr; },
+       "HitFeedback.flash on 'HitFeedback'"},
+      {BuildKind::Desktop, 0, [](World& w) { first<scenes::TurnDeviceScreen>(w).cover = nullptr; },
+       "TurnDeviceScreen.cover on '"},
+      {BuildKind::Touch, 0, [](World& w) { first<DisplayOptions>(w).vsyncText = nullptr; },
+       "DisplayOptions.vsyncText on 'displayOptions'"},
+      {BuildKind::Desktop, 0, [](World& w) { first<ControlsPage>(w).rows[2].keyText = nullptr; },
+       "ControlsPage.rows["},
   };
   for (const Case& c : cases) {
     const SceneEntry entry = sceneList(c.build)[static_cast<std::size_t>(c.scene)];
