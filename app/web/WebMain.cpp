@@ -16,6 +16,7 @@
 #include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
+#include "flight/Joystick.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
   state["frames"] = game->session->framesRun();
   state["renderScale"] = game->run->frontend().renderScale();
   state["touchOnly"] = world.device().touchOnly();
+  // What the touch stick says now (steering, throttle), where there is one.
+  if (Ref<SceneObject> stick = world.find("androidJoystick"))
+    if (Ref<Joystick> joystick = stick->getComponent<Joystick>())
+      state["stick"] = {joystick->Horizontal(), joystick->Vertical()};
   text = state.dump();
   return text.c_str();
 }
