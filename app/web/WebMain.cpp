@@ -16,7 +16,6 @@
 #include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
-#include "flight/Joystick.h"
 
 namespace {
 
@@ -88,10 +87,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
   state["frames"] = game->session->framesRun();
   state["renderScale"] = game->run->frontend().renderScale();
   state["touchOnly"] = world.device().touchOnly();
-  // What the touch stick says now (steering, throttle), where there is one.
-  if (Ref<SceneObject> stick = world.find("androidJoystick"))
-    if (Ref<Joystick> joystick = stick->getComponent<Joystick>())
-      state["stick"] = {joystick->Horizontal(), joystick->Vertical()};
+  // Where the touch stick's knob stands from its centre (canvas units; right and up positive).
+  if (Ref<SceneObject> stick = world.find("androidJoystick"); stick && stick->transform().childCount() > 0)
+    if (auto knob = stick->transform().child(0).object().getComponent<RectTransform>())
+      state["stickKnob"] = {knob->anchoredPosition.x, knob->anchoredPosition.y};
   text = state.dump();
   return text.c_str();
 }

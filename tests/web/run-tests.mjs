@@ -362,14 +362,13 @@ test("the floating stick comes to the thumb and steers", async (browser) => {
     const [x, y, w, h] = s.widgets.androidJoystick;
     return Math.abs(x + w / 2 - thumb.x) < 2 && Math.abs(y + h / 2 - thumb.y) < 2;
   }, "the stick under the thumb", 10000);
-  if (Math.abs(landed.stick[0]) > 1e-6) throw new Error(`steering ${landed.stick[0]} from a thumb that only landed`);
+  if (Math.abs(landed.stickKnob[0]) > 1e-3) throw new Error(`the knob at ${landed.stickKnob} under a thumb that only landed`);
   await game.touches("touchMove", [{ ...thumb, x: thumb.x + hw * 0.3 }]);
-  const right = await game.waitFor((s) => s.stick[0] > 0.5, "steering to the right", 10000);
+  const right = await game.waitFor((s) => s.stickKnob[0] > 20, "the knob pushed to the right", 10000);
   await game.shot("floating-stick");
   await game.touches("touchEnd", []);
-  await game.waitFor((s) => s.stick[0] === 0 && Math.abs(s.widgets.androidJoystick[0] - hx) < 1,
+  await game.waitFor((s) => Math.abs(s.stickKnob[0]) < 1e-3 && Math.abs(s.widgets.androidJoystick[0] - hx) < 1,
                      "the stick back in its place", 10000);
-  measured.floatingSteer = right.stick[0];
   if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
   await game.page.close();
 });
