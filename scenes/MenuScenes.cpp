@@ -23,6 +23,7 @@
 #include "scenes/KeyHints.h"
 #include "scenes/MenuView.h"
 #include "scenes/SliderReadout.h"
+#include "scenes/StackedPanel.h"
 #include "scenes/StoredBestText.h"
 #include "scenes/Templates.h"
 
@@ -583,11 +584,16 @@ void extrasControls(World& world, SceneObject& ui, MenuManager& menu) {
   void (MenuManager::*launches[])() = {&MenuManager::splitScreenSelect, &MenuManager::garageSelect,
                                        &MenuManager::prototypeSelect};
   Ref<SceneObject>* fields[] = {&menu.splitScreenButton, nullptr, &menu.prototypeButton};
+  // A phone leaves out the scenes only keys can play: the page shrinks to the buttons it shows.
+  auto& stack = page.addComponent<StackedPanel>();
+  stack.panel = Ref<RectTransform>(*page.getComponent<RectTransform>());
+  stack.rowStep = -kMenuRowStep;
   for (int i = 0; i < 3; ++i) {
     Button& launch = button(world, page, captions[i].first, anchor::middle,
                             {0.0f, 120.0f + kMenuRowStep * static_cast<float>(i)}, kMenuButtonSize,
                             captions[i].second, call(menu, launches[i]), kModeOrange);
     if (fields[i]) *fields[i] = Ref<SceneObject>(launch.object());
+    stack.rows.push_back(Ref<RectTransform>(*launch.object().getComponent<RectTransform>()));
   }
   menu.extrasPage = Ref<SceneObject>(page);
   page.setActive(false);
