@@ -275,7 +275,10 @@ void Session::closeGame() {
   if (game->frames.empty()) return;
   game->claim = {game->frames.size(), gameScore(*world_), stateHash(*world_)};
   std::string problem;
-  if (!keepGame(gamesFolder_, *game, problem)) warnOnStderr(problem);
+  if (!keepGame(gamesFolder_, *game, problem))
+    warnOnStderr(problem);
+  else if (onGameKept)
+    onGameKept();
 }
 
 bool Session::watch(const std::string& path, std::string& error) {

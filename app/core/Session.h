@@ -71,6 +71,10 @@ class Session {
   World* ghostWorld();
   // The folder where the window keeps its games: the last ones and the best of each mode.
   const std::string& gamesFolder() const { return gamesFolder_; }
+  // Told when a game has been kept (the browser copies the folder to its storage then).
+  std::function<void()> onGameKept;
+  // Races from now on fly against the craft of this replay (a ghost brought from elsewhere).
+  void raceAgainst(const std::string& ghostPath) { options_.ghostPath = ghostPath; }
 
  private:
   void sceneLoading(const SceneEntry& entry);

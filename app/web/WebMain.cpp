@@ -97,6 +97,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
 
 // For measurements at a known size: the scene at this share of the screen's pixels (0 or less:
 // chosen on its own again).
+// The page's replays: a file the player opened (or dropped on the page) is watched, or raced as the
+// ghost of the races to come. Both are files the page has written into the game's file system.
+extern "C" EMSCRIPTEN_KEEPALIVE int skyshellWatchReplay(const char* path) {
+  if (!game || !game->session) return 0;
+  std::string error;
+  if (game->session->watch(path, error)) return 1;
+  std::cerr << "skyshell: cannot play that replay: " << error << std::endl;
+  return 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void skyshellRaceGhost(const char* path) {
+  if (game && game->session) game->session->raceAgainst(path);
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void skyshellFixRenderScale(float scale) {
   if (game && game->run) game->run->fixRenderScale(scale > 0.0f ? std::optional<float>(scale) : std::nullopt);
 }
@@ -136,6 +150,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   game->platform.persist(options.settingsPath, [] { keepSettings(true); });
+  // A kept game goes to IndexedDB with the settings' folder at once.
+  game->session->onGameKept = [] {
+    EM_ASM({
+      if (Module.persistNow) Module.persistNow();
+    });
+  };
   EM_ASM({
     if (Module.started) Module.started();
   });

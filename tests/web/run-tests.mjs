@@ -173,6 +173,15 @@ test("combat: two fingers steer and fire at once, the score moves; pause, resume
   await game.waitFor((s) => s.widgets.exitYesButton, "the question whether to leave");
   await game.tap("exitYesButton");
   await game.waitFor((s) => s.scene === "Home", "the title after leaving the game");
+  // The game just played is kept in IndexedDB's folder, and a file of it opens again as a replay.
+  const kept = await game.page.evaluate(() => window.skyshell.replays());
+  if (!kept.includes("best-combat.skyreplay") || !kept.some((name) => /^game-\d{8}-combat\.skyreplay$/.test(name)))
+    throw new Error(`the game was not kept: ${kept}`);
+  const watching = await game.page.evaluate(async () =>
+    window.skyshell.openReplay(new Blob([FS.readFile("/persist/replays/best-combat.skyreplay")]), false));
+  if (!watching) throw new Error("the kept game does not open as a replay");
+  await game.waitFor((s) => s.scene === "MainAndroid", "the replay's combat scene");
+  await game.shot("replay");
   if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
   await game.page.close();
 });
