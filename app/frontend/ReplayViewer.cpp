@@ -103,9 +103,15 @@ bool ReplayViewer::event(Session& session, const InputEvent& event, const Canvas
     glm::vec2 tl, br;
     CanvasPainter::replayBarPlace(mapping, tl, br);
     const float grace = (br.y - tl.y) * 1.5f;
-    if (event.point.x >= tl.x && event.point.x <= br.x && event.point.y >= tl.y - grace &&
-        event.point.y <= br.y + grace)
-      jumpToSeconds(length * (event.point.x - tl.x) / (br.x - tl.x));
+    const glm::vec2 at = event.point;
+    if (at.x >= tl.x && at.x <= br.x && at.y >= tl.y - grace && at.y <= br.y + grace)
+      jumpToSeconds(length * (at.x - tl.x) / (br.x - tl.x));
+    // On a touch screen, with no keys: the top right corner (where the game's pause button sits)
+    // leaves, anywhere else above the strip pauses and goes on.
+    else if (at.x > mapping.screenWidth * 0.85f && at.y < mapping.screenHeight * 0.15f)
+      leave = true;
+    else if (at.y < tl.y - grace)
+      playback->paused = !playback->paused;
   }
   return true;
 }
@@ -132,8 +138,8 @@ void ReplayViewer::update(Session& session, Frontend& frontend, float realDelta)
                    ? 1.0f
                    : static_cast<float>(playback->framesPlayed()) / static_cast<float>(replay.frames.size());
   bar.jump = playback->jumping() ? playback->jumpProgress() : -1.0f;
-  bar.keys = "Space pause   , . speed   Left Right 10 s   0-9 jump   C camera" +
-             std::string(freeCamera_ ? " (W A S D turn, Q E zoom)" : "") + "   Esc leave";
+  bar.keys = "Space/tap pause   , . speed   Left Right 10 s   0-9/bar jump   C camera" +
+             std::string(freeCamera_ ? " (W A S D turn, Q E zoom)" : "") + "   Esc/top right leave";
   frontend.showReplayBar(bar);
 
   if (!freeCamera_) {

@@ -5,6 +5,7 @@
 //   Space pause   , and . slower and faster   Left and Right 10 s back and on   0-9 jump to 0-90%
 //   C chase or free camera (free: W A S D turn round the planet, Q E nearer and farther)
 //   Escape leave (back to the game, or the end of a --replay run)
+// By touch: a tap on the bar jumps there, the top right corner leaves, a tap elsewhere pauses.
 
 #include <memory>
 
