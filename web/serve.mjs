@@ -44,7 +44,14 @@ async function readBest(file, acceptEncoding) {
 export function serve(folder, port = 8080, host = "127.0.0.1", { compress = true } = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    // A malformed address (a bad percent-escape such as /%E0%A4%A) is answered, not fatal.
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    } catch {
+      response.writeHead(400).end("bad request");
+      return;
+    }
     const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
     // Nothing outside the folder.
     if (file !== root && !file.startsWith(root + sep)) {
