@@ -798,6 +798,23 @@ bool SettingsStore::fail(const std::string& why) {
   return false;
 }
 
+void SettingsStore::reload() {
+  if (path_.empty()) return;
+  Disk disk = readDisk(false);
+  if (disk.state != Disk::State::Good) return;
+  for (const auto& [key, there] : disk.contents.values) {
+    if (written_.count(key) || deleted_.count(key)) continue;
+    auto mine = values_.find(key);
+    const SettingsRule* rule = ruleFor(rules_, key);
+    bool highest = rule && rule->merge == SettingsRule::Merge::Highest;
+    if (mine != values_.end() && highest && std::holds_alternative<int>(mine->second) &&
+        std::holds_alternative<int>(there))
+      mine->second = std::max(std::get<int>(mine->second), std::get<int>(there));
+    else
+      values_[key] = there;
+  }
+}
+
 std::string SettingsStore::refusedPath(const std::string& path) {
   std::string error;
   return placeOf(path, error) ? std::string() : error;
@@ -826,6 +843,12 @@ bool SettingsStore::saveBy(std::chrono::steady_clock::time_point deadline, const
     return true;
   }
 
+  if (outsideLockHeld_ && !outsideLockHeld_()) {
+    pending_ = true;
+    lastTry_ = std::chrono::steady_clock::now();
+    if (askOutsideLock_) askOutsideLock_();
+    return false;
+  }
   std::string error;
   auto place = placeOf(path_, error);
   if (!place) return fail(error);

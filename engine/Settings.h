@@ -85,6 +85,17 @@ class SettingsStore {
   // A save put off by the lock: tried again here, every kRetryEvery at most (call it each frame).
   void retryPendingSave();
   bool savePending() const { return pending_; }
+  // Reads the file again: what other copies stored comes in, keys this copy wrote since its last
+  // save stay as they are, and of two bests the higher stays.
+  void reload();
+  // Where copies take turns through a lock outside the file system (a browser's Web Lock, which is
+  // taken asynchronously): a save goes ahead only while `held` says this copy holds it; otherwise
+  // it is put off as if another copy held the file's lock, and `ask` is called so that the lock
+  // is taken and the save tried again under it.
+  void useOutsideLock(std::function<bool()> held, std::function<void()> ask) {
+    outsideLockHeld_ = std::move(held);
+    askOutsideLock_ = std::move(ask);
+  }
   // Why the store would not touch this path (a link that is not the player's own), or empty.
   static std::string refusedPath(const std::string& path);
   const std::string& path() const { return path_; }
@@ -118,5 +129,7 @@ class SettingsStore {
   bool warnedBackup_ = false;   // the backup's place holds something that is not a file
   bool pending_ = false;        // a save waits for another copy's lock
   std::chrono::steady_clock::time_point lastTry_{};
+  std::function<bool()> outsideLockHeld_;
+  std::function<void()> askOutsideLock_;
   std::optional<std::size_t> failAfter_;
 };

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <variant>
@@ -19,8 +20,9 @@
 
 namespace {
 
-// Where the page mounts the folder it keeps in IndexedDB.
+// The folder the page keeps in IndexedDB (app/web/Persistence.js), and one it never keeps.
 constexpr const char* kSettingsFile = "/persist/settings.toml";
+constexpr const char* kScratchFolder = "/scratch";
 constexpr const char* kFontFile = "/fonts/Inter-Bold.otf";
 constexpr const char* kDisplayFontFile = "/fonts/BebasNeue-Bold.otf";
 // The tuning files the page carries (web/CMakeLists.txt embeds them).
@@ -42,9 +44,13 @@ void showEnd(const char* message) {
       message);
 }
 
+// True while the page holds its Web Lock on the stored files: the only time the store saves.
+bool pageHoldsTheLock = false;
+
 // A page has no normal exit to save at: the tab is closed or the phone drops it. So changed
-// settings are saved soon after they change (and when the page goes out of sight), and the
-// page copies the saved file to IndexedDB.
+// settings are saved soon after they change (and when the page goes out of sight). Each save
+// asks the page, which takes the lock shared by the game's tabs, reads what another tab stored,
+// lets the store merge and save (skyshellSaveSettings), and copies the files to IndexedDB.
 void keepSettings(bool now) {
   static SettingsKeeper keeper;
   keeper.keep(game->session->settings(), emscripten_get_now(), now);
@@ -60,7 +66,30 @@ void frame() {
   showEnd("Thanks for playing. Reload to play again.");
 }
 
+// A file an option writes (a dump, a picture, a recording) goes into the scratch folder, never over what the
+// page keeps: an address with ?dump=/persist/settings.toml writes /scratch/settings.toml.
+void intoScratch(std::string& path) {
+  if (path.empty()) return;
+  std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name == "." || name == "..") name = "file";
+  path = std::string(kScratchFolder) + "/" + name;
+}
+
 }  // namespace
+
+// Called by the page under its lock, after it has brought in what other tabs stored.
+extern "C" EMSCRIPTEN_KEEPALIVE int skyshellSaveSettings() {
+  if (!game || !game->session) return 0;
+  pageHoldsTheLock = true;
+  const bool saved = game->session->settings().save();
+  pageHoldsTheLock = false;
+  return saved ? 1 : 0;
+}
+
+// Another tab stored new values: read them (keys this tab changed since its last save stay).
+extern "C" EMSCRIPTEN_KEEPALIVE void skyshellSettingsChanged() {
+  if (game && game->session) game->session->settings().reload();
+}
 
 // What the page may read of the game (its tests do): the scene, time scale and shown texts as
 // the dump has them, and where on the page each pressable widget is, in CSS pixels.
@@ -133,6 +162,10 @@ int main(int argc, char** argv) {
   // A demo by the pilot plays on settings in memory, as on the desktop, unless the address names the file.
   if (options.settingsPath.empty() && !usesScratchSettings(options)) options.settingsPath = kSettingsFile;
   if (options.tuningPath.empty()) options.tuningPath = kTuningFolder;
+  ::mkdir(kScratchFolder, 0755);
+  intoScratch(options.dumpPath);
+  intoScratch(options.screenshotPath);
+  intoScratch(options.recordPath);
   game = new WebGame;
   try {
     game->session = std::make_unique<Session>(options);
@@ -141,6 +174,12 @@ int main(int argc, char** argv) {
     showEnd(error.what());
     return 2;
   }
+  game->session->settings().useOutsideLock([] { return pageHoldsTheLock; },
+                                           [] {
+                                             EM_ASM({
+                                               if (Module.persistNow) Module.persistNow();
+                                             });
+                                           });
   std::string error;
   game->run = std::make_unique<WindowRun>(*game->session, game->platform,
                                           FrontendConfig{kFontFile, true, kDisplayFontFile});
