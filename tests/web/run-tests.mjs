@@ -7,6 +7,7 @@ import { mkdir } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
+import { storedFileTests } from "./stored-files.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, "..", "..");
@@ -450,6 +451,8 @@ test("after one visit the game loads and plays with the network gone", async (br
   await game.shot("offline-combat");
   await game.page.close();
 });
+
+tests.push(...storedFileTests);
 
 await mkdir(shots, { recursive: true });
 const userDataDir = join(shots, "profile");
