@@ -26,7 +26,7 @@ class Tab {
   async go(url) {
     await this.page.goto(url);
     await this.page.waitForFunction(() => window.skyshell && (window.skyshell.startedAt || window.skyshell.ended),
-                                    { timeout: 90000 });
+                                    { timeout: 90000, polling: 100 });
   }
   state() { return this.page.evaluate(() => window.skyshell.state()); }
   async waitFor(test, what, ms = 30000) {
@@ -60,7 +60,7 @@ class Tab {
     const kept = await this.page.evaluate(() => window.skyshell.persisted);
     await this.tap(widget);
     await this.waitFor((s) => this.text(s, caption) !== before, `${widget} to change`);
-    await this.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting, { timeout: 30000 },
+    await this.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting, { timeout: 30000, polling: 100 },
                                     kept);
   }
   async toSettings() {
@@ -249,8 +249,8 @@ test("an address naming stored files to write writes only into a scratch folder"
           "# Skyshell settings; a whole file ends with \"# end\"\n\"raceHighScore\" = 4\n\"setup\" = 1\n# end\n") }]];
     await plant(blank, best);
     const tab = await Tab.open(context, site + "?frames=20&dump=/persist/settings.toml&screenshot=/persist/settings.toml.bak");
-    await tab.page.waitForFunction(() => window.skyshell.ended, { timeout: 60000 });
-    await tab.page.waitForFunction(() => !Module.persisting, { timeout: 30000 });
+    await tab.page.waitForFunction(() => window.skyshell.ended, { timeout: 60000, polling: 100 });
+    await tab.page.waitForFunction(() => !Module.persisting, { timeout: 30000, polling: 100 });
     for (const path of ["/persist/settings.toml", "/persist/settings.toml.bak"]) {
       const kept = await stored(blank, path);
       if (!kept || !kept.text.startsWith("# Skyshell settings") || !kept.text.includes("\"raceHighScore\" = 4"))
