@@ -56,12 +56,27 @@ class Tab {
   }
   // Taps a switch on the settings page and waits until the change is kept in IndexedDB.
   async flip(widget, caption) {
-    const before = this.text(await this.state(), caption);
+    const before = this.text(await this.waitFor((s) => this.text(s, caption), `${widget}'s caption`), caption);
     const kept = await this.page.evaluate(() => window.skyshell.persisted);
-    await this.tap(widget);
-    await this.waitFor((s) => this.text(s, caption) !== before, `${widget} to change`);
-    await this.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting, { timeout: 30000, polling: 100 },
-                                    kept);
+    // A tap while the menu's camera is still flying to the page may go nowhere: tapped again then.
+    for (let tries = 1;; ++tries) {
+      await this.tap(widget);
+      try {
+        await this.waitFor((s) => this.text(s, caption) !== before, `${widget} to change`, 5000);
+        break;
+      } catch (error) {
+        if (tries === 3) throw error;
+      }
+    }
+    try {
+      await this.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting,
+                                      { timeout: 30000, polling: 100 }, kept);
+    } catch (error) {
+      const seen = await this.page.evaluate(() => ({ persisted: window.skyshell.persisted, busy: Module.persisting,
+                                                     visible: document.visibilityState,
+                                                     log: window.skyshell.log.slice(-8) }));
+      throw new Error(`${widget}'s change was not kept (${kept} saves before): ${JSON.stringify(seen)}`);
+    }
   }
   async toSettings() {
     await this.waitFor((s) => s.scene === "Home" && s.widgets.settingsButton, "the title");
