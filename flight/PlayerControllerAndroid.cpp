@@ -134,10 +134,21 @@ void PlayerControllerAndroid::Boost() { boosting = !boosting; }
 
 void PlayerControllerAndroid::flip() { turning = true; }
 
-void SteeredCraft::sceneFields(FieldTable& fields) { fields.required("nightLight", nightLight); }
+void SteeredCraft::sceneFields(FieldTable& fields) {
+  fields.value("rotationSpeed", rotationSpeed).required("nightLight", nightLight);
+}
+
+void BoostedCraft::sceneFields(FieldTable& fields) {
+  SteeredCraft::sceneFields(fields);
+  fields.value("idleSpeed", idleSpeed)
+      .value("moveSpeed", moveSpeed)
+      .value("boostSpeed", boostSpeed)
+      .value("boostFuelRate", boostFuelRate, kNotNegative);
+}
 
 void CraftFlight::sceneFields(FieldTable& fields) {
-  SteeredCraft::sceneFields(fields);
+  BoostedCraft::sceneFields(fields);
+  fields.value("smoothSpeed", smoothSpeed);
   fields.optional("chaseCamera", chaseCamera);  // else the main camera
 }
 

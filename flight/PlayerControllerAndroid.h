@@ -34,6 +34,7 @@ class SteeredCraft : public Behaviour {
 // The controllers with a boost tank: boost, a pushed throttle, or idle.
 class BoostedCraft : public SteeredCraft {
  public:
+  void sceneFields(FieldTable& fields) override;
   float idleSpeed = 5.0f;
   float moveSpeed = 10.0f;
   float boostSpeed = 15.0f;

@@ -197,7 +197,8 @@ void PlayerScore::onTriggerEnter(Collider& other) {
 }
 
 void RaceDirector::sceneFields(FieldTable& fields) {
-  fields.required("boostAmountBar", boostAmountBar)
+  fields.value("timeLimit", timeLimit, kNotNegative)
+      .required("boostAmountBar", boostAmountBar)
       .required("Timer", Timer)
       .required("pauseManager", pauseManager)
       .required("centerText", centerText)

@@ -209,10 +209,11 @@ SceneObject& propeller(SceneObject& parent, glm::vec3 at) {
 }
 
 void loadMissiles(MissileWeapon& weapon, const Craft& craft) {
-  weapon.object().world().tuning().section("craft", "missiles").apply(weapon);
+  const TuningSection tuning = weapon.object().world().tuning().section("craft", "missiles");
+  tuning.apply(weapon);
   weapon.shootObject = playerMissile();
   weapon.launchLoc = Ref<SceneObject>(craft.launchPoint);
-  weapon.missleSound = soundObject("MissileSound", "missile", 1.0f);
+  weapon.missleSound = soundObject("MissileSound", "missile", tuning.section("missleSound"));
 }
 
 // ---- widgets

@@ -4,9 +4,7 @@
 
 namespace scenes {
 
-void GaugeLook::sceneFields(FieldTable& fields) {
-  fields.required("fill", fill).required("icon", icon);
-}
+void GaugeLook::sceneFields(FieldTable& fields) { fields.required("fill", fill).required("icon", icon); }
 
 void GaugeLook::onLateFrame() {
   const bool was = low_;

@@ -37,16 +37,7 @@ constexpr glm::vec3 kCraftHeading{0.0f, 1.0f, 0.0f};
 // The enemy spawners, the collision warning, the mini-gun and the disasters are tuned in
 // data/combat.toml and data/craft.toml.
 
-// The race: both builds allow 12 seconds a target (the touch director fixes it, the desktop one
-// takes timeLimit), with a head start for the first. Boost drains twice as fast as the director
-// refills it, so far targets spend the tank faster than it comes back, and sooner or later one is
-// out of reach. The touch craft's top stick speed stays under its boost, and its turn rate
-// follows moveSpeed.
-constexpr float kTouchRaceTimeLimit = 10.0f;    // + 10 for the first target
-constexpr float kDesktopRaceTimeLimit = 12.0f;  // + 5 for the first target
-constexpr float kRaceBoostFuelRate = 10.0f;
-constexpr float kTouchRaceMoveSpeed = 7.0f;
-constexpr float kTouchRaceBoostSpeed = 14.0f;
+// The race is tuned in data/race.toml.
 
 // ---------------------------------------------------------------- layout (1920 x 1080 canvas)
 
@@ -399,8 +390,9 @@ void craftHealth(const PlayScene& scene, const CombatHud& hud, GameManager& ends
   health.gameManager = Ref<GameManager>(endsTheGame);
   health.pauseManager = Ref<PauseManager>(*scene.pause);
   health.playerHealthBar = Ref<Image>(*hud.health.fill);
-  health.smallPlayerExplosion = explosion("PlayerExplosion", 2.0f, 1.2f);
-  health.largePlayerExplosion = explosion("LargePlayerExplosion", 5.0f, 2.0f);
+  const TuningSection tuning = scene.craft.root->world().tuning().section("combat", "playerHealth");
+  health.smallPlayerExplosion = explosion("PlayerExplosion", tuning.section("smallPlayerExplosion"));
+  health.largePlayerExplosion = explosion("LargePlayerExplosion", tuning.section("largePlayerExplosion"));
   health.planeBody = Ref<SceneObject>(*scene.craft.body);
 }
 
@@ -477,7 +469,8 @@ void disasters(World& world, const PlayScene& scene) {
 PlayerScore& raceScorer(const PlayScene& scene) {
   auto& scorer = scene.craft.root->addComponent<PlayerScore>();
   scorer.fireworkEffect = firework();
-  scorer.fireworkSound = soundObject("FireworkSound", "firework", 2.0f);
+  scorer.fireworkSound = soundObject("FireworkSound", "firework",
+                                     scene.craft.root->world().tuning().section("race", "fireworkSound"));
   return scorer;
 }
 
@@ -607,7 +600,9 @@ void buildCombat(World& world, BuildKind build) {
       world.tuning()
           .section("combat", "collisionWarning")
           .apply(world.createObject(object_names::CollisionWarning).addComponent<CollisionWarning>());
-  warning.warningSound = soundObject("CollisionWarningSound", "warning", 1.0f);
+  warning.warningSound =
+      soundObject("CollisionWarningSound", "warning",
+                  world.tuning().section("combat", "collisionWarning").section("warningSound"));
   Ref<CollisionWarning> threats(warning);
 
   SceneObject& marks = worldMarksCanvas(world);
@@ -674,9 +669,11 @@ void buildRace(World& world, BuildKind build) {
   PlayerScore& scorer = raceScorer(scene);
 
   SceneObject& holder = world.createObject("RaceGameManager");
-  auto wire = [&](RaceDirector& director, float timeLimit) {
+  // The director and the craft of each build have their tables.
+  const TuningSection tuning = world.tuning().section("race", scene.touch ? "touch" : "desktop");
+  auto wire = [&](RaceDirector& director) {
+    tuning.section("director").apply(director);
     director.boostAmountBar = Ref<Image>(*scene.hud.boost.fill);
-    director.timeLimit = timeLimit;
     director.Timer = Ref<TextLabel>(timer);
     director.pauseManager = Ref<PauseManager>(*scene.pause);
     director.centerText = Ref<TextLabel>(*scene.hud.centerText);
@@ -688,16 +685,14 @@ void buildRace(World& world, BuildKind build) {
   };
   if (scene.touch) {
     auto& director = holder.addComponent<RaceGameManagerAndroid>();
-    wire(director, kTouchRaceTimeLimit);
+    wire(director);
     scorer.raceGameManager = Ref<RaceGameManagerAndroid>(director);
-    scene.touchFlight->moveSpeed = kTouchRaceMoveSpeed;
-    scene.touchFlight->boostSpeed = kTouchRaceBoostSpeed;
-    scene.touchFlight->boostFuelRate = kRaceBoostFuelRate;
+    tuning.section("craft").apply(*scene.touchFlight);
   } else {
     auto& director = holder.addComponent<RaceGameManager>();
-    wire(director, kDesktopRaceTimeLimit);
+    wire(director);
     director.playerController = Ref<PlayerController>(*scene.keyFlight);
-    scene.keyFlight->boostFuelRate = kRaceBoostFuelRate;
+    tuning.section("craft").apply(*scene.keyFlight);
     // The scorer reports to the touch member only when it is wired; here the desktop one counts.
     scorer.desktopRaceGameManager = Ref<RaceGameManager>(director);
   }

@@ -70,8 +70,8 @@ Template missile(const std::string& name, bool skims) {
             trigger(root, tuning.get<float>("radius", kNotNegative));
             mesh(root, "missile", tuning.get<Colour>("colour"), 0.4f);
             auto& shot = tuning.apply(root.addComponent<Shot>());
-            shot.smallExplosionEffect = explosion("SmallExplosion", 1.2f, 1.0f);
-            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
+            shot.smallExplosionEffect = explosion("SmallExplosion", tuning.section("smallExplosionEffect"));
+            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", tuning.section("boomShotAudio"));
           }};
 }
 
@@ -79,21 +79,22 @@ Template missile(const std::string& name, bool skims) {
 
 // ---- effects
 
-Template soundObject(const std::string& name, const std::string& clip, float seconds) {
-  return {name, [clip, seconds](SceneObject& root) {
+Template soundObject(const std::string& name, const std::string& clip, const TuningSection& tuning) {
+  return {name, [clip, tuning](SceneObject& root) {
             auto& source = root.addComponent<AudioSource>();
             source.clip = clip;
             source.playOnCreate = true;
             root.addComponent<AudioSet>();
-            root.addComponent<DestroyMe>().totalTime = seconds;
+            tuning.apply(root.addComponent<DestroyMe>());
           }};
 }
 
-Template explosion(const std::string& name, float scale, float seconds) {
-  return {name, [scale, seconds](SceneObject& root) {
+Template explosion(const std::string& name, const TuningSection& tuning) {
+  const float scale = tuning.get<float>("scale", kNotNegative);
+  return {name, [scale, tuning](SceneObject& root) {
             root.transform().localScale = glm::vec3(scale);
             mesh(root, "explosion", {1.0f, 0.7f, 0.3f, 1.0f}, 1.0f);
-            root.addComponent<ExplosionKiller>().count = seconds;
+            tuning.apply(root.addComponent<ExplosionKiller>());
           }};
 }
 
@@ -131,8 +132,8 @@ Template miniGunBullet() {
             root.addComponent<FauxGravityBody>().placeOnSurface = true;
             trigger(root, tuning.get<float>("radius", kNotNegative));
             auto& shot = root.addComponent<Shot>();
-            shot.smallExplosionEffect = explosion("SmallExplosion", 0.8f, 0.8f);
-            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", 1.5f);
+            shot.smallExplosionEffect = explosion("SmallExplosion", tuning.section("smallExplosionEffect"));
+            shot.boomShotAudio = soundObject("BoomShotAudio", "boom", tuning.section("boomShotAudio"));
             // The bullet keeps no lifetime of its own.
             tuning.apply(root.addComponent<ShotManager>());
             // The growth sets the tracer's local scale outright; a tiny pivot turns those numbers
@@ -183,12 +184,13 @@ Template enemyPlane() {
             plane.shootObject = enemyMissile();
             plane.launchLoc = Ref<SceneObject>(launch);
             plane.nightLight = Ref<SceneObject>(lamp);
-            plane.explosionEffect = explosion("EnemyExplosion", 3.0f, 1.5f);
+            plane.explosionEffect = explosion("EnemyExplosion", tuning.section("explosionEffect"));
             plane.boostItem = boostPickUp();
             plane.healthItem = healthPickUp();
             plane.fieldOfViewObject = Ref<SceneObject>(sight);
-            plane.missleSound = soundObject("EnemyMissileSound", "missile", 1.0f);
-            plane.explosionSound = soundObject("EnemyExplosionSound", "explosion", 2.0f);
+            plane.missleSound = soundObject("EnemyMissileSound", "missile", tuning.section("missleSound"));
+            plane.explosionSound =
+                soundObject("EnemyExplosionSound", "explosion", tuning.section("explosionSound"));
           }};
 }
 

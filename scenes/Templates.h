@@ -14,10 +14,12 @@ inline constexpr const char* kPlayerMissileName = "Missile";
 
 // ---- effects
 
-// An audio source playing `clip` once at the stored effects volume, removed after `seconds`.
-Template soundObject(const std::string& name, const std::string& clip, float seconds);
-// A burst removed after `seconds`.
-Template explosion(const std::string& name, float scale, float seconds);
+// An audio source playing `clip` once at the stored effects volume, removed after a while.
+// `tuning` holds its DestroyMe's totalTime.
+Template soundObject(const std::string& name, const std::string& clip, const TuningSection& tuning);
+// A burst removed after a while.
+// `tuning` holds its scale and its ExplosionKiller's count.
+Template explosion(const std::string& name, const TuningSection& tuning);
 Template firework();
 
 // ---- projectiles

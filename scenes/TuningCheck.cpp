@@ -10,8 +10,8 @@
 
 namespace {
 
-// Copies each template the objects' field tables hold, once by name, and the templates those
-// copies hold in turn.
+// Copies each template the objects' field tables hold, once for each holder's name and field,
+// and the templates those copies hold in turn.
 void copyTemplates(World& world, std::set<std::string>& copied) {
   std::vector<Template> waiting;
   auto collect = [&](const std::vector<SceneObject*>& objects) {
@@ -20,7 +20,10 @@ void copyTemplates(World& world, std::set<std::string>& copied) {
         FieldTable fields;
         behaviour->sceneFields(fields);
         for (const FieldTable::Field& field : fields.fields())
-          if (field.source && *field.source && copied.insert(field.source->name).second)
+          // Templates of one name may differ by holder ("SmallExplosion" of a missile and of a
+          // bullet): one copy for each holder and field.
+          if (field.source && *field.source &&
+              copied.insert(object->name() + "." + field.name + ":" + field.source->name).second)
             waiting.push_back(*field.source);
       }
   };
