@@ -179,7 +179,9 @@ Sequence PauseManager::transition(int Scene) {
 }
 
 void PauseManager::sceneFields(FieldTable& fields) {
-  fields.required("restartButton", restartButton)
+  // The leave transition divides by it.
+  fields.value("transitionDuration", transitionDuration, ValueRange{0.01, 60.0})
+      .required("restartButton", restartButton)
       .required("exitToMenuButton", exitToMenuButton)
       .required("exitYesButton", exitYesButton)
       .required("exitNoButton", exitNoButton)

@@ -24,7 +24,13 @@ Sequence SpawnOnSphere::spawnObjects(int min, int max, Template structures) {
 }
 
 void SpawnOnSphere::sceneFields(FieldTable& fields) {
-  fields.required("planet", planet)
+  fields.value("numTallBuildingsMin", numTallBuildingsMin, kNotNegative)
+      .value("numTallBuildingsMax", numTallBuildingsMax, kNotNegative)
+      .value("numMidBuildingsMin", numMidBuildingsMin, kNotNegative)
+      .value("numMidBuildingsMax", numMidBuildingsMax, kNotNegative)
+      .value("numShortBuildingsMin", numShortBuildingsMin, kNotNegative)
+      .value("numShortBuildingsMax", numShortBuildingsMax, kNotNegative)
+      .required("planet", planet)
       .required("parentObject", parentObject)
       .required("tallBuildings", tallBuildings)
       .required("midBuildings", midBuildings)

@@ -21,21 +21,15 @@ namespace {
 // half of the flight shell and the enemies' heights above it.
 constexpr float kDarkSideOffset = 75.0f;
 constexpr float kDarkSideRadius = 78.0f;
-constexpr Colour kSunlight{1.0f, 0.95f, 0.85f, 1.0f};
 
-// The chase camera: a rig raised over the craft and tipped nose down, the camera behind on its axis.
+// The chase camera: a rig raised over the craft (its pitch and distance in data/craft.toml).
 constexpr glm::vec3 kCameraRigOffset{0.0f, 2.2f, 0.0f};
-constexpr float kCameraRigPitch = 12.0f;  // degrees, nose down
-constexpr float kCameraDistance = 9.0f;
-constexpr float kCameraFieldOfView = 60.0f;
 
 constexpr glm::vec3 kPropellerOffset{0.0f, 0.0f, 1.05f};
 // A quarter turn about the up axis, to the left (local x onto the nose) and back.
 const glm::quat kQuarterLeft = math::euler(0.0f, -90.0f, 0.0f);
 const glm::quat kQuarterRight = math::euler(0.0f, 90.0f, 0.0f);
 constexpr glm::vec3 kNightLightOffset{0.0f, 0.4f, 1.6f};
-constexpr Colour kNightLightColour{1.0f, 0.9f, 0.6f, 1.0f};
-constexpr float kNightLightRange = 14.0f;
 
 // The pause screen: the resume button under the middle message, restart and exit beside each
 // other under it, where the exit confirmation's answers take their place; the pause button in
@@ -51,7 +45,6 @@ constexpr glm::vec2 kAnswerButtonSize{420.0f, 150.0f};
 constexpr float kFirstRow = -160.0f;
 constexpr float kRowStep = -170.0f;
 constexpr float kAnswerColumn = 230.0f;
-constexpr float kTransitionDuration = 1.0f;
 
 float row(int index) { return kFirstRow + kRowStep * static_cast<float>(index); }
 
@@ -121,7 +114,7 @@ Planet buildPlanet(World& world, bool spin) {
   sun.transform().setRotation(math::lookRotation(nightDirection(), math::kUp));
   auto& light = sun.addComponent<Light>();
   light.type = Light::Type::Directional;
-  light.colour = kSunlight;
+  light.colour = world.tuning().section("planet", "sun").get<Colour>("colour");
   planet.sun = &sun;
   return planet;
 }
@@ -134,6 +127,7 @@ void scatterBuildings(World& world, const Planet& planet) {
   spawner.midBuildings = midBuilding();
   spawner.shortBuildings = shortBuilding();
   spawner.planetRadius = kSurfaceRadius;
+  world.tuning().section("planet", "buildings").apply(spawner);
 }
 
 SceneObject& musicPlayer(World& world) {
@@ -177,20 +171,23 @@ Craft buildCraft(World& world, glm::vec3 direction, glm::vec3 heading, const Cra
 
   craft.launchPoint = &child(root, "launchLoc", {0.0f, 0.0f, kCraftLaunchDistance});
 
+  const TuningSection tuning = world.tuning().section("craft", "look");
   craft.nightLight = &child(root, "nightLight", kNightLightOffset);
   auto& light = craft.nightLight->addComponent<Light>();
-  light.colour = kNightLightColour;
+  light.colour = tuning.get<Colour>("nightLightColour");
   light.intensity = 1.5f;
-  light.range = kNightLightRange;
+  light.range = tuning.get<float>("nightLightRange", kNotNegative);
   craft.nightLight->setActive(false);
 
   if (look.camera) {
     craft.cameraRig = &child(root, "cameraRig", kCameraRigOffset);
-    craft.cameraRig->transform().localRotation = math::euler(kCameraRigPitch, 0.0f, 0.0f);
+    craft.cameraRig->transform().localRotation = math::euler(tuning.get<float>("cameraPitch"), 0.0f, 0.0f);
     // The shake replaces local x and y, so the camera sits on the rig's axis.
-    craft.camera = &child(*craft.cameraRig, look.cameraName, {0.0f, 0.0f, -kCameraDistance});
+    craft.camera = &child(*craft.cameraRig, look.cameraName,
+                          {0.0f, 0.0f, -tuning.get<float>("cameraDistance", kNotNegative)});
     craft.camera->setTag(look.cameraTag);
-    craft.camera->addComponent<Camera>().fieldOfView = kCameraFieldOfView;
+    craft.camera->addComponent<Camera>().fieldOfView =
+        tuning.get<float>("fieldOfView", ValueRange{1.0, 179.0});
     craft.camera->addComponent<CameraShake>();
   }
   return craft;
@@ -532,7 +529,7 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
   pause.CenterText = Ref<SceneObject>(centerText.object());
   pause.CanvasObject = Ref<SceneObject>(canvasObject);
   pause.mainCamera = Ref<Camera>(mainCamera);
-  pause.transitionDuration = kTransitionDuration;
+  world.tuning().section("play", "pause").apply(pause);
   return pause;
 }
 
