@@ -135,7 +135,7 @@ void PlayerControllerAndroid::Boost() { boosting = !boosting; }
 void PlayerControllerAndroid::flip() { turning = true; }
 
 void SteeredCraft::sceneFields(FieldTable& fields) {
-  fields.value("rotationSpeed", rotationSpeed).required("nightLight", nightLight);
+  fields.value("speed", speed).value("rotationSpeed", rotationSpeed).required("nightLight", nightLight);
 }
 
 void BoostedCraft::sceneFields(FieldTable& fields) {

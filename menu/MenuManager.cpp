@@ -393,7 +393,8 @@ Sequence LevelSelect::transition(int Scene) {
 }
 
 void StationMenu::sceneFields(FieldTable& fields) {
-  fields.required("playButton", playButton)
+  fields.value("transitionDuration", transitionDuration, kNotNegative)
+      .required("playButton", playButton)
       .required("creditsButton", creditsButton)
       .required("settingsButton", settingsButton)
       .required("returnButton", returnButton)
@@ -430,4 +431,6 @@ void MenuManager::sceneFields(FieldTable& fields) {
       .optional("accessPage", accessPage);
 }
 
-void LevelSelect::sceneFields(FieldTable& fields) { fields.required("mainCamera", mainCamera); }
+void LevelSelect::sceneFields(FieldTable& fields) {
+  fields.value("transitionDuration", transitionDuration, kNotNegative).required("mainCamera", mainCamera);
+}

@@ -45,23 +45,18 @@ Camera& standingCamera(World& world, glm::vec3 position, glm::vec3 eulerDegrees)
 // ---------------------------------------------------------------- Home
 
 // Seconds of a camera flight between two menu stations.
-constexpr float kMenuTransition = 1.2f;
 // The title-menu station, where the camera starts. The camera keeps one look at every station,
 // nearly level and away from the sun, so from the view behind it the planet's lit side and its
 // curve fill the lower part of the screen at the title and stay in sight at every other station.
 constexpr glm::vec3 kTitleStation{-18.0f, 56.0f, -14.0f};
 constexpr glm::vec3 kMenuCameraAngles{10.0f, 240.0f, 0.0f};
-constexpr float kMenuFieldOfView = 45.0f;
 // The view: back along the camera's axis and a little under it.
 constexpr glm::vec3 kMenuViewOffset{0.0f, -20.0f, -90.0f};
 // The display craft: on the near side of the planet from the title's view, crossing it beside the
 // menu's buttons from the first second, and the other stations' views later in its lap.
 constexpr glm::vec3 kAttractStart{0.43f, 0.87f, -0.25f};
 constexpr glm::vec3 kAttractHeading{-0.4f, 0.43f, 0.81f};
-constexpr float kAttractSpeed = 7.0f;
-constexpr float kAttractScale = 2.5f;
 // The menu's own music plays at the stored volume, full before one is stored.
-constexpr float kMenuMusicVolume = 1.0f;
 
 // Layout: the title menu's column under the title, the back button in the lower left corner,
 // the mode buttons side by side, the pages on panels above the middle.
@@ -126,9 +121,9 @@ void attractCraft(World& world) {
   look.camera = false;
   Craft craft = buildCraft(world, kAttractStart, kAttractHeading, look);
   // Larger than a flying craft, so it reads as the game's own from the menu's distance.
-  craft.body->transform().localScale = glm::vec3(kAttractScale);
-  auto& pilot = craft.root->addComponent<PlayerControllerMenu>();
-  pilot.speed = kAttractSpeed;
+  const TuningSection tuning = world.tuning().section("menu", "attractCraft");
+  craft.body->transform().localScale = glm::vec3(tuning.get<float>("scale", kNotNegative));
+  auto& pilot = tuning.apply(craft.root->addComponent<PlayerControllerMenu>());
   pilot.nightLight = craft.light();
   craft.body->addComponent<ShipTilt>().menu = true;
 }
@@ -217,7 +212,7 @@ void stationControls(World& world, SceneObject& ui, MenuManager& menu) {
   settings.setActive(false);
 
   leaderboard(world, ui, menu);
-  menu.transitionDuration = kMenuTransition;
+  world.tuning().section("menu", "title").section("menu").apply(menu);
 }
 
 // One volume row of the settings page: a panel with its caption, its slider (tall enough for a
@@ -606,11 +601,12 @@ void buildHome(World& world) {
   scatterBuildings(world, planet);
   attractCraft(world);
   Camera& camera = standingCamera(world, kTitleStation, kMenuCameraAngles);
-  camera.fieldOfView = kMenuFieldOfView;
+  const TuningSection title = world.tuning().section("menu", "title");
+  camera.fieldOfView = title.get<float>("fieldOfView", ValueRange{1.0, 179.0});
   Camera& view = viewBehind(camera, kMenuViewOffset);
   // The settings page's slider sets its volume as it moves.
   musicPlayer(world).getComponent<AudioSource>()->volume =
-      settings_keys::musicVolume.read(world.settings(), kMenuMusicVolume);
+      settings_keys::musicVolume.read(world.settings(), title.get<float>("musicVolume", kFraction));
 
   // The same full menu in both builds: the settings page, the vibration switch (shown where the
   // touch combat scene exists) and quit.
@@ -646,8 +642,6 @@ constexpr glm::vec3 kPlayerOneStart{-0.25f, 1.0f, 0.0f};
 constexpr glm::vec3 kPlayerOneHeading{0.0f, 0.0f, 1.0f};
 constexpr glm::vec3 kPlayerTwoStart{0.25f, 1.0f, -0.2f};
 constexpr glm::vec3 kPlayerTwoHeading{0.0f, 0.0f, -1.0f};
-constexpr Colour kPlayerOneColour{0.4f, 0.7f, 1.0f, 1.0f};
-constexpr Colour kPlayerTwoColour{1.0f, 0.5f, 0.3f, 1.0f};
 constexpr float kMarkerHeight = 2.2f;
 
 struct SplitPlayer {
@@ -714,8 +708,9 @@ void buildSplitScreen(World& world) {
 
   SplitPlayer one = splitCraft(world, true, pause);
   SplitPlayer two = splitCraft(world, false, pause);
-  markCraft(one.craft, "PlayerOneMarker", two.craft, kPlayerOneColour);
-  markCraft(two.craft, "PlayerTwoMarker", one.craft, kPlayerTwoColour);
+  const TuningSection split = world.tuning().section("menu", "splitScreen");
+  markCraft(one.craft, "PlayerOneMarker", two.craft, split.get<Colour>("playerOneColour"));
+  markCraft(two.craft, "PlayerTwoMarker", one.craft, split.get<Colour>("playerTwoColour"));
 
   SceneObject& ui = canvas(world);
   showKeyHints(
@@ -740,7 +735,6 @@ constexpr glm::vec3 kGarageSunAngles{50.0f, 30.0f, 0.0f};
 constexpr float kCraftOnTable = 0.9f;
 constexpr float kGarageCraftScale = 1.6f;
 constexpr float kTurntableStart = 180.0f;  // degrees: nose toward the camera
-constexpr float kGarageTransition = 1.0f;
 
 // The wing variants, in dropdown order: how each is stretched, and its paint.
 struct WingVariant {
@@ -820,7 +814,7 @@ void buildGarage(World& world) {
   // Test flights in either mode (the wing choice is not carried into them).
   auto& launcher = world.createObject("levelSelect").addComponent<LevelSelect>();
   launcher.mainCamera = Ref<Camera>(camera);
-  launcher.transitionDuration = kGarageTransition;
+  world.tuning().section("menu", "garage").section("levelSelect").apply(launcher);
   button(world, ui, "testFlightButton", anchor::bottomRight, {-260.0f, 280.0f}, {420.0f, 150.0f},
          "Fly Combat", call(launcher, &LevelSelect::combatSelect), kModeOrange);
   button(world, ui, "testRaceButton", anchor::bottomRight, {-260.0f, 110.0f}, {420.0f, 150.0f}, "Fly Race",
@@ -833,8 +827,6 @@ void buildGarage(World& world) {
 namespace {
 
 // Beacons on the craft's first circle round the planet, so it meets them without steering.
-constexpr int kActionZones = 4;
-constexpr float kActionZoneRadius = 4.0f;
 constexpr float kFirstZoneAngle = 45.0f;  // degrees along the circle from the start
 constexpr glm::vec3 kPrototypeStart{0.0f, 1.0f, 0.0f};
 constexpr glm::vec3 kPrototypeHeading{0.0f, 0.0f, 1.0f};
@@ -848,15 +840,18 @@ constexpr glm::vec2 kKeySize{84.0f, 84.0f};
 const char* const kKeyNames[] = {"a", "d", "e", "i", "j", "k", "l", "o", "u", "w"};
 
 void actionZones(World& world, const Planet& planet) {
-  for (int i = 0; i < kActionZones; ++i) {
-    float angle = glm::radians(kFirstZoneAngle + 360.0f / kActionZones * static_cast<float>(i));
+  const TuningSection tuning = world.tuning().section("menu", "prototype");
+  const int zones = tuning.get<int>("actionZones", ValueRange{1.0, 64.0});
+  const float radius = tuning.get<float>("actionZoneRadius", kNotNegative);
+  for (int i = 0; i < zones; ++i) {
+    float angle = glm::radians(kFirstZoneAngle + 360.0f / zones * static_cast<float>(i));
     glm::vec3 direction{0.0f, portable::cos(angle), portable::sin(angle)};
     glm::quat upright = surfaceRotation(direction, math::kRight);
     SceneObject& zone = world.createObject(tags::ActionZone + std::to_string(i));
     zone.setTag(tags::ActionZone);
     zone.transform().setPosition(direction * kShellRadius);
     zone.transform().setRotation(upright);
-    trigger(zone, kActionZoneRadius);
+    trigger(zone, radius);
     mesh(zone, "zone", {0.5f, 0.9f, 1.0f, 0.8f}, 0.6f);
 
     // A pillar that rises out of the ground under the zone.
