@@ -26,8 +26,6 @@ TuningSection tuned(const SceneObject& root, std::string_view name) {
 // A missile starts clear of the plane's own collider.
 constexpr float kLaunchClearance = 0.3f;
 
-constexpr float kBuildingScale = 1.6f;
-
 SceneObject& pointLight(SceneObject& parent, const std::string& name, glm::vec3 at, Colour colour,
                         float range) {
   SceneObject& lamp = child(parent, name, at);
@@ -53,7 +51,8 @@ void pickUp(SceneObject& root, const std::string& model) {
 // Stands on the ground facing the planet's centre; the mesh rises along -Z.
 Template structure(const std::string& name, const std::string& model) {
   return {name, [model](SceneObject& root) {
-            root.transform().localScale = glm::vec3(kBuildingScale);
+            root.transform().localScale =
+                glm::vec3(tuned(root, "buildings").get<float>("scale", kNotNegative));
             mesh(root, model);
           }};
 }
@@ -104,7 +103,7 @@ Template firework() {
             // flying through it.
             mesh(child(root, "Burst", {0.0f, 0.0f, -6.0f}, glm::vec3(2.0f)), "firework",
                  {1.0f, 0.9f, 0.5f, 1.0f}, 1.0f);
-            root.addComponent<ExplosionKiller>().count = 2.0f;
+            tuned(root, "Firework").apply(root.addComponent<ExplosionKiller>());
           }};
 }
 
