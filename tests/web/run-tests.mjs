@@ -82,8 +82,20 @@ async function launch(userDataDir) {
                             userDataDir, protocolTimeout: 180000 });
 }
 
+// A new tab. Under load Chromium now and then loses the session of a target that just went (a
+// closed page's service worker): the tab is asked for once more.
+async function newPage(browser) {
+  try {
+    return await browser.newPage();
+  } catch (error) {
+    if (!/Session with given id not found/.test(error.message)) throw error;
+    await sleep(500);
+    return browser.newPage();
+  }
+}
+
 async function phonePage(browser) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.emulate({ viewport: phone,
                        userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
                                   "Chrome/120.0 Mobile Safari/537.36" });
@@ -353,6 +365,9 @@ test("edge to edge: the world under the notch, the HUD inside the safe area", as
   const [stickX] = s.widgets.androidJoystick;
   if (stickX > notch + 60) throw new Error(`the stick keeps ${stickX} px from the edge`);
   await game.shot("edge-to-edge");
+  // The override goes with the page, and its session before it.
+  await game.client.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+  await game.client.detach();
   await game.page.close();
 });
 
