@@ -215,12 +215,6 @@ std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2
 
 namespace {
 
-struct Seen {
-  Projection where;
-  float distance;
-  glm::vec3 at;
-};
-
 bool nearer(const Seen& a, const Seen& b) { return a.distance < b.distance; }
 
 void seeAll(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
@@ -308,26 +302,33 @@ void EdgeIndicators::sceneFields(FieldTable& fields) {
 
 void EdgeIndicators::onLateFrame() {
   edges_.clear();
-  urgentNow_ = urgent ? urgent() : std::vector<glm::vec3>{};
+  urgentNow_.clear();
+  if (urgent) urgent(urgentNow_);
   auto isUrgent = [&](glm::vec3 at) {
     return std::any_of(urgentNow_.begin(), urgentNow_.end(),
                        [&](glm::vec3 u) { return glm::distance(u, at) < 0.01f; });
   };
   Ref<Camera> camera = world().mainCamera();
-  std::vector<glm::vec3> points = targets ? targets() : std::vector<glm::vec3>{};
-  if (!camera) points.clear();
+  std::vector<glm::vec3>& points = points_;
+  points.clear();
+  if (targets && camera) targets(points);
   const glm::vec2 size = canvasSize(world());
-  std::vector<Seen> inView, outOfView;
+  // The lists are kept from frame to frame: a frame of thousands of targets makes none anew.
+  std::vector<Seen>& inView = inView_;
+  std::vector<Seen>& outOfView = outOfView_;
+  std::vector<Seen>& unsorted = unsorted_;
+  inView.clear();
+  outOfView.clear();
+  unsorted.clear();
   std::optional<CameraView> view;
   if (!points.empty()) view.emplace(camera->transform(), camera->fieldOfView);
   // Out of view, nearest first as the full sort orders them, which is made only when the pointers
   // reach past the first few or distances tie among those (a planet of disasters is thousands).
   const std::size_t few = 2 * pointers.size() + 2;
   std::size_t ordered = 0;
-  std::vector<Seen> unsorted;
   auto orderAll = [&] {
     if (unsorted.empty()) seeAll(*view, points, size, nullptr, unsorted);
-    outOfView = std::move(unsorted);
+    outOfView.swap(unsorted);
     std::sort(outOfView.begin(), outOfView.end(), nearer);
     ordered = outOfView.size();
   };
@@ -341,7 +342,7 @@ void EdgeIndicators::onLateFrame() {
     if (!markers.empty()) std::sort(inView.begin(), inView.end(), nearer);
     ordered = outOfView.size();
     if (few < outOfView.size()) {
-      unsorted = outOfView;
+      unsorted.assign(outOfView.begin(), outOfView.end());
       std::partial_sort(outOfView.begin(), outOfView.begin() + static_cast<std::ptrdiff_t>(few) + 1,
                         outOfView.end(), nearer);
       ordered = few;
@@ -366,7 +367,8 @@ void EdgeIndicators::onLateFrame() {
     return;
   }
   const Rect ring = pointerRing(size, ringInset);
-  std::vector<Rect> taken;
+  std::vector<Rect>& taken = taken_;
+  taken.clear();
   keptClear_.resize(keepClearOf.size());
   for (std::size_t i = 0; i < keepClearOf.size(); ++i)
     if (keepClearOf[i]) {

@@ -34,6 +34,12 @@ struct CameraView {
   float tanHalf;
 };
 Projection project(const CameraView& camera, glm::vec3 point, glm::vec2 canvasSize);
+// A point as a camera sees it, with its distance.
+struct Seen {
+  Projection where;
+  float distance;
+  glm::vec3 at;
+};
 
 // The point on the border of `ring` (a canvas rectangle) toward a camera-space direction that is
 // out of view, from the ring's middle.
@@ -63,7 +69,10 @@ std::optional<glm::vec2> clearPlace(const Rect& ring, glm::vec2 ideal, glm::vec2
 class EdgeIndicators : public Behaviour {
  public:
   void sceneFields(FieldTable& fields) override;
-  std::function<std::vector<glm::vec3>()> targets;
+  // A finder adds its points to the list it is given (cleared first), which is kept from frame to
+  // frame, so a planet of disasters costs no new list each frame.
+  using Finder = std::function<void(std::vector<glm::vec3>&)>;
+  Finder targets;
   std::vector<Ref<SceneObject>> markers;   // rings on targets in view
   std::vector<Ref<SceneObject>> pointers;  // each with a TextLabel child for the distance
   // Widget trees whose shown parts the pointers keep off (the play screen's controls and
@@ -77,7 +86,7 @@ class EdgeIndicators : public Behaviour {
   std::optional<glm::vec3> planetCentre;
   // Targets that need the player now (a plane on a collision course): their ring or pointer
   // pulses in `urgentColour`, bigger and smaller four times a second.
-  std::function<std::vector<glm::vec3>()> urgent;
+  Finder urgent;
   Colour urgentColour{1.0f, 0.95f, 0.2f, 1.0f};
 
   void onLateFrame() override;
@@ -92,7 +101,9 @@ class EdgeIndicators : public Behaviour {
     glm::vec2 size;
   };
   std::vector<std::pair<Ref<SceneObject>, Look>> looks_;  // each widget's plain look
-  std::vector<glm::vec3> urgentNow_;
+  std::vector<glm::vec3> points_, urgentNow_;
+  std::vector<Seen> inView_, outOfView_, unsorted_;
+  std::vector<Rect> taken_;
   std::vector<std::string> edges_;
   std::vector<ShownRects> keptClear_;   // one for each tree of keepClearOf
   std::vector<float> squares_, bound_;  // kept for the next frame's search of the nearest

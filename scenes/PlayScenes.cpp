@@ -491,7 +491,7 @@ Colour faded(Colour colour, float alpha) { return {colour.r, colour.g, colour.b,
 // Rings on what the finder returns in view, pointers with the distance toward the nearest out of view.
 // The pointers keep off what `keepClear` shows.
 EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& name, Colour colour,
-                           int markerCount, int pointerCount, std::function<std::vector<glm::vec3>()> targets,
+                           int markerCount, int pointerCount, EdgeIndicators::Finder targets,
                            std::vector<Ref<SceneObject>> keepClear,
                            Image::Shape pointerShape = Image::Shape::Chevron) {
   auto& indicators = world.createObject(name).addComponent<EdgeIndicators>();
@@ -519,11 +519,12 @@ EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& 
   return indicators;
 }
 
-std::vector<glm::vec3> taggedPositions(World& world, const char* tag) {
-  std::vector<glm::vec3> points;
-  for (const Ref<SceneObject>& object : world.findAllWithTag(tag))
-    points.push_back(object->transform().position());
-  return points;
+// A finder of the positions of what carries `tag`.
+EdgeIndicators::Finder taggedPositions(World& world, const char* tag) {
+  return [&world, tag](std::vector<glm::vec3>& points) {
+    for (const Ref<SceneObject>& object : world.findAllWithTag(tag))
+      points.push_back(object->transform().position());
+  };
 }
 
 SceneObject& worldMarksCanvas(World& world) { return canvas(world, "WorldMarksCanvas", kUnderTheHud); }
@@ -607,14 +608,11 @@ void buildCombat(World& world, BuildKind build) {
 
   SceneObject& marks = worldMarksCanvas(world);
   const Ref<SceneObject> playScreen(*scene.hud.canvas);
-  EdgeIndicators& enemies =
-      indicators(world, marks, "enemyIndicators", colours(world).enemy, kMarkers, kPointers,
-                 [&world] { return taggedPositions(world, tags::Enemy); }, {playScreen});
-  enemies.urgent = [threats] {
-    std::vector<glm::vec3> points;
+  EdgeIndicators& enemies = indicators(world, marks, "enemyIndicators", colours(world).enemy, kMarkers,
+                                       kPointers, taggedPositions(world, tags::Enemy), {playScreen});
+  enemies.urgent = [threats](std::vector<glm::vec3>& points) {
     for (const Ref<SceneObject>& plane : threats->threats())
       if (plane) points.push_back(plane->transform().position());
-    return points;
   };
   if (!scene.touch) {
     // The disasters stand among the buildings on the planet, named by their tier; their pointers
@@ -624,13 +622,11 @@ void buildCombat(World& world, BuildKind build) {
     keepClear.push_back(playScreen);
     indicators(
         world, marks, "disasterIndicators", colours(world).warning, 0, 2,
-        [ground] {
-          std::vector<glm::vec3> points;
+        [ground](std::vector<glm::vec3>& points) {
           const Transform::Pose groundPose = ground->pose();
           for (Transform* standing : ground->children())
             if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
               points.push_back(groundPose.transformPoint(standing->localPosition));
-          return points;
         },
         keepClear, Image::Shape::Diamond);
   }
@@ -699,8 +695,7 @@ void buildRace(World& world, BuildKind build) {
 
   SceneObject& marks = worldMarksCanvas(world);
   indicators(world, marks, "targetIndicators", colours(world).target, 1, 1,
-             [&world] { return taggedPositions(world, tags::target); },
-             {Ref<SceneObject>(*scene.hud.canvas)});
+             taggedPositions(world, tags::target), {Ref<SceneObject>(*scene.hud.canvas)});
   Ref<RaceDirector> director = holder.getComponent<RaceDirector>();
   hitFeedback(world, marks, [director] { return director->Score; }, {});
   ResultScreen& result =

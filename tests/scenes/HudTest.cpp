@@ -59,7 +59,7 @@ TEST(EdgeIndicators, PointAtPlanesOutOfViewFromTheEdgeTheyLiePastAndRingThoseInV
       lookingAhead(w);
       SceneObject& canvas = t.canvas();
       indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
-      indicators->targets = [&c] { return std::vector<glm::vec3>{c.plane}; };
+      indicators->targets = [&c](std::vector<glm::vec3>& into) { into.push_back(c.plane); };
       indicators->markers.push_back(Ref<SceneObject>(widget(w, canvas, "marker")));
       SceneObject& pointer = widget(w, canvas, "pointer");
       w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
@@ -136,7 +136,7 @@ TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
       lookingAhead(w);
       SceneObject& canvas = t.canvas();
       indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
-      indicators->targets = [&points] { return points; };
+      indicators->targets = [&points](std::vector<glm::vec3>& into) { into = points; };
       for (const char* name : {"first", "second"}) {
         SceneObject& pointer = widget(w, canvas, name);
         w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
@@ -186,7 +186,7 @@ TEST(EdgeIndicators, PointersWithoutRingsGoWhereThoseThatSeeEveryPointGo) {
       for (EdgeIndicators** made : {&seeing, &near}) {
         const std::string name = made == &seeing ? "seeing" : "near";
         *made = &w.createObject(name).addComponent<EdgeIndicators>();
-        (*made)->targets = [&c] { return c.points; };
+        (*made)->targets = [&c](std::vector<glm::vec3>& into) { into = c.points; };
         for (int i = 0; i < 2; ++i) {
           SceneObject& pointer = widget(w, canvas, name + std::to_string(i));
           w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
@@ -274,7 +274,7 @@ TEST(EdgeIndicators, KeepOffWhatTheScreenChangedSinceTheLastFrame) {
       lookingAhead(w);
       SceneObject& canvas = t.canvas();
       indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
-      indicators->targets = [] { return std::vector<glm::vec3>{{60, 0, 10}}; };
+      indicators->targets = [](std::vector<glm::vec3>& into) { into.push_back({60, 0, 10}); };
       indicators->pointers.push_back(Ref<SceneObject>(widget(w, canvas, "pointer")));
       // The screen kept clear of: over the whole canvas, a panel in it and a widget in that.
       screen = &w.createObject("screen", &canvas.transform());

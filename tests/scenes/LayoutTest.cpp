@@ -399,7 +399,7 @@ TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
           points.push_back(camera.position() +
                            camera.rotation() * (glm::vec3(std::sin(way), std::cos(way), -0.3f) * 200.0f));
         }
-        indicators.targets = [points] { return points; };
+        indicators.targets = [points](std::vector<glm::vec3>& into) { into = points; };
         indicators.onLateFrame();
         bool any = false;
         for (const Ref<SceneObject>& pointer : indicators.pointers) {
