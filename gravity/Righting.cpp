@@ -75,8 +75,9 @@ Quat normalized(const Quat& q) {
   return {q.w * over, q.x * over, q.y * over, q.z * over};
 }
 
-// Lanes whose sums take none of the rare turns (a zero direction, directions already together or
-// opposite, rotations too close to slerp) are righted side by side; `plain` marks the others.
+// Lanes whose sums take none of the rare turns (a zero direction, directions opposite, rotations
+// too close to slerp) are righted side by side, and so are upright ones, which keep their
+// rotation; `plain` marks the others.
 void wholeWayFour(const glm::quat* current, const glm::vec3* outward, glm::quat* righted, int count) {
   Quat q;
   Vec out;
@@ -93,6 +94,12 @@ void wholeWayFour(const glm::quat* current, const glm::vec3* outward, glm::quat*
   const Vec a{up.x / upLength, up.y / upLength, up.z / upLength};
   const Vec b{out.x / outLength, out.y / outLength, out.z / outLength};
   const Lanes cosine = dot(a, b);
+  // Already upright: no turn, so the body keeps its rotation (times the plain turn and made unit
+  // length, as one at a time gives).
+  const Mask upright = ~plain & (cosine >= all(1.0f - 1e-7f));
+  const Quat kept = Quat{one, zero, zero, zero} * q;
+  const Mask keptClose = dot(q, kept) > all(1.0f - glm::epsilon<float>());
+  const Quat still = normalized(kept);
   plain |= (cosine >= all(1.0f - 1e-7f)) | (cosine <= all(-1.0f + 1e-7f));
   const Vec axis = cross(a, b);
   const Quat turn = normalized({one + cosine, axis.x, axis.y, axis.z});
@@ -111,9 +118,14 @@ void wholeWayFour(const glm::quat* current, const glm::vec3* outward, glm::quat*
   const Lanes length = sqrtOf(dot(whole, whole));
   plain |= ~(length > zero);
   const Quat done = normalized(whole);
-  for (int i = 0; i < count; ++i)
-    righted[i] =
-        plain[i] ? wholeWay(current[i], outward[i]) : glm::quat(done.w[i], done.x[i], done.y[i], done.z[i]);
+  const Mask fast = upright & keptClose & (sqrtOf(dot(kept, kept)) > zero);
+  for (int i = 0; i < count; ++i) {
+    if (fast[i])
+      righted[i] = glm::quat(still.w[i], still.x[i], still.y[i], still.z[i]);
+    else
+      righted[i] =
+          plain[i] ? wholeWay(current[i], outward[i]) : glm::quat(done.w[i], done.x[i], done.y[i], done.z[i]);
+  }
 }
 
 }  // namespace

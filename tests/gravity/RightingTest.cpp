@@ -31,6 +31,17 @@ TEST(Righting, SideBySideGivesTheBitsOfOneAtATimeRareTurnsAndAll) {
   add(glm::quat(0.0f, 0.0f, 0.0f, 0.0f), math::kUp);                     // no rotation at all
   add(glm::quat(nan, 0.0f, 0.0f, 0.0f), math::kRight);                   // broken
   add(-math::euler(10.0f, 200.0f, 5.0f), glm::vec3(0.0f, 3e-6f, 0.0f));  // negative, tiny outward
+  // Upright already as a parked pick-up spins: about its own up, and after a tilt, some a little
+  // off unit length, some with zeros and signs that a careless shortcut would flip.
+  for (float turn : {0.0f, 0.3f, 1.7f, 3.1f, -2.4f})
+    for (glm::quat tilt :
+         {math::kIdentity, math::euler(40.0f, 10.0f, -70.0f), -math::euler(5.0f, 80.0f, 0.0f)}) {
+      const glm::quat q = tilt * math::angleAxis(turn, math::kUp);
+      add(q, q * math::kUp * 250.0f);
+      add(q * 1.0000001f, q * math::kUp);
+      add(q * 0.9999f, q * math::kUp);
+    }
+  add(glm::quat(-0.0f, 0.0f, 1.0f, -0.0f), math::kUp);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   for (int i = 0; i < 4000; ++i) {
