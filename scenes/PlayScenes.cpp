@@ -147,8 +147,8 @@ void caption(World& world, const Gauge& gauge, const char* text, Colour colour, 
              const char* lowIcon = nullptr, Colour lowColour = {}) {
   const bool ring = gauge.fill->fill == Image::Fill::Radial;
   label(world, *gauge.track, gauge.track->name() + "Caption", ring ? anchor::top : anchor::left,
-        ring ? glm::vec2(0.0f, 25.0f) : glm::vec2(-55.0f, 0.0f),
-        ring ? glm::vec2(300.0f, 40.0f) : glm::vec2(130.0f, 40.0f), text, ring ? 28.0f : 26.0f,
+        ring ? glm::vec2(0.0f, 25.0f) : glm::vec2(-65.0f, 0.0f),
+        ring ? glm::vec2(300.0f, 40.0f) : glm::vec2(120.0f, 40.0f), text, ring ? 28.0f : 26.0f,
         ring ? TextAlign::Centre : TextAlign::Left, colour);
   if (!icon) return;
   Image& picture = image(world, *gauge.track, gauge.track->name() + "Icon", anchor::left, {-150.0f, 0.0f},
