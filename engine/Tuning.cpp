@@ -43,6 +43,7 @@ std::string number(double value) {
 struct Tuning::File {
   std::string name;  // "combat"
   std::string path;  // "data/combat.toml", as messages show it
+  std::string text;
   toml::table table;
 };
 
@@ -53,6 +54,7 @@ void Tuning::add(const std::string& name, const std::string& path, const std::st
   auto file = std::make_unique<File>();
   file->name = name;
   file->path = path;
+  file->text = text;
   try {
     file->table = toml::parse(text, path);
   } catch (const toml::parse_error& error) {
@@ -89,6 +91,12 @@ std::shared_ptr<const Tuning> Tuning::fromTexts(const std::vector<std::pair<std:
   tuning->folder_ = folder;
   for (const auto& [name, text] : files) tuning->add(name, folder + "/" + name + ".toml", text);
   return tuning;
+}
+
+std::vector<std::pair<std::string, std::string>> Tuning::texts() const {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& file : files_) texts.emplace_back(file->name, file->text);
+  return texts;
 }
 
 std::string Tuning::sourceTreeFolder() {

@@ -89,6 +89,8 @@ class Tuning : public std::enable_shared_from_this<Tuning> {
   TuningSection file(std::string_view file) const;
   TuningSection section(std::string_view file, std::string_view name) const;
   const std::string& folder() const { return folder_; }
+  // Each file's name and text as read (a recorded game keeps them, to replay on the same values).
+  std::vector<std::pair<std::string, std::string>> texts() const;
 
   // The keys and tables no read has asked for since the files were read, as
   // "combat.toml:12: unknown key 'spawnRat' in [EnemySpawner1]".

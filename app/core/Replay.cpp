@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kMagic[] = "SKYSHELL-REPLAY";  // 15 bytes, then the format number
 constexpr std::size_t kMagicBytes = sizeof(kMagic) - 1;
-constexpr std::uint64_t kFormat = 1;
+constexpr std::uint64_t kFormat = 2;
 constexpr std::size_t kChecksumBytes = 8;
 
 std::uint64_t fnv1a(const char* data, std::size_t size) {
@@ -332,6 +332,11 @@ std::string encodeReplay(const Replay& replay) {
   w.f32(start.canvasSize.y);
   writeValues(w, start.settings);
   writeValues(w, start.controls);
+  w.varint(replay.tuning.size());
+  for (const auto& [name, text] : replay.tuning) {
+    w.text(name);
+    w.text(text);
+  }
 
   w.varint(replay.claim.frames);
   w.varint(zigzag(replay.claim.score));
@@ -395,6 +400,10 @@ Replay decodeReplay(const std::string& bytes) {
   start.canvasSize.y = r.f32();
   start.settings = readValues(r);
   start.controls = readValues(r);
+  for (std::size_t n = r.count(); n > 0; --n) {
+    std::string name = r.text();
+    replay.tuning.emplace_back(std::move(name), r.text());
+  }
 
   replay.claim.frames = r.varint();
   const std::int64_t score = unzigzag(r.varint());

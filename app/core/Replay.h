@@ -52,6 +52,8 @@ struct Replay {
   std::uint64_t seed = 1;
   bool autopilot = false;  // the pilot played: a replay runs it again, its inputs are not stored
   ReplayStart start;
+  // The tuning files the game was played with, by name ("combat") and text: it replays on them.
+  std::vector<std::pair<std::string, std::string>> tuning;
   std::vector<ReplayFrame> frames;
   ReplayClaim claim;
 

@@ -7,7 +7,8 @@
 #include "engine/Files.h"
 #include "pilot/Autopilot.h"
 
-ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes, std::shared_ptr<const Tuning> tuning)
+ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes,
+                               std::shared_ptr<const Tuning> tuning)
     : replay_(std::move(replay)) {
   const bool known = std::any_of(scenes.begin(), scenes.end(),
                                  [&](const SceneEntry& entry) { return entry.name == replay_.start.scene; });
@@ -16,6 +17,14 @@ ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes, st
                       buildName(replay_.build) + " build does not have");
   settings_ = std::make_unique<SettingsStore>();
   world_ = std::make_unique<World>(*settings_, replay_.seed);
+  // The values the game was played on, when the file keeps them (it does since they are kept).
+  if (!replay_.tuning.empty()) {
+    try {
+      tuning = Tuning::fromTexts(replay_.tuning, "the replay's tuning");
+    } catch (const TuningError& error) {
+      throw ReplayError(std::string("damaged replay: ") + error.what());
+    }
+  }
   if (tuning) world_->setTuning(std::move(tuning));
   world_->setScenes(std::move(scenes));
   world_->onSceneLoading = [this](const SceneEntry&) {

@@ -17,7 +17,8 @@ class ReplayPlayback {
  public:
   // Throws ReplayError when the replay's first scene is not in its build.
   // With the tuning files the game was played with (none: the source tree's).
-  ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes, std::shared_ptr<const Tuning> tuning = nullptr);
+  ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes,
+                 std::shared_ptr<const Tuning> tuning = nullptr);
   ~ReplayPlayback();
 
   World& world() { return *world_; }

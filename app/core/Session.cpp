@@ -239,6 +239,7 @@ Replay Session::newRecording(const SceneEntry& entry) const {
   replay.seed = options_.seed;
   replay.autopilot = options_.autopilot;
   replay.start = captureStart(*world_, entry);
+  if (tuning_) replay.tuning = tuning_->texts();
   return replay;
 }
 

@@ -38,6 +38,7 @@ Replay everyKindOfInput() {
   replay.start.settings = {{"combatHighScore", 41}, {"musicVolume", 0.75f}};
   replay.start.controls = {{"keyBoost", 44}};
   replay.claim = {5, 9, 0x0123456789abcdefull};
+  replay.tuning = {{"combat", "[EnemySpawner1]\nspawnRate = 3.5\n"}, {"craft", ""}};
   using K = FedInput::Kind;
   FedInput axis = FedInput::of(K::Axis, false, 0, 0.3f), other = FedInput::of(K::Axis, false, 0, -1.0f);
   axis.axis = "Horizontal";
@@ -116,6 +117,7 @@ TEST(ReplayFile, EveryKindOfInputComesBackAsItWasRecorded) {
   EXPECT_EQ(back.start.settings, replay.start.settings);
   EXPECT_EQ(back.start.controls, replay.start.controls);
   EXPECT_EQ(back.claim.stateHash, replay.claim.stateHash);
+  EXPECT_EQ(back.tuning, replay.tuning);
   EXPECT_EQ(back.claim.score, 9);
   ASSERT_EQ(back.frames.size(), replay.frames.size());
   for (std::size_t f = 0; f < replay.frames.size(); ++f) {
@@ -173,6 +175,35 @@ TEST(ReplayProgram, RecordedRunsPlayBackToTheSameScoreAndHash) {
     EXPECT_NE(verified.out.find("verified: the replay plays to the end it claims"), std::string::npos)
         << verified.out;
   }
+}
+
+// A game replays on the tuning values it was played with, whatever files the replay run is given.
+TEST(ReplayProgram, AReplayKeepsTheTuningItWasPlayedWith) {
+  TempDir dir;
+  fs::create_directories(dir.path("other"));
+  for (const auto& file : fs::directory_iterator(std::string(SKYSHELL_SOURCE_DIR) + "/data")) {
+    std::string text = read(file.path().string());
+    if (file.path().filename() == "combat.toml") {
+      const auto at = text.find("spawnRate = 2.0");
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 15, "spawnRate = 0.5");
+    }
+    write(dir.path("other/" + file.path().filename().string()), text);
+  }
+  ASSERT_EQ(runSkyshell("--headless --scene 1 --seed 6 --autopilot --frames 2400 --record '" + dir.path("r") +
+                        "' --dump '" + dir.path("live.json") + "'")
+                .code,
+            0);
+  const nlohmann::json live = nlohmann::json::parse(read(dir.path("live.json")));
+  ProgramResult other = runSkyshell("--headless --scene 1 --seed 6 --autopilot --frames 2400 --tuning '" +
+                                    dir.path("other") + "' --dump '" + dir.path("other.json") + "'");
+  ASSERT_EQ(other.code, 0) << other.err;
+  EXPECT_NE(nlohmann::json::parse(read(dir.path("other.json")))["stateHash"], live["stateHash"])
+      << "the changed value changes the game";
+  ProgramResult replayed =
+      runSkyshell("--headless --replay '" + dir.path("r") + "' --tuning '" + dir.path("other") + "'");
+  EXPECT_EQ(replayed.out, "score " + std::to_string(live["score"].get<int>()) + "\nstateHash " +
+                              live["stateHash"].get<std::string>() + "\n");
 }
 
 // A replay that cannot be played says why, exits 2 and leaves no trace: no settings, no dump.
