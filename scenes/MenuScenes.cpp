@@ -140,13 +140,13 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
     return Ref<TextLabel>(label(world, board, key + "Text", anchor::middle, {200.0f, y}, {300.0f, 80.0f}, "0",
                                 56.0f, TextAlign::Right, palette::gold));
   };
-  menu.combatHighScoreText = row("Combat", "combatHighScore", 10.0f);
-  menu.raceHighScoreText = row("Race", "raceHighScore", -110.0f);
+  menu.combatHighScoreText = row("Combat", "combatHighScore", 120.0f);
+  menu.raceHighScoreText = row("Race", "raceHighScore", 0.0f);
   // The best game kept of each mode, played back by the window (a kept game is a replay).
   World* host = &world;
-  button(world, board, "watchBestCombatButton", anchor::middle, {-200.0f, -235.0f}, {370.0f, 150.0f},
+  button(world, board, "watchBestCombatButton", anchor::middle, {-200.0f, -200.0f}, {370.0f, 150.0f},
          "Watch best combat", [host] { host->askToWatchBest("combat"); });
-  button(world, board, "watchBestRaceButton", anchor::middle, {200.0f, -235.0f}, {370.0f, 150.0f},
+  button(world, board, "watchBestRaceButton", anchor::middle, {200.0f, -200.0f}, {370.0f, 150.0f},
          "Watch best race", [host] { host->askToWatchBest("race"); });
   menu.leaderboard = Ref<SceneObject>(board);
   board.setActive(false);
