@@ -394,7 +394,8 @@ void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl,
   float shadowOffset = std::max(1.0f, size * 0.06f);
   const int alpha = alphaOf(colour);
   std::uint32_t shadow = rgba(0, 0, 0, static_cast<int>(alpha * 0.55f));
-  // Light text gets a dark rim, so it reads over snow and bright explosions as well as sky.
+  // Light text gets a drop shadow and a dark rim, so it reads over snow and bright explosions as well
+  // as sky; dark text sits on light fields, where a shadow only smudges it.
   const float luminance = 0.3f * static_cast<float>(colour & 0xff) +
                           0.59f * static_cast<float>((colour >> 8) & 0xff) +
                           0.11f * static_cast<float>((colour >> 16) & 0xff);
@@ -406,8 +407,8 @@ void CanvasPainter::text(DrawList& list, const std::string& value, glm::vec2 tl,
     float width = measure(line);
     float x = align == 0 ? tl.x : align == 2 ? br.x - width : (tl.x + br.x - width) * 0.5f;
     float y = top + lineHeight * static_cast<float>(i) + (lineHeight - size) * 0.5f;
-    drawText(list, face, size, {x + shadowOffset, y + shadowOffset}, shadow, line);
     if (rimmed) {
+      drawText(list, face, size, {x + shadowOffset, y + shadowOffset}, shadow, line);
       for (glm::vec2 offset :
            {glm::vec2(-rim, 0.0f), glm::vec2(rim, 0.0f), glm::vec2(0.0f, -rim), glm::vec2(0.0f, rim)})
         drawText(list, face, size, glm::vec2(x, y) + offset, rimColour, line);

@@ -105,7 +105,7 @@ TEST(PainterList, ALabelSitsInItsBoxAsItIsAligned) {
   }
 }
 
-TEST(PainterList, LightTextHasADarkRimAndEveryTextAShadow) {
+TEST(PainterList, LightTextHasADarkRimAndAShadow) {
   struct Case {
     const char* name;
     Colour colour;
@@ -124,13 +124,15 @@ TEST(PainterList, LightTextHasADarkRimAndEveryTextAShadow) {
     const Extent text = glyphsIn(painted.list, c.drawn), rim = glyphsIn(painted.list, kRim),
                  shadow = glyphsIn(painted.list, kShadow);
     ASSERT_GT(text.vertices, 0);
+    if (!c.rimmed) {
+      // Dark text sits on light fields: no rim, and no shadow to smudge it.
+      EXPECT_EQ(rim.vertices, 0);
+      EXPECT_EQ(shadow.vertices, 0);
+      continue;
+    }
     EXPECT_EQ(shadow.vertices, text.vertices);
     EXPECT_GT(shadow.min.x, text.min.x) << "the shadow falls down and right";
     EXPECT_GT(shadow.min.y, text.min.y);
-    if (!c.rimmed) {
-      EXPECT_EQ(rim.vertices, 0);
-      continue;
-    }
     // Four copies, one each way round the text.
     EXPECT_EQ(rim.vertices, 4 * text.vertices);
     EXPECT_LT(rim.min.x, text.min.x);
