@@ -142,7 +142,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   parent_ = parent;
-  ++SceneObject::hierarchyVersion_;
+  ++*owner_->hierarchyVersion_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(worldPosition);
@@ -176,6 +176,7 @@ std::uint64_t nextObjectId = 1;
 SceneObject::SceneObject(World& world, std::string name)
     : transform_(*this), world_(&world), name_(std::move(name)), id_(nextObjectId++) {
   ObjectRegistry& registry = world.registry();
+  hierarchyVersion_ = &registry.hierarchyVersion();
   handle_.registry = &registry;
   handle_.slot = registry.acquire(handle_.generation);
 }
@@ -203,7 +204,7 @@ bool SceneObject::walkActive() const {
 void SceneObject::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
-  ++hierarchyVersion_;
+  ++*hierarchyVersion_;
   if (active) world_->objectActivated(*this);
 }
 

@@ -165,9 +165,9 @@ class alignas(64) SceneObject {
   // Kept from the last walk up the parents until any object is switched or moved to another
   // parent: every behaviour asks for it in every phase.
   bool activeInHierarchy() const {
-    if (activeCheckedAt_ != hierarchyVersion_) {
+    if (activeCheckedAt_ != *hierarchyVersion_) {
       activeInHierarchy_ = walkActive();
-      activeCheckedAt_ = hierarchyVersion_;
+      activeCheckedAt_ = *hierarchyVersion_;
     }
     return activeInHierarchy_;
   }
@@ -235,8 +235,6 @@ class alignas(64) SceneObject {
   friend class Transform;
   void attach(std::unique_ptr<Component> component);
   bool walkActive() const;
-  // Bumped whenever an object's own activity or its parent changes anywhere.
-  static inline std::uint64_t hierarchyVersion_ = 1;
 
   bool active_ = true;
   bool destroyed_ = false;
@@ -245,6 +243,8 @@ class alignas(64) SceneObject {
   std::string name_;
   std::string tag_;
   mutable bool activeInHierarchy_ = true;
+  // The world's count of activity and parent changes (its registry's).
+  std::uint64_t* hierarchyVersion_;
   mutable std::uint64_t activeCheckedAt_ = 0;
   std::uint64_t id_;
   Handle handle_;

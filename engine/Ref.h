@@ -26,8 +26,12 @@ class ObjectRegistry {
   bool alive(std::uint32_t slot, std::uint32_t generation) const {
     return slot < generations_.size() && generations_[slot] == generation;
   }
+  // Bumped whenever an object's own activity or its parent changes in the world using it, so
+  // objects keep their activity until then; one count for each world, not one for all.
+  std::uint64_t& hierarchyVersion() { return hierarchyVersion_; }
 
  private:
+  std::uint64_t hierarchyVersion_ = 1;
   std::vector<std::uint32_t> generations_;
   std::vector<std::uint32_t> freeSlots_;
   bool inUse_ = false;
