@@ -423,8 +423,10 @@ void disasters(World& world, const PlayScene& scene) {
   TextLabel& sign = label(world, icons.object(), "warningIconsText", anchor::middle, {0.0f, 0.0f},
                           {90.0f, 90.0f}, "!", 64.0f);
   sign.object().getComponent<RectTransform>()->stretch();
-  TextLabel& warnings = label(world, board.object(), "Warnings", anchor::middle, {10.0f, -30.0f},
-                              {560.0f, 300.0f}, "", 28.0f, TextAlign::Left);
+  // The list keeps clear of the sign (under it on the board, beside it on the card), so a larger
+  // text size cannot run the first line into it.
+  TextLabel& warnings = label(world, board.object(), "Warnings", anchor::middle, {5.0f, -52.5f},
+                              {550.0f, 275.0f}, "", 28.0f, TextAlign::Left);
   auto& shown = board.object().addComponent<DisasterBoard>();
   shown.panel = board.object().getComponent<RectTransform>();
   shown.warnings = Ref<TextLabel>(warnings);
@@ -435,8 +437,8 @@ void disasters(World& world, const PlayScene& scene) {
                  kWarningsPanelSize,
                  {70.0f, -60.0f},
                  {90.0f, 90.0f},
-                 {10.0f, -30.0f},
-                 {560.0f, 300.0f},
+                 {5.0f, -52.5f},
+                 {550.0f, 275.0f},
                  28.0f,
                  64.0f};
   shown.card = {anchor::bottomRight,
@@ -444,8 +446,8 @@ void disasters(World& world, const PlayScene& scene) {
                 kWarningsCardSize,
                 {34.0f, -30.0f},
                 {44.0f, 44.0f},
-                {20.0f, -14.0f},
-                {330.0f, 190.0f},
+                {23.0f, 1.0f},
+                {284.0f, 190.0f},
                 19.0f,
                 34.0f};
   shown.boardSeconds = kWarningsBoardSeconds;
