@@ -121,8 +121,9 @@ class Session {
 // replay does not end as it claims.
 int runReplay(Session& session);
 
-// The tuning folder of runs without --tuning: the installed data folder (share/skyshell/data
-// beside the program's bin or libexec folder), else the source tree's data/ (a build-tree run).
+// The tuning folder of runs without --tuning: the installed data folder (share/skyshell/data,
+// found from the program's games/ or libexec/skyshell/ folder), else the source tree's data/ (a
+// build-tree run).
 std::string defaultTuningFolder();
 
 // The headless loop: runs frames of --dt until --frames, a quit, a stop signal, or (without
