@@ -110,8 +110,9 @@ TEST(Binary, ASignalAtGameOverEndsTheRunNormallyWithTheBestStored) {
       int quiet = ::open("/dev/null", O_WRONLY);
       dup2(quiet, 1);
       dup2(quiet, 2);
+      // A seed whose pilot game is short, so a slow sanitized build reaches game over in time.
       execl(SKYSHELL_BINARY, SKYSHELL_BINARY, "--headless", "--autopilot", "--scene", "MainAndroid", "--seed",
-            "3", "--settings", settings.c_str(), "--dump", dump.c_str(), static_cast<char*>(nullptr));
+            "1", "--settings", settings.c_str(), "--dump", dump.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     // The run goes on at the game-over screen until it is stopped.
