@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 #include "app/core/Session.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/frontend/WindowRun.h"
+#include "combat/EnemySpawner.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -111,6 +113,57 @@ TEST(WindowRun, F12SavesThePictureInTheScreenshotFolderAndSaysWhere) {
   EXPECT_NE(said.find("screenshot saved to " + pictures[0].string()), std::string::npos) << said;
   EXPECT_EQ(t.run->frontend().notice(), "screenshot saved to " + pictures[0].string()) << "on screen too";
   EXPECT_FALSE(t.session->world().input().getKey(Key::F12)) << "the front end's key, not the game's";
+  EXPECT_EQ(t.run->shutdown(), 0);
+}
+
+// F5 reads the tuning files again: sound ones start the scene again with their values, bad ones
+// leave the old values and say why.
+TEST(WindowRun, F5ReloadsTheTuningFiles) {
+  namespace fs = std::filesystem;
+  OpenRun t([](Options& options, const TempDir& dir) {
+    fs::copy(Tuning::sourceTreeFolder(), dir.path("tuning"));
+    options.tuningPath = dir.path("tuning");
+  });
+  if (!t.open()) GTEST_SKIP() << "no window: " << t.error;
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  ASSERT_TRUE(t.run->frame());
+  auto firstWait = [&] {
+    Ref<SceneObject> spawner = t.session->world().find("EnemySpawner1");
+    return spawner ? spawner->getComponent<EnemySpawnerAndroid>()->timeBetweenSessions : -1.0f;
+  };
+  auto rewrite = [&](const std::string& value) {
+    const std::string path = t.dir.path("tuning/combat.toml");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string changed = text.str();
+    const std::size_t at = changed.find("timeBetweenSessions = ");
+    changed.replace(at, std::string("timeBetweenSessions = ").size(),
+                    "timeBetweenSessions = " + value + " #");
+    std::ofstream(path) << changed;
+  };
+  auto pressF5 = [&] {
+    ::testing::internal::CaptureStderr();
+    t.run->event(InputEvent::keyEvent(Key::F5, true));
+    t.run->event(InputEvent::keyEvent(Key::F5, false));
+    EXPECT_TRUE(t.run->frame());
+    EXPECT_TRUE(t.run->frame());
+    return ::testing::internal::GetCapturedStderr();
+  };
+  const float shipped = firstWait();
+
+  rewrite("33.0");
+  std::string said = pressF5();
+  EXPECT_NE(said.find("tuning reloaded"), std::string::npos) << said;
+  EXPECT_EQ(firstWait(), 33.0f);
+  EXPECT_NE(shipped, 33.0f);
+
+  rewrite("\"soon\"");
+  said = pressF5();
+  EXPECT_NE(said.find("not reloaded"), std::string::npos) << said;
+  EXPECT_NE(said.find("combat.toml:"), std::string::npos) << said;
+  EXPECT_EQ(firstWait(), 33.0f) << "the old values stay";
+  EXPECT_FALSE(t.session->world().input().getKey(Key::F5)) << "the front end's key, not the game's";
   EXPECT_EQ(t.run->shutdown(), 0);
 }
 
