@@ -445,8 +445,9 @@ SceneObject& touchScreenPicture(World& world, SceneObject& parent, const std::st
     const float size = control.size * kPictureScale;
     Image& face = image(world, screen.object(), prefix + control.name, control.corner,
                         control.place * kPictureScale, {size, size}, control.colour, "", true);
+    // The word's box keeps inside the round face, so a larger text size stays on it.
     label(world, face.object(), prefix + control.name + "Word", anchor::middle, {0.0f, 0.0f},
-          {size, size * 0.5f}, control.word, std::max(16.0f, size * 0.28f));
+          {size * 0.8f, size * 0.5f}, control.word, std::max(16.0f, size * 0.28f));
   }
   return screen.object();
 }
