@@ -1,6 +1,7 @@
 #include "scenes/GaugeLook.h"
 
 #include "engine/Fields.h"
+#include "engine/PortableMath.h"
 
 namespace scenes {
 
@@ -16,9 +17,16 @@ void GaugeLook::onLateFrame() {
     else
       alarm->stop();
   }
-  fill->colour = low_ ? lowColour : colour;
+  Colour shown = low_ ? lowColour : colour;
+  if (low_) {
+    // Twice a second, on the unscaled clock so it beats in slow motion too.
+    const double t = world().clock().unscaledTime();
+    const float beat = 0.5f + 0.5f * static_cast<float>(portable::sin(t * 2.0 * portable::kPi * 2.0));
+    shown.a *= 0.55f + 0.45f * beat;
+  }
+  fill->colour = shown;
   fill->texture = low_ ? "stripes" : "";
-  icon->colour = low_ ? lowColour : colour;
+  icon->colour = shown;
   icon->texture = low_ ? lowIconTexture : iconTexture;
 }
 

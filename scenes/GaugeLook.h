@@ -1,7 +1,7 @@
 #pragma once
 // A gauge that tells how full it is by shape as well as colour: its picture beside it, and below
-// a share of full the bar turns striped, takes the warning colour and its picture turns to a
-// warning sign (the health running low reads without telling colours apart).
+// a share of full the bar turns striped, takes the warning colour, pulses, and its picture turns to
+// a warning sign (the health running low reads without telling colours apart).
 
 #include <string>
 
@@ -13,7 +13,7 @@ class GaugeLook : public Behaviour {
  public:
   Ref<Image> fill;
   Ref<Image> icon;
-  float lowShare = 0.3f;
+  float lowShare = 0.4f;  // below 10 of the craft's 25 health
   Colour colour{}, lowColour{};
   std::string iconTexture, lowIconTexture;
   // Plays while the gauge is low (the low-health alarm), if the gauge has one.

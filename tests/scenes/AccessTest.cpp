@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestWorld.h"
 #include "app/core/Session.h"
 #include "names/OptionKeys.h"
@@ -100,6 +102,20 @@ TEST(AccessOptions, ThePaletteColoursTheHudAndLowHealthChangesShapeAsWellAsColou
     seen.lowHealth = health.colour;
     seen.lowTexture = health.texture;
     seen.lowIcon = run.image("playerHealthTrackIcon").texture;
+    // It warns below 10 of the craft's 25 health, and the warning beats.
+    float faintest = 1.0f, brightest = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+      run.play(1.0f / 60.0f);
+      faintest = std::min(faintest, health.colour.a);
+      brightest = std::max(brightest, health.colour.a);
+    }
+    EXPECT_GT(brightest - faintest, 0.2f);
+    health.setFillAmount(0.42f);
+    run.play(0.1f);
+    EXPECT_EQ(health.texture, "");
+    health.setFillAmount(0.38f);
+    run.play(0.1f);
+    EXPECT_EQ(health.texture, "stripes");
     return seen;
   };
   const Seen standard = look(0), safe = look(1);
