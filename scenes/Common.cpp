@@ -40,11 +40,12 @@ constexpr glm::vec2 kMenuCornerPlace{140.0f, -100.0f};
 constexpr glm::vec2 kMenuCornerSize{220.0f, 150.0f};
 constexpr glm::vec2 kPauseButtonSize{150.0f, 150.0f};
 constexpr Colour kPauseButtonColour{0.1f, 0.1f, 0.15f, 0.75f};
-constexpr glm::vec2 kMenuButtonSize{420.0f, 150.0f};
-constexpr glm::vec2 kAnswerButtonSize{420.0f, 150.0f};
+// The two columns end short of the touch build's BOOST button on a 16:9 screen.
+constexpr glm::vec2 kMenuButtonSize{400.0f, 150.0f};
+constexpr glm::vec2 kAnswerButtonSize{400.0f, 150.0f};
 constexpr float kFirstRow = -160.0f;
 constexpr float kRowStep = -170.0f;
-constexpr float kAnswerColumn = 230.0f;
+constexpr float kAnswerColumn = 220.0f;
 
 float row(int index) { return kFirstRow + kRowStep * static_cast<float>(index); }
 
