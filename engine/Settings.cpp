@@ -723,14 +723,17 @@ void SettingsStore::load() {
     return disk.state == Disk::State::Damaged ||
            (disk.state == Disk::State::Missing && whatIsAt(disk.place.beside(".bak")) == Beside::File);
   };
+  // Asked once: another copy may write the backup at any moment, and a second look that found it
+  // would go on to the write-back without the lock.
+  const bool recover = recovering();
   std::optional<SaveLock> lock;
-  if (recovering()) {
+  if (recover) {
     lock.emplace(disk.place, std::chrono::steady_clock::now() + kLockWait, std::function<bool()>{});
     disk = readDisk(lock->held());
   }
   switch (disk.state) {
     case Disk::State::Missing:
-      if (recovering()) break;
+      if (recover && recovering()) break;
       return;
     case Disk::State::Untouchable:
       warn(name + " cannot be read (" + disk.why +
@@ -754,8 +757,9 @@ void SettingsStore::load() {
   bool inPlace = disk.state == Disk::State::Missing;  // nothing in the way of the backup's values
   if (disk.state == Disk::State::Damaged) {
     message = name + " is damaged (" + disk.why + ")";
-    std::string error = lock->held() ? "" : "another copy of the game holds its lock";
-    std::string aside = lock->held() ? moveAside(disk.place, error) : "";
+    const bool held = lock && lock->held();
+    std::string error = held ? "" : "another copy of the game holds its lock";
+    std::string aside = held ? moveAside(disk.place, error) : "";
     if (aside.empty()) {
       message += " and could not be moved aside (" + error + "); it is left as it is";
       warnedTrouble_ = true;
@@ -772,7 +776,7 @@ void SettingsStore::load() {
     message += " and read the backup " + disk.place.beside(".bak");
     // Written back at once: a run that saves nothing (or is killed) must not leave the next start
     // on the defaults, whose first save would replace the good backup.
-    if (inPlace && lock->held()) {
+    if (inPlace && lock && lock->held()) {
       std::string text = serialise(values_);
       std::string error = text.size() > kMaxFileBytes ? "too large" : "";
       if (error.empty())
