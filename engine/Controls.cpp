@@ -1,6 +1,8 @@
 #include "engine/Controls.h"
 
+#include <iostream>
 #include <set>
+#include <variant>
 
 #include "engine/Settings.h"
 
@@ -13,6 +15,12 @@ static_assert(sizeof(kPadNames) / sizeof(kPadNames[0]) == static_cast<std::size_
 }  // namespace
 
 const char* padButtonName(PadButton button) { return kPadNames[static_cast<std::size_t>(button)]; }
+
+std::optional<PadButton> padButtonFromName(const std::string& name) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(PadButton::Count); ++i)
+    if (name == kPadNames[i]) return static_cast<PadButton>(i);
+  return std::nullopt;
+}
 
 ControlBindings::ControlBindings(std::vector<Bindable> actions) : actions_(std::move(actions)) {
   resetToDefaults();
@@ -112,13 +120,40 @@ bool ControlBindings::offerPad(PadButton button) {
   return true;
 }
 
-void ControlBindings::load(const SettingsStore& settings) {
+namespace {
+
+// A choice as stored: a name (looked up by `fromName`) or the number an earlier version wrote.
+// A name that is nothing known reads as the default, with a warning.
+template <class FromName>
+int storedChoice(const SettingsStore& settings, const std::string& setting, int fallback,
+                 const char* defaultName, FromName fromName,
+                 const std::function<void(const std::string&)>& warn) {
+  auto found = settings.values().find(setting);
+  if (found == settings.values().end()) return fallback;
+  if (const int* number = std::get_if<int>(&found->second)) return *number;
+  const std::string* name = std::get_if<std::string>(&found->second);
+  if (!name) return fallback;
+  if (auto known = fromName(*name)) return static_cast<int>(*known);
+  const std::string message =
+      setting + " = \"" + *name + "\" is no key or button the game knows; keeping " + defaultName;
+  if (warn)
+    warn(message);
+  else
+    std::cerr << "warning: " << message << "\n";
+  return fallback;
+}
+
+}  // namespace
+
+void ControlBindings::load(const SettingsStore& settings,
+                           const std::function<void(const std::string&)>& warn) {
   std::vector<Key> keys;
   std::vector<std::optional<PadButton>> pads;
   std::set<int> keysSeen, padsSeen;
   bool keysWhole = true, padsWhole = true;
   for (const Bindable& action : actions_) {
-    const int key = settings.getInt(action.keySetting, static_cast<int>(action.key));
+    const int key = storedChoice(settings, action.keySetting, static_cast<int>(action.key),
+                                 keyName(action.key), keyFromName, warn);
     keysWhole = keysWhole && key > 0 && key < static_cast<int>(Key::Count) &&
                 (bindableKey(static_cast<Key>(key)) || static_cast<Key>(key) == action.key) &&
                 keysSeen.insert(key).second;
@@ -127,7 +162,8 @@ void ControlBindings::load(const SettingsStore& settings) {
       pads.push_back(std::nullopt);
       continue;
     }
-    const int pad = settings.getInt(action.padSetting, static_cast<int>(*action.pad));
+    const int pad = storedChoice(settings, action.padSetting, static_cast<int>(*action.pad),
+                                 padButtonName(*action.pad), padButtonFromName, warn);
     padsWhole = padsWhole && pad >= 0 && pad < static_cast<int>(PadButton::Count) &&
                 bindablePad(static_cast<PadButton>(pad)) && padsSeen.insert(pad).second;
     pads.push_back(static_cast<PadButton>(pad));
@@ -138,9 +174,14 @@ void ControlBindings::load(const SettingsStore& settings) {
   if (padsWhole) pads_ = pads;
 }
 
-void ControlBindings::write(SettingsStore& settings) const {
+void ControlBindings::write(SettingsStore& settings, Form form) const {
   for (std::size_t i = 0; i < actions_.size(); ++i) {
-    settings.setInt(actions_[i].keySetting, static_cast<int>(keys_[i]));
-    if (pads_[i]) settings.setInt(actions_[i].padSetting, static_cast<int>(*pads_[i]));
+    if (form == Form::Numbers) {
+      settings.setInt(actions_[i].keySetting, static_cast<int>(keys_[i]));
+      if (pads_[i]) settings.setInt(actions_[i].padSetting, static_cast<int>(*pads_[i]));
+    } else {
+      settings.setString(actions_[i].keySetting, keyName(keys_[i]));
+      if (pads_[i]) settings.setString(actions_[i].padSetting, padButtonName(*pads_[i]));
+    }
   }
 }

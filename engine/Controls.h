@@ -4,9 +4,11 @@
 // (Space fires, W speeds up); the front end turns the key the player chose into that key, and
 // the one it replaced into nothing. Movement keys are matched by where they sit on the keyboard,
 // the others by their labels. Each choice is kept in the settings file under the keys the
-// table names. With no table every key and button passes unchanged.
+// table names, as the key's or button's name ("J", "D-pad up"); the numbers earlier versions
+// wrote still read. With no table every key and button passes unchanged.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -18,6 +20,7 @@ class SettingsStore;
 
 enum class PadButton { A, B, X, Y, Start, Back, Up, Down, Left, Right, Count };
 const char* padButtonName(PadButton button);
+std::optional<PadButton> padButtonFromName(const std::string& name);
 
 // One action the player can choose for: the key and pad button it starts on (the ones the
 // behaviours read) and the settings keys its choices are kept under.
@@ -73,9 +76,12 @@ class ControlBindings {
   // Counts every change, so a page can tell when to store and redraw.
   unsigned revision() const { return revision_; }
 
-  // What the settings hold; a missing, unknown or doubled choice leaves the defaults.
-  void load(const SettingsStore& settings);
-  void write(SettingsStore& settings) const;
+  // What the settings hold, by name or by number. A name that is no key or button keeps that
+  // action's default, with a warning; a doubled choice (or a bad number) keeps all the defaults.
+  void load(const SettingsStore& settings, const std::function<void(const std::string&)>& warn = {});
+  // Names for the settings file; numbers where a recorded game's start keeps them.
+  enum class Form { Names, Numbers };
+  void write(SettingsStore& settings, Form form = Form::Names) const;
 
  private:
   bool known(ActionSlot action) const { return action.index < actions_.size(); }

@@ -164,7 +164,7 @@ bool looksLikeANumber(const std::string& token) {
 struct Line {
   enum class Kind { Blank, Entry, Broken } kind = Kind::Blank;
   std::string key;    // as written (bare, or a quoted string)
-  std::string value;  // a number token, or empty when the value is not a number
+  std::string value;  // a number token or a basic string, or empty when the value is neither
   std::string valueText;
   std::string broken;  // why the line is not one of ours
 };
@@ -213,7 +213,8 @@ Line scanLine(std::string line) {
   out.valueText = line.substr(at, end - at);
   std::size_t after = skipBlanks(line, end);
   bool alone = after == line.size() || line[after] == '#';
-  if (alone && !out.valueText.empty() && looksLikeANumber(out.valueText)) out.value = out.valueText;
+  bool text = !out.valueText.empty() && out.valueText[0] == '"' && end != at + 1 && line[end - 1] == '"';
+  if (alone && !out.valueText.empty() && (text || looksLikeANumber(out.valueText))) out.value = out.valueText;
   if (!alone) out.valueText = line.substr(at);
   return out;
 }
@@ -231,6 +232,12 @@ const SettingsRule* ruleFor(const SettingsRules& rules, const std::string& key) 
 }
 
 Checked checkValue(const toml::node& node, const SettingsRule* rule) {
+  if (auto text = node.as_string()) {
+    if (rule) return {std::nullopt, "not a number"};
+    if (text->get().size() > SettingsStore::kMaxTextBytes)
+      return {std::nullopt, "longer than " + std::to_string(SettingsStore::kMaxTextBytes) + " bytes"};
+    return {text->get(), {}};
+  }
   auto integer = node.as_integer();
   auto floating = node.as_floating_point();
   if (!rule) {
@@ -570,6 +577,19 @@ void SettingsStore::setFloat(const std::string& key, float value) {
   deleted_.erase(key);
 }
 
+std::string SettingsStore::getString(const std::string& key, const std::string& defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  if (auto* value = std::get_if<std::string>(&found->second)) return *value;
+  return defaultValue;
+}
+
+void SettingsStore::setString(const std::string& key, std::string value) {
+  values_[key] = std::move(value);
+  written_.insert(key);
+  deleted_.erase(key);
+}
+
 void SettingsStore::deleteKey(const std::string& key) {
   values_.erase(key);
   written_.erase(key);
@@ -584,8 +604,10 @@ std::string SettingsStore::serialise(const SettingsValues& values) {
     text += quoted(key) + " = ";
     if (auto* i = std::get_if<int>(&value))
       text += std::to_string(*i);
+    else if (auto* f = std::get_if<float>(&value))
+      text += floatText(*f);
     else
-      text += floatText(std::get<float>(value));
+      text += quoted(std::get<std::string>(value));
     text += "\n";
   }
   return text + kEnd + "\n";
@@ -645,7 +667,7 @@ SettingsText SettingsStore::parse(const std::string& text, const SettingsRules& 
       continue;
     }
     seen.insert(name);
-    if (!node.is_integer() && !node.is_floating_point()) {
+    if (!node.is_integer() && !node.is_floating_point() && !node.is_string()) {
       drop("not a number");
       continue;
     }

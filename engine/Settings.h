@@ -1,6 +1,6 @@
 #pragma once
-// The persistent key-value store of integers and floats. Backed by a TOML file (one typed key a
-// line) or by memory alone. Writes are seen by reads at once; save() makes them last.
+// The persistent key-value store of integers, floats and short texts. Backed by a TOML file (one
+// typed key a line) or by memory alone. Writes are seen by reads at once; save() makes them last.
 //
 // Several copies of the game may share one file: a save takes a lock (on the folder, and on
 // NAME.lock beside the real file), reads the file again and merges, so what another copy stored meanwhile
@@ -23,7 +23,7 @@
 
 // What a key of the game may hold, checked one value at a time when a file is read. A value of
 // the wrong type or out of range is dropped (the reader then sees its default); with `clamp` an
-// out-of-range number is brought into the range instead.
+// out-of-range number is brought into the range instead. Keys with a rule hold numbers.
 struct SettingsRule {
   enum class Type { Int, Float };
   enum class Merge { Newest, Highest };
@@ -37,7 +37,7 @@ struct SettingsRule {
 };
 using SettingsRules = std::vector<SettingsRule>;
 
-using SettingsValue = std::variant<int, float>;
+using SettingsValue = std::variant<int, float, std::string>;
 using SettingsValues = std::map<std::string, SettingsValue>;
 
 // A settings file's text as read: the values kept, a line for each value dropped or changed,
@@ -52,6 +52,8 @@ class SettingsStore {
  public:
   // Larger files are damage: the game writes a few hundred bytes.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  // Longer texts in a file are dropped: the game keeps names of a few words.
+  static constexpr std::size_t kMaxTextBytes = 64;
   // Damaged files kept beside the real one; older ones are removed.
   static constexpr int kDamagedCopiesKept = 5;
   // The longest a save waits for another copy's lock: at exit, or when a damaged file is read.
@@ -70,6 +72,9 @@ class SettingsStore {
   float getFloat(const std::string& key, float defaultValue = 0.0f) const;
   void setInt(const std::string& key, int value);
   void setFloat(const std::string& key, float value);
+  // A text; a key holding a number reads as the default.
+  std::string getString(const std::string& key, const std::string& defaultValue = {}) const;
+  void setString(const std::string& key, std::string value);
   bool hasKey(const std::string& key) const { return values_.count(key) > 0; }
   // Every key held now (a recorded game keeps them, so it replays against the same settings).
   const SettingsValues& values() const { return values_; }
@@ -108,7 +113,7 @@ class SettingsStore {
   std::string serialise() const;
   static std::string serialise(const SettingsValues& values);
   // Reads a file's text, checking each value against the rules (keys without a rule keep any
-  // integer or float).
+  // integer, float or text up to kMaxTextBytes).
   static SettingsText parse(const std::string& text, const SettingsRules& rules = {});
 
  private:

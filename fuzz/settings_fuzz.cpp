@@ -22,6 +22,7 @@ namespace {
 bool sameValue(const SettingsValue& a, const SettingsValue& b) {
   if (a.index() != b.index()) return false;
   if (auto* x = std::get_if<int>(&a)) return *x == std::get<int>(b);
+  if (auto* x = std::get_if<std::string>(&a)) return *x == std::get<std::string>(b);
   float x = std::get<float>(a), y = std::get<float>(b);
   return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
 }

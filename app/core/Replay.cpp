@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <variant>
 
 #include "engine/Files.h"
 #include "names/Actions.h"
@@ -161,16 +163,20 @@ std::map<std::string, float> readAxes(Reader& r) {
   return axes;
 }
 
+// Numbers only: a recording keeps the control choices by number (see captureStart).
 void writeValues(Writer& w, const SettingsValues& values) {
-  w.varint(values.size());
+  std::size_t numbers = 0;
+  for (const auto& [key, value] : values) numbers += std::holds_alternative<std::string>(value) ? 0 : 1;
+  w.varint(numbers);
   for (const auto& [key, value] : values) {
-    w.text(key);
     if (const int* i = std::get_if<int>(&value)) {
+      w.text(key);
       w.byte(0);
       w.varint(zigzag(*i));
-    } else {
+    } else if (const float* f = std::get_if<float>(&value)) {
+      w.text(key);
       w.byte(1);
-      w.f32(std::get<float>(value));
+      w.f32(*f);
     }
   }
 }
@@ -482,10 +488,17 @@ ReplayStart captureStart(World& world, const SceneEntry& scene) {
   start.clock = world.clock().state();
   start.input = world.input().state();
   start.canvasSize = world.ui().canvasSize();
-  start.settings = world.settings().values();
   SettingsStore chosen;
-  world.input().controls().write(chosen);
+  world.input().controls().write(chosen, ControlBindings::Form::Numbers);
   start.controls = chosen.values();
+  // The settings hold the choices by name; the recording keeps numbers, as it always has.
+  for (const auto& [key, value] : world.settings().values()) {
+    auto number = chosen.values().find(key);
+    if (!std::holds_alternative<std::string>(value))
+      start.settings[key] = value;
+    else if (number != chosen.values().end())
+      start.settings[key] = number->second;
+  }
   return start;
 }
 

@@ -151,7 +151,8 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
   world_->setTuning(tuning_);
   world_->input().controls() = gameControls();
   // The player's keys from the start, so a recording of the window's run starts with them.
-  if (!options_.headless) world_->input().controls().load(*settings_);
+  if (!options_.headless)
+    world_->input().controls().load(*settings_, [this](const std::string& message) { warnPlayer(message); });
   // The game's log lines reach the terminal only when asked for; the crash log keeps the last.
   if (options_.log) world_->log().sink = [](const std::string& line) { std::cout << line << std::endl; };
   world_->log().sink = CrashLog::keepingTail(std::move(world_->log().sink));

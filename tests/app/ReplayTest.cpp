@@ -10,6 +10,7 @@
 #include "app/core/ReplayPlayback.h"
 #include "app/core/ReplayStore.h"
 #include "app/core/Session.h"
+#include "names/Actions.h"
 #include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,28 @@ TEST(ReplayFile, EveryKindOfInputComesBackAsItWasRecorded) {
     for (std::size_t i = 0; i < replay.frames[f].inputs.size(); ++i)
       EXPECT_TRUE(sameInput(back.frames[f].inputs[i], replay.frames[f].inputs[i])) << f << ", " << i;
   }
+}
+
+// The settings keep the chosen keys by name; a recording keeps them by number, as it always has,
+// and plays back with the same keys.
+TEST(ReplayFile, ChosenKeysAreRecordedByNumber) {
+  TestWorld t;
+  World& world = t.world();
+  world.input().controls() = gameControls();
+  ASSERT_TRUE(world.input().controls().bindKey(Control::Fire, Key::J));
+  world.input().controls().write(world.settings());
+  world.settings().setInt("combatHighScore", 3);
+  const ReplayStart start = captureStart(world, SceneEntry{1, "Test", {}});
+  EXPECT_EQ(start.settings.at("bindFireKey"), SettingsValue{static_cast<int>(Key::J)});
+  EXPECT_EQ(start.settings.at("combatHighScore"), SettingsValue{3});
+  EXPECT_EQ(start.controls.at("bindFireKey"), SettingsValue{static_cast<int>(Key::J)});
+  Replay replay = everyKindOfInput();
+  replay.start.settings = start.settings;
+  replay.start.controls = start.controls;
+  const Replay back = decodeReplay(encodeReplay(replay));
+  TestWorld other;
+  restoreStart(other.world(), back.start);
+  EXPECT_EQ(other.world().input().controls().key(Control::Fire), Key::J);
 }
 
 TEST(ReplayFile, EveryCutAndEveryFlippedByteIsRefused) {

@@ -168,6 +168,40 @@ TEST(SettingsFiles, BadValuesAreDroppedOneByOne) {
   EXPECT_EQ(loaded.store->getFloat("musicVolume", 0.0f), 1.0f);
 }
 
+// Texts (a key's name, say) come back as stored, whatever they hold; a long text or a text where a
+// number belongs is dropped.
+TEST(SettingsFiles, ATextComesBackAsStored) {
+  TempDir dir;
+  const std::string path = dir.path("settings.toml");
+  const std::string texts[] = {"J",
+                               "D-pad up",
+                               "",
+                               "a \"quoted\" \\ back\tslash",
+                               "caf\xc3\xa9 \xe2\x86\x92",
+                               std::string(SettingsStore::kMaxTextBytes, 'x')};
+  {
+    SettingsStore store(path);
+    for (std::size_t i = 0; i < std::size(texts); ++i) store.setString("text" + std::to_string(i), texts[i]);
+    store.setInt("combatHighScore", 5);
+    ASSERT_TRUE(store.save());
+  }
+  Loaded loaded = load(path);
+  EXPECT_TRUE(loaded.warnings.empty());
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(loaded.store->getString("text" + std::to_string(i), "?"), texts[i]);
+  EXPECT_EQ(loaded.store->getInt("text0", -1), -1) << "a text read as a number is the default";
+  EXPECT_EQ(loaded.store->getString("combatHighScore", "?"), "?");
+
+  std::ofstream(path) << "long = \"" << std::string(SettingsStore::kMaxTextBytes + 1, 'x')
+                      << "\"\ncombatHighScore = \"5\"\nopen = \"abc\nkept = \"yes\" # said so\n";
+  loaded = load(path);
+  EXPECT_EQ(loaded.warnings.size(), 3u) << "one for each line dropped";
+  EXPECT_FALSE(loaded.store->hasKey("long"));
+  EXPECT_FALSE(loaded.store->hasKey("combatHighScore"));
+  EXPECT_FALSE(loaded.store->hasKey("open"));
+  EXPECT_EQ(loaded.store->getString("kept"), "yes");
+}
+
 // A float read returns the stored float: a volume beyond 0 to 1 is kept as it is (the mixer and
 // the sliders bring it into range where they use it), and saving leaves it so.
 TEST(SettingsFiles, AStoredVolumeComesBackAsStored) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "app/core/Session.h"
 #include "app/frontend/InputEvents.h"
@@ -172,6 +174,65 @@ TEST(Remapping, ChoicesLastIntoTheNextRunBesideTheGameKeys) {
   }
 }
 
+// The file names the keys and buttons; a file of an earlier version holds numbers and still reads;
+// a name that is no key keeps that action's default, said once.
+TEST(Remapping, TheFileNamesTheKeysAndStillReadsOldNumbers) {
+  TempDir dir;
+  const std::string file = dir.path("settings.toml");
+  {
+    SettingsStore store(file);
+    ControlBindings controls = gameControls();
+    controls.bindKey(Control::Fire, Key::J);
+    controls.bindPad(Control::Pause, PadButton::Up);
+    controls.write(store);
+    ASSERT_TRUE(store.save());
+  }
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  EXPECT_NE(text.str().find("\"bindFireKey\" = \"J\""), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\"bindPausePad\" = \"D-pad up\""), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("\"bindBoostKey\" = \"LeftShift\""), std::string::npos) << text.str();
+  ControlBindings named = gameControls();
+  named.load(SettingsStore(file));
+  EXPECT_EQ(named.key(Control::Fire), Key::J);
+  EXPECT_EQ(named.pad(Control::Pause), PadButton::Up);
+
+  // As an earlier version wrote it.
+  std::ofstream(file) << "# Skyshell settings\nbindFireKey = " << static_cast<int>(Key::J)
+                      << "\nbindPausePad = " << static_cast<int>(PadButton::Up) << "\n";
+  ControlBindings old = gameControls();
+  old.load(SettingsStore(file));
+  EXPECT_EQ(old.key(Control::Fire), Key::J);
+  EXPECT_EQ(old.pad(Control::Pause), PadButton::Up);
+
+  struct Case {
+    const char* setting;
+    const char* name;
+  };
+  const Case bad[] = {{"bindFireKey", "Jay"},
+                      {"bindFireKey", "None"},
+                      {"bindFireKey", ""},
+                      {"bindFirePad", "Z"},
+                      {"bindFirePad", "a"}};
+  for (const Case& c : bad) {
+    SCOPED_TRACE(std::string(c.setting) + " = " + c.name);
+    SettingsStore edited;
+    edited.setString("bindBoostKey", "B");
+    edited.setString("bindBoostPad", "Y");
+    edited.setString("bindMiniGunPad", "B");
+    edited.setString(c.setting, c.name);
+    std::vector<std::string> warnings;
+    ControlBindings loaded = gameControls();
+    loaded.load(edited, [&](const std::string& w) { warnings.push_back(w); });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(c.setting), std::string::npos) << warnings[0];
+    EXPECT_EQ(loaded.key(Control::Fire), Key::Space);
+    EXPECT_EQ(loaded.pad(Control::Fire), PadButton::A);
+    EXPECT_EQ(loaded.key(Control::Boost), Key::B) << "the other choices stand";
+    EXPECT_EQ(loaded.pad(Control::Boost), PadButton::Y);
+  }
+}
+
 // The page in the menu scene: from the settings page, a key chosen by pressing it, stored at once,
 // and the way back to the settings page.
 TEST(Remapping, TheControlsPageChoosesAndStores) {
@@ -208,8 +269,7 @@ TEST(Remapping, TheControlsPageChoosesAndStores) {
   feed.handle(InputEvent::keyEvent(Key::J, false), world, mapping);
   settle();
   EXPECT_EQ(text("bindFireKey"), "J");
-  EXPECT_EQ(SettingsStore(run.settingsPath()).getInt("bindFireKey"), static_cast<int>(Key::J))
-      << "stored at once";
+  EXPECT_EQ(SettingsStore(run.settingsPath()).getString("bindFireKey"), "J") << "stored at once";
 
   click("bindFlipPad");
   feed.handle(InputEvent::padButton(PadButton::Back, true), world, mapping);
@@ -218,7 +278,7 @@ TEST(Remapping, TheControlsPageChoosesAndStores) {
 
   click("resetControlsButton");
   EXPECT_EQ(text("bindFireKey"), "Space");
-  EXPECT_EQ(SettingsStore(run.settingsPath()).getInt("bindFireKey"), static_cast<int>(Key::Space));
+  EXPECT_EQ(SettingsStore(run.settingsPath()).getString("bindFireKey"), "Space");
 
   // Escape (not choosing) is the way back, to the settings page without a flight.
   feed.handle(InputEvent::keyEvent(Key::Escape, true), world, mapping);
