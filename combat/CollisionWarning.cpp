@@ -31,9 +31,11 @@ CollisionWarning::Pass CollisionWarning::nearestPass(glm::vec3 craftAt, glm::vec
 void CollisionWarning::onStart() { craft_ = world().findWithTag(tags::Player); }
 
 void CollisionWarning::onFrame() {
+  // While paused the threats stand as they were, so a resume does not warn of them afresh.
+  if (world().clock().timeScale == 0.0f) return;
   last_ = std::move(threats_);
   threats_.clear();
-  if (!craft_ || craft_->destroyed() || world().clock().timeScale == 0.0f) return;
+  if (!craft_ || craft_->destroyed()) return;
   const Transform& craft = craft_->transform();
   Ref<SteeredCraft> flight = craft_->getComponent<SteeredCraft>();
   const glm::vec3 craftVelocity = craft.forward() * (flight ? flight->speed : 0.0f);

@@ -14,7 +14,7 @@ class CollisionWarning : public Behaviour {
   float warningSeconds = 2.0f;
   // World units beyond touching that still count as a collision course.
   float margin = 1.0f;
-  // Copied at the craft when a plane first comes on a collision course (optional).
+  // Copied at the plane when a plane first comes on a collision course (optional).
   Template warningSound;
 
   void onStart() override;

@@ -123,8 +123,8 @@ TEST(CombatFight, TheSeedChoosesWhereThePlanesComeFrom) {
 }
 
 // A plane flying at the craft is on a collision course some two seconds out: its ring pulses in
-// the warning colour and the warning sound plays once. A plane flying alongside, well off to
-// one side, raises nothing.
+// the warning colour and the warning sound plays once, a pause on the way included. A plane flying alongside,
+// well off to one side, raises nothing.
 TEST(CombatFight, APlaneOnACollisionCourseRaisesTheWarning) {
   for (bool headOn : {true, false}) {
     SCOPED_TRACE(headOn ? "head on" : "alongside");
@@ -142,10 +142,18 @@ TEST(CombatFight, APlaneOnACollisionCourseRaisesTheWarning) {
                       scenes::surfaceRotation(direction, heading - glm::dot(heading, up) * up));
     CollisionWarning& warning = *world.find(object_names::CollisionWarning)->getComponent<CollisionWarning>();
     std::set<std::uint64_t> sounds;
-    bool warned = false, pulsed = false;
+    bool warned = false, pulsed = false, paused = false;
     for (int i = 0; i < 45 && world.clock().timeScale > 0.0f; ++i) {
       session->frame(kFrame);
       warned = warned || !warning.threats().empty();
+      // A pause while warned keeps the plane on the list, so the resume does not warn afresh.
+      if (warned && !paused) {
+        paused = true;
+        world.clock().timeScale = 0.0f;
+        for (int still = 0; still < 3; ++still) session->frame(kFrame);
+        EXPECT_FALSE(warning.threats().empty());
+        world.clock().timeScale = 1.0f;
+      }
       for (SceneObject* object : world.objects()) {
         if (object->name() == "CollisionWarningSound") sounds.insert(object->id());
         if (object->name().rfind("enemyIndicatorsMarker", 0) == 0 && object->activeInHierarchy())
