@@ -159,7 +159,6 @@ void LookAtPlayer::onFrame() {
 void EnemyMovement::sceneFields(FieldTable& fields) {
   fields.value("fireRate", fireRate, kNotNegative)
       .value("minLaunchForce", minLaunchForce)
-      .value("speed", speed)
       .value("rotationSpeed", rotationSpeed)
       .value("moveSpeed", moveSpeed)
       .value("turnRate", turnRate, kNotNegative)

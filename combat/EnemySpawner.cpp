@@ -47,7 +47,9 @@ glm::quat EnemySpawnerAndroid::spawnRotation() const {
 
 // ---- SpawnPoint
 
-void SpawnPoint::sceneFields(FieldTable& fields) { fields.value("keepAway", keepAway, kNotNegative); }
+void SpawnPoint::sceneFields(FieldTable& fields) {
+  fields.value("keepAway", keepAway, ValueRange{0.01, std::numeric_limits<double>::infinity()});
+}
 
 void SpawnPoint::onStart() {
   craft_ = world().findWithTag(tags::Player);
