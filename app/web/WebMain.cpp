@@ -75,6 +75,13 @@ void intoScratch(std::string& path) {
   path = std::string(kScratchFolder) + "/" + name;
 }
 
+// The page writes what changed into IndexedDB now, under the lock its tabs share.
+void persistNow() {
+  EM_ASM({
+    if (Module.persistNow) Module.persistNow();
+  });
+}
+
 }  // namespace
 
 // Called by the page under its lock, after it has brought in what other tabs stored.
@@ -124,8 +131,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
   return text.c_str();
 }
 
-// For measurements at a known size: the scene at this share of the screen's pixels (0 or less:
-// chosen on its own again).
 // The page's replays: a file the player opened (or dropped on the page) is watched, or raced as the
 // ghost of the races to come. Both are files the page has written into the game's file system.
 extern "C" EMSCRIPTEN_KEEPALIVE int skyshellWatchReplay(const char* path) {
@@ -140,6 +145,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skyshellRaceGhost(const char* path) {
   if (game && game->session) game->session->raceAgainst(path);
 }
 
+// For measurements at a known size: the scene at this share of the screen's pixels (0 or less:
+// chosen on its own again).
 extern "C" EMSCRIPTEN_KEEPALIVE void skyshellFixRenderScale(float scale) {
   if (game && game->run) game->run->fixRenderScale(scale > 0.0f ? std::optional<float>(scale) : std::nullopt);
 }
@@ -174,12 +181,7 @@ int main(int argc, char** argv) {
     showEnd(error.what());
     return 2;
   }
-  game->session->settings().useOutsideLock([] { return pageHoldsTheLock; },
-                                           [] {
-                                             EM_ASM({
-                                               if (Module.persistNow) Module.persistNow();
-                                             });
-                                           });
+  game->session->settings().useOutsideLock([] { return pageHoldsTheLock; }, persistNow);
   std::string error;
   game->run = std::make_unique<WindowRun>(*game->session, game->platform,
                                           FrontendConfig{kFontFile, true, kDisplayFontFile});
@@ -190,11 +192,7 @@ int main(int argc, char** argv) {
   }
   game->platform.persist(options.settingsPath, [] { keepSettings(true); });
   // A kept game goes to IndexedDB with the settings' folder at once.
-  game->session->onGameKept = [] {
-    EM_ASM({
-      if (Module.persistNow) Module.persistNow();
-    });
-  };
+  game->session->onGameKept = persistNow;
   EM_ASM({
     if (Module.started) Module.started();
   });

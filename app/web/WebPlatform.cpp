@@ -176,7 +176,7 @@ void WebPlatform::userGesture() {
   audio_ = new SoundOutput;
   std::string error;
   if (!audio_->open(mixer_->sampleRate(), error)) {
-    std::cerr << "skyshell: no sound in this browser; the game runs silent" << std::endl;
+    std::cerr << "skyshell: no sound in this browser (" << error << "); the game runs silent" << std::endl;
     mixer_ = nullptr;
   }
 }

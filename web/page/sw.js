@@ -46,7 +46,7 @@ self.addEventListener("fetch", (event) => {
   event.respondWith(caches.open(CACHE).then((cache) =>
       cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request).then((response) => {
         // One of ours the copy lacked: kept from now on.
-        if (response.ok && ours(new URL(event.request.url))) cache.put(event.request, response.clone());
+        if (response.ok && ours(new URL(event.request.url))) event.waitUntil(cache.put(event.request, response.clone()));
         return response;
       }))));
 });
