@@ -77,7 +77,7 @@ bool keepGame(const std::string& folder, const Replay& game, std::string& proble
     try {
       const Replay held = loadReplay(*best);
       better = held.gameVersion != game.gameVersion || game.claim.score > held.claim.score;
-    } catch (const ReplayError&) {
+    } catch (const std::exception&) {  // damaged, another version, or unreadable in some odd way
     }
   }
   if (better && !saveReplay(game, (fs::path(folder) / bestName(game.mode())).string())) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <initializer_list>
 
 #include "app/core/CrashLog.h"
@@ -16,8 +17,10 @@ volatile sig_atomic_t hurried = 0;
 // A normal exit takes well under a second, but its last save may wait for another copy of the
 // game to let go of the settings lock; one held up past both (a stuck device) is ended by the
 // alarm's default action.
-constexpr unsigned kGraceSeconds = 2 * static_cast<unsigned>(SettingsStore::kLockWait.count());
-static_assert(kGraceSeconds > SettingsStore::kLockWait.count(), "the exit outlasts the save's wait");
+constexpr unsigned kGraceSeconds =
+    2 * static_cast<unsigned>(std::chrono::ceil<std::chrono::seconds>(SettingsStore::kLockWait).count());
+static_assert(std::chrono::seconds(kGraceSeconds) > SettingsStore::kLockWait,
+              "the exit outlasts the save's wait");
 // Once hurried, the save no longer waits: this is ample.
 constexpr unsigned kHurriedSeconds = 3;
 
