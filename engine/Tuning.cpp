@@ -38,6 +38,22 @@ std::string number(double value) {
   return out.str();
 }
 
+// Every value of a table by its path ("spawners[1].spawnRate"), in the file's order.
+void flatten(const toml::node& node, const std::string& path,
+             std::vector<std::pair<std::string, std::string>>& out) {
+  if (const toml::table* table = node.as_table()) {
+    for (const auto& [key, child] : *table)
+      flatten(child, path.empty() ? std::string(key.str()) : path + "." + std::string(key.str()), out);
+  } else if (const toml::array* array = node.as_array()) {
+    for (std::size_t i = 0; i < array->size(); ++i)
+      flatten(*array->get(i), path + "[" + std::to_string(i) + "]", out);
+  } else {
+    std::ostringstream text;
+    node.visit([&](const auto& value) { text << value; });
+    out.emplace_back(path, text.str());
+  }
+}
+
 }  // namespace
 
 struct Tuning::File {
@@ -97,6 +113,42 @@ std::vector<std::pair<std::string, std::string>> Tuning::texts() const {
   std::vector<std::pair<std::string, std::string>> texts;
   for (const auto& file : files_) texts.emplace_back(file->name, file->text);
   return texts;
+}
+
+std::vector<TuningDifference> Tuning::differencesFrom(const Tuning& other) const {
+  std::vector<TuningDifference> found;
+  auto values = [](const File& file) {
+    std::vector<std::pair<std::string, std::string>> out;
+    flatten(file.table, "", out);
+    return out;
+  };
+  auto named = [](const Tuning& tuning, const std::string& name) -> const File* {
+    for (const auto& file : tuning.files_)
+      if (file->name == name) return file.get();
+    return nullptr;
+  };
+  for (const auto& file : files_) {
+    const File* theirs = named(other, file->name);
+    if (!theirs) {
+      found.push_back({file->name, "", "the file", ""});
+      continue;
+    }
+    const auto mine = values(*file), their = values(*theirs);
+    for (const auto& [key, value] : mine) {
+      const auto match =
+          std::find_if(their.begin(), their.end(), [&](const auto& entry) { return entry.first == key; });
+      if (match == their.end())
+        found.push_back({file->name, key, value, ""});
+      else if (match->second != value)
+        found.push_back({file->name, key, value, match->second});
+    }
+    for (const auto& [key, value] : their)
+      if (std::none_of(mine.begin(), mine.end(), [&](const auto& entry) { return entry.first == key; }))
+        found.push_back({file->name, key, "", value});
+  }
+  for (const auto& file : other.files_)
+    if (!named(*this, file->name)) found.push_back({file->name, "", "", "the file"});
+  return found;
 }
 
 std::string Tuning::sourceTreeFolder() {

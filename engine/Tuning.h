@@ -69,6 +69,15 @@ class TuningSection {
   std::string path_;
 };
 
+// One value two sets of files hold differently: `file` "combat", `key` "spawners[1].spawnRate",
+// each side's value as TOML writes it (empty: that side has no such key, or no such file).
+struct TuningDifference {
+  std::string file;
+  std::string key;
+  std::string mine;
+  std::string theirs;
+};
+
 class Tuning : public std::enable_shared_from_this<Tuning> {
  public:
   // Every .toml file of the folder, by its name without the extension ("combat" for
@@ -91,6 +100,10 @@ class Tuning : public std::enable_shared_from_this<Tuning> {
   const std::string& folder() const { return folder_; }
   // Each file's name and text as read (a recorded game keeps them, to replay on the same values).
   std::vector<std::pair<std::string, std::string>> texts() const;
+
+  // Where these files' values differ from `other`'s, file by file, a table's keys in name order
+  // (comments and layout do not count): a game replayed on other values is another game.
+  std::vector<TuningDifference> differencesFrom(const Tuning& other) const;
 
   // The keys and tables no read has asked for since the files were read, as
   // "combat.toml:12: unknown key 'spawnRat' in [EnemySpawner1]".

@@ -16,7 +16,9 @@ namespace {
 
 constexpr char kMagic[] = "SKYSHELL-REPLAY";  // 15 bytes, then the format number
 constexpr std::size_t kMagicBytes = sizeof(kMagic) - 1;
+// 1: no tuning kept (read still: such a replay plays on the files of the run); 2: the tuning kept.
 constexpr std::uint64_t kFormat = 2;
+constexpr std::uint64_t kOldestFormat = 1;
 constexpr std::size_t kChecksumBytes = 8;
 
 std::uint64_t fnv1a(const char* data, std::size_t size) {
@@ -375,9 +377,10 @@ Replay decodeReplay(const std::string& bytes) {
     stored |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[body + i])) << (8 * i);
   Reader r(bytes, body);
   for (std::size_t i = 0; i < kMagicBytes; ++i) r.byte();
-  if (const std::uint64_t format = r.varint(); format != kFormat && fnv1a(bytes.data(), body) == stored)
-    throw ReplayError("the replay is of format " + std::to_string(format) + "; this game reads format " +
-                      std::to_string(kFormat));
+  const std::uint64_t format = r.varint();
+  if ((format < kOldestFormat || format > kFormat) && fnv1a(bytes.data(), body) == stored)
+    throw ReplayError("the replay is of format " + std::to_string(format) + "; this game reads formats " +
+                      std::to_string(kOldestFormat) + " to " + std::to_string(kFormat));
   if (fnv1a(bytes.data(), body) != stored)
     throw ReplayError("the replay is damaged or cut short (its checksum does not match)");
 
@@ -406,7 +409,7 @@ Replay decodeReplay(const std::string& bytes) {
   start.canvasSize.y = r.f32();
   start.settings = readValues(r);
   start.controls = readValues(r);
-  for (std::size_t n = r.count(); n > 0; --n) {
+  for (std::size_t n = format >= 2 ? r.count() : 0; n > 0; --n) {
     std::string name = r.text();
     replay.tuning.emplace_back(std::move(name), r.text());
   }
@@ -500,6 +503,28 @@ ReplayStart captureStart(World& world, const SceneEntry& scene) {
       start.settings[key] = number->second;
   }
   return start;
+}
+
+std::string tuningMismatch(const Replay& replay, const Tuning& here) {
+  if (replay.tuning.empty()) return "";
+  std::shared_ptr<const Tuning> recorded;
+  try {
+    recorded = Tuning::fromTexts(replay.tuning, "the replay");
+  } catch (const TuningError& error) {
+    return std::string("the replay's tuning cannot be read: ") + error.what();
+  }
+  const std::vector<TuningDifference> differences = recorded->differencesFrom(here);
+  if (differences.empty()) return "";
+  const TuningDifference& first = differences.front();
+  std::string text = first.file + ".toml";
+  if (first.key.empty())
+    text += first.mine.empty() ? " is not in the replay" : " is in the replay, not here";
+  else
+    text += ": " + clipped(first.key) +
+            (first.mine.empty() ? " is not in the replay" : " is " + clipped(first.mine) + " in the replay") +
+            (first.theirs.empty() ? ", not here" : ", " + clipped(first.theirs) + " here");
+  if (differences.size() > 1) text += " (and " + std::to_string(differences.size() - 1) + " more)";
+  return text;
 }
 
 void feedRecorded(World& world, const FedInput& input) {

@@ -82,5 +82,10 @@ void restoreStart(World& world, const ReplayStart& start);
 // The world as it is now, as the start of a recording of the scene about to load.
 ReplayStart captureStart(World& world, const SceneEntry& scene);
 
+// How the tuning the replay was played on differs from `here` (the files this run reads), in one
+// line naming the first difference: "combat.toml: spawners[1].spawnRate is 2.0 in the replay, 0.5
+// here (and 2 more)". Empty when the values are the same, or the replay is older than kept tuning.
+std::string tuningMismatch(const Replay& replay, const Tuning& here);
+
 // Feeds one recorded input to the world, as the front end, a script or the pilot first fed it.
 void feedRecorded(World& world, const FedInput& input);

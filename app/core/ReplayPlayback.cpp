@@ -17,6 +17,7 @@ ReplayPlayback::ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes,
                       buildName(replay_.build) + " build does not have");
   settings_ = std::make_unique<SettingsStore>();
   world_ = std::make_unique<World>(*settings_, replay_.seed);
+  if (tuning) otherTuning_ = tuningMismatch(replay_, *tuning);
   // The values the game was played on, when the file keeps them (it does since they are kept).
   if (!replay_.tuning.empty()) {
     try {

@@ -16,12 +16,15 @@ class Autopilot;
 class ReplayPlayback {
  public:
   // Throws ReplayError when the replay's first scene is not in its build.
-  // With the tuning files the game was played with (none: the source tree's).
+  // A replay plays on the tuning files it keeps; `tuning` (the run's own files, none: the source
+  // tree's) serves only an older one that keeps none, and is what otherTuning() compares with.
   ReplayPlayback(Replay replay, std::vector<SceneEntry> scenes,
                  std::shared_ptr<const Tuning> tuning = nullptr);
   ~ReplayPlayback();
 
   World& world() { return *world_; }
+  // How the replay's tuning differs from the run's (tuningMismatch), empty when it does not.
+  const std::string& otherTuning() const { return otherTuning_; }
   const Replay& replay() const { return replay_; }
 
   // Back to the first frame: the start restored and the first scene built again.
@@ -53,6 +56,7 @@ class ReplayPlayback {
 
  private:
   Replay replay_;
+  std::string otherTuning_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Autopilot> autopilot_;

@@ -84,6 +84,13 @@ void Session::startReplay(const Options& options, std::vector<SceneEntry>& scene
   } catch (const ReplayError& error) {
     throw SessionError(error.what());
   }
+  // A score stands only on the values it is checked against; watching on other values is allowed.
+  if (const std::string& other = playback_->otherTuning(); !other.empty()) {
+    const std::string said = "'" + clipped(path) + "' was played on other tuning than '" +
+                             clipped(tuningFolder()) + "' holds: " + other;
+    if (!options.verifyPath.empty()) throw SessionError(said + "; it is not verified against these files");
+    warnOnStderr(said + "; it plays on its own values");
+  }
 }
 
 Session::Session(const Options& options, std::vector<SceneEntry> scenes) : options_(options) {
@@ -254,8 +261,11 @@ void Session::sceneLoading(const SceneEntry& entry) {
     try {
       if (path) {
         Replay replay = loadReplay(*path);
-        if (replay.gameVersion == SKYSHELL_VERSION && replay.build == options_.build)
-          ghost_ = std::make_unique<ReplayPlayback>(std::move(replay), sceneList(options_.build));
+        if (replay.gameVersion == SKYSHELL_VERSION && replay.build == options_.build) {
+          ghost_ = std::make_unique<ReplayPlayback>(std::move(replay), sceneList(options_.build), tuning_);
+          if (!ghost_->otherTuning().empty())
+            warnOnStderr("the ghost flew on other tuning: " + ghost_->otherTuning());
+        }
       }
     } catch (const ReplayError& error) {
       warnOnStderr(std::string("no ghost: ") + error.what());
@@ -292,6 +302,9 @@ bool Session::watch(const std::string& path, std::string& error) {
     }
     std::vector<SceneEntry> scenes = sceneList(replay.build);
     playback_ = std::make_unique<ReplayPlayback>(std::move(replay), std::move(scenes), tuning_);
+    if (!playback_->otherTuning().empty())
+      warnOnStderr("the replay was played on other tuning: " + playback_->otherTuning() +
+                   "; it plays on its own values");
     watching_ = true;
     return true;
   } catch (const ReplayError& problem) {
@@ -414,6 +427,9 @@ int runReplay(Session& session) {
             << "length " << playback.framesPlayed() << " frames, " << seconds << " s (the file claims "
             << claim.frames << " frames)\n"
             << "stateHash " << hashText(hash) << " (the file claims " << hashText(claim.stateHash) << ")\n"
+            << "tuning "
+            << (replay.tuning.empty() ? "not kept in this older replay: played on '" : "the same as '")
+            << session.tuningFolder() << "'\n"
             << (matches ? "verified: the replay plays to the end it claims"
                         : "NOT verified: the replay does not play to the end it claims")
             << std::endl;

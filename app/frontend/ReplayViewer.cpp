@@ -132,7 +132,8 @@ void ReplayViewer::update(Session& session, Frontend& frontend, float realDelta)
                : playback->paused  ? std::string("paused")
                : playback->atEnd() ? std::string("the end")
                                    : std::string(speed)) +
-              (freeCamera_ ? "   free camera" : "   chase camera");
+              (freeCamera_ ? "   free camera" : "   chase camera") +
+              (playback->otherTuning().empty() ? "" : "   played on other tuning");
   bar.time = clockText(playback->secondsPlayed()) + " / " + clockText(replay.seconds());
   bar.played = replay.frames.empty()
                    ? 1.0f

@@ -168,6 +168,43 @@ TEST(ReplayFile, EveryCutAndEveryFlippedByteIsRefused) {
   }
 }
 
+// What differs between a replay's tuning and the run's is named by value, never by layout.
+TEST(ReplayFile, OtherTuningIsNamedByItsFirstDifferingValue) {
+  const std::vector<std::pair<std::string, std::string>> recorded = {
+      {"combat", "[[spawners]]\nspawnRate = 2.0\n[[spawners]]\nspawnRate = 3.0\n"},
+      {"craft", "[missiles]\nfireRate = 0.25\ncolour = [1, 0.5, 0]\n"}};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> here;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"reworded",
+       {{"craft", "# kept\n[missiles]\ncolour = [ 1, 0.5, 0 ]\nfireRate = 0.25\n"},
+        {"combat", "[[spawners]]\nspawnRate = 2.0 # first\n\n[[spawners]]\nspawnRate = 3.0\n"}},
+       ""},
+      {"changed",
+       {recorded[0], {"craft", "[missiles]\nfireRate = 0.5\ncolour = [1, 0.5, 1]\n"}},
+       "craft.toml: missiles.colour[2] is 0 in the replay, 1 here (and 1 more)"},
+      {"second row",
+       {{"combat", "[[spawners]]\nspawnRate = 2.0\n[[spawners]]\nspawnRate = 4\n"}, recorded[1]},
+       "combat.toml: spawners[1].spawnRate is 3.0 in the replay, 4 here"},
+      {"key gone",
+       {recorded[0], {"craft", "[missiles]\nfireRate = 0.25\n"}},
+       "craft.toml: missiles.colour[0] is 1 in the replay, not here (and 2 more)"},
+      {"key new",
+       {recorded[0], {"craft", recorded[1].second + "holdFire = true\n"}},
+       "craft.toml: missiles.holdFire is not in the replay, true here"},
+      {"file gone", {recorded[1]}, "combat.toml is in the replay, not here"},
+      {"file new", {recorded[0], recorded[1], {"race", "a = 1\n"}}, "race.toml is not in the replay"},
+  };
+  Replay replay;
+  replay.tuning = recorded;
+  for (const Case& c : cases) EXPECT_EQ(tuningMismatch(replay, *Tuning::fromTexts(c.here)), c.says) << c.name;
+  replay.tuning.clear();
+  EXPECT_EQ(tuningMismatch(replay, *Tuning::fromTexts({})), "") << "an older replay keeps no tuning";
+}
+
 // The program records a run and plays it back to the same end, whatever --dt the replay is given
 // (the deltas are in the file); --verify agrees; a recording at another frame rate does too.
 TEST(ReplayProgram, RecordedRunsPlayBackToTheSameScoreAndHash) {
@@ -200,18 +237,23 @@ TEST(ReplayProgram, RecordedRunsPlayBackToTheSameScoreAndHash) {
   }
 }
 
-// A game replays on the tuning values it was played with, whatever files the replay run is given.
+// A game replays on the tuning values it was played with, whatever files the replay run is given,
+// and says so when they differ; a score is verified only on the files it is checked against.
+// Comments and layout are not values: a folder that differs only in them verifies.
 TEST(ReplayProgram, AReplayKeepsTheTuningItWasPlayedWith) {
   TempDir dir;
   fs::create_directories(dir.path("other"));
+  fs::create_directories(dir.path("reworded"));
   for (const auto& file : fs::directory_iterator(std::string(SKYSHELL_SOURCE_DIR) + "/data")) {
+    const std::string name = file.path().filename().string();
     std::string text = read(file.path().string());
-    if (file.path().filename() == "combat.toml") {
+    write(dir.path("reworded/" + name), "# said another way\n\n" + text);
+    if (name == "combat.toml") {
       const auto at = text.find("spawnRate = 2.0");
       ASSERT_NE(at, std::string::npos);
       text.replace(at, 15, "spawnRate = 0.5");
     }
-    write(dir.path("other/" + file.path().filename().string()), text);
+    write(dir.path("other/" + name), text);
   }
   ASSERT_EQ(runSkyshell("--headless --scene 1 --seed 6 --autopilot --frames 2400 --record '" + dir.path("r") +
                         "' --dump '" + dir.path("live.json") + "'")
@@ -227,6 +269,63 @@ TEST(ReplayProgram, AReplayKeepsTheTuningItWasPlayedWith) {
       runSkyshell("--headless --replay '" + dir.path("r") + "' --tuning '" + dir.path("other") + "'");
   EXPECT_EQ(replayed.out, "score " + std::to_string(live["score"].get<int>()) + "\nstateHash " +
                               live["stateHash"].get<std::string>() + "\n");
+  const std::string named = "combat.toml: spawners[0].spawnRate is 2.0 in the replay, 0.5 here";
+  EXPECT_NE(replayed.err.find("was played on other tuning than '" + dir.path("other") + "' holds: " + named),
+            std::string::npos)
+      << replayed.err;
+
+  ProgramResult refused =
+      runSkyshell("--headless --verify '" + dir.path("r") + "' --tuning '" + dir.path("other") + "'");
+  EXPECT_EQ(refused.code, 2) << refused.out;
+  EXPECT_NE(refused.err.find(named + "; it is not verified against these files"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
+  for (const std::string& folder : {std::string(SKYSHELL_SOURCE_DIR) + "/data", dir.path("reworded")}) {
+    ProgramResult verified =
+        runSkyshell("--headless --verify '" + dir.path("r") + "' --tuning '" + folder + "'");
+    EXPECT_EQ(verified.code, 0) << folder << ": " << verified.err;
+    EXPECT_NE(verified.out.find("tuning the same as '" + folder + "'"), std::string::npos) << verified.out;
+  }
+}
+
+// A replay of the format before the tuning was kept still plays and verifies, on the run's files.
+TEST(ReplayProgram, AnOlderReplayWithoutItsTuningStillPlays) {
+  TempDir dir;
+  ASSERT_EQ(
+      runSkyshell("--headless --scene 2 --seed 3 --autopilot --frames 600 --record '" + dir.path("r") + "'")
+          .code,
+      0);
+  // The older format: no tuning section (an empty one is a single count byte of 0) and format 1.
+  Replay replay = decodeReplay(read(dir.path("r")));
+  replay.tuning.clear();
+  std::string bare = encodeReplay(replay);
+  replay.tuning = {{"x", ""}};
+  const std::string marked = encodeReplay(replay);
+  const std::size_t at =
+      static_cast<std::size_t>(std::mismatch(bare.begin(), bare.end(), marked.begin()).first - bare.begin());
+  ASSERT_EQ(bare[at], 0);
+  std::string body = bare.substr(0, at) + bare.substr(at + 1, bare.size() - at - 1 - 8);
+  ASSERT_EQ(body[15], 2);
+  auto sealed = [&](char format) {
+    std::string bytes = body;
+    bytes[15] = format;
+    std::uint64_t sum = 0xcbf29ce484222325ull;
+    for (char c : bytes) sum = (sum ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(sum >> (8 * i)));
+    return bytes;
+  };
+  write(dir.path("old"), sealed(1));
+
+  ProgramResult verified = runSkyshell("--headless --verify '" + dir.path("old") + "'");
+  EXPECT_EQ(verified.code, 0) << verified.err;
+  EXPECT_NE(verified.out.find("verified: the replay plays to the end it claims"), std::string::npos)
+      << verified.out;
+  EXPECT_NE(verified.out.find("tuning not kept in this older replay"), std::string::npos) << verified.out;
+  write(dir.path("future"), sealed(9));
+  ProgramResult future = runSkyshell("--headless --replay '" + dir.path("future") + "'");
+  EXPECT_EQ(future.code, 2);
+  EXPECT_NE(future.err.find("the replay is of format 9; this game reads formats 1 to 2"), std::string::npos)
+      << future.err;
 }
 
 // A replay that cannot be played says why, exits 2 and leaves no trace: no settings, no dump.
