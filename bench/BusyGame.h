@@ -1,14 +1,19 @@
 #pragma once
 // A busy game for the benchmark and the soak runs: a play scene run headless the way the program
-// runs it, with the autopilot flying and fighting, the enemy sessions of the scene, and (touch)
-// the mini-gun streaming one bullet a frame as if its button were held for good. The craft is
-// kept at full health and enemy planes about to ram it are set aside, so one game goes on for as
-// long as it is played and builds the piles a long game leaves. Should the game end all the same,
-// the run restarts the scene as the pause screen's restart would.
+// runs it, with the autopilot flying and fighting and the enemy sessions of the scene.
+//
+// Kept (the default): (touch) the mini-gun streams one bullet a frame as if its button were held
+// for good, the craft is kept at full health and enemy planes about to ram it are set aside, so
+// one game goes on for as long as it is played and builds the piles a long game leaves.
+// AsPlayed: the pilot alone, as a player plays: missiles cost it health, it heals from the
+// pick-ups it flies through, it switches the mini-gun on when it likes, and a plane it fails to
+// dodge ends the game.
+// Should a game end, the run restarts the scene as the pause screen's restart would.
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -25,9 +30,11 @@
 class BusyGame {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
+  enum class Help { Kept, AsPlayed };
 
-  BusyGame(BuildKind build, const std::string& scene, const std::string& settingsPath,
-           std::uint64_t seed = 1) {
+  BusyGame(BuildKind build, const std::string& scene, const std::string& settingsPath, std::uint64_t seed = 1,
+           Help help = Help::Kept)
+      : help_(help) {
     Options options;
     options.headless = true;
     options.build = build;
@@ -38,6 +45,7 @@ class BusyGame {
     session_ = std::make_unique<Session>(options);
     world().log().sink = [this](const std::string& line) {
       if (line.rfind("missing reference", 0) == 0 && firstMissing_.empty()) firstMissing_ = line;
+      if (line.rfind("Player health: ", 0) == 0) ++hits_;
     };
   }
 
@@ -46,15 +54,23 @@ class BusyGame {
 
   void frame(float dt = kFrame) {
     refreshRefs();
-    if (player_) player_->playerHealth = PlayerManager::kFullHealth;
-    if (gun_) gun_->shootingMini = true;
-    setAsideRams();
+    if (help_ == Help::Kept) {
+      if (player_) player_->playerHealth = PlayerManager::kFullHealth;
+      if (gun_) gun_->shootingMini = true;
+      setAsideRams();
+    }
+    const float healthBefore = player_ ? player_->playerHealth : 0.0f;
     session_->frame(dt);
     ++frames_;
+    ++gameFrames_;
+    if (player_ && player_->playerHealth > healthBefore) ++heals_;
+    if (player_ && player_->playerHealth < lowestHealth_) lowestHealth_ = player_->playerHealth;
     if (pause_ && pause_->gameOver && !restartAsked_) {
       world().loadScene(world().activeSceneIndex());
       restartAsked_ = true;
       ++restarts_;
+      longestGameFrames_ = std::max(longestGameFrames_, gameFrames_);
+      gameFrames_ = 0;
     }
   }
   void play(double seconds) {
@@ -71,8 +87,18 @@ class BusyGame {
   }
   static constexpr std::uint64_t kFramesPerMinute = 3600;
 
-  // Games ended (by a ram the harness did not see coming) and restarted; 0 in an unbroken run.
+  // Games ended and restarted; 0 in an unbroken run.
   int restarts() const { return restarts_; }
+  // Minutes of play of the game going on now, and of the longest game so far (this one included).
+  double gameMinutes() const { return static_cast<double>(gameFrames_) * kFrame / 60.0; }
+  double longestGameMinutes() const {
+    return static_cast<double>(std::max(longestGameFrames_, gameFrames_)) * kFrame / 60.0;
+  }
+  // Shots that hit the craft ("Player health: " lines), frames in which its health rose (a health
+  // pick-up taken), and the lowest health it had at the end of a frame.
+  int hits() const { return hits_; }
+  int heals() const { return heals_; }
+  float lowestHealth() const { return lowestHealth_; }
   // Enemy planes set aside before they could ram the craft.
   int ramsAvoided() const { return ramsAvoided_; }
   // Waves and disasters of the desktop scene so far (0 in the touch scene, which has none).
@@ -167,6 +193,7 @@ class BusyGame {
     }
   }
 
+  Help help_;
   std::unique_ptr<Session> session_;
   Ref<PlayerManager> player_;
   Ref<ShootingControllerAndroid> gun_;
@@ -178,5 +205,10 @@ class BusyGame {
   int restarts_ = 0;
   int ramsAvoided_ = 0;
   std::uint64_t frames_ = 0;
+  std::uint64_t gameFrames_ = 0;
+  std::uint64_t longestGameFrames_ = 0;
+  int hits_ = 0;
+  int heals_ = 0;
+  float lowestHealth_ = PlayerManager::kFullHealth;
   std::string firstMissing_;
 };

@@ -9,15 +9,23 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/BusyGame.h"
 #include "names/GameNames.h"
 
 namespace {
+
+// Seeds whose game the pilot plays through the hour on its own (bench_game_length --kind autopilot
+// --minutes 61 --seeds 40 --games lists how long each seed's game lasts).
+constexpr std::uint64_t kTouchHourSeed = 22;
+constexpr std::uint64_t kDesktopHourSeed = 14;
 
 std::string settingsPath() {
   static std::string dir = [] {
@@ -74,26 +82,70 @@ double threadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The whole hour as the harness plays it, one unbroken game, timing the minute that ends at
-// minutes 1, 10, 30 and 60: simulated seconds per CPU second in each, and minute 60's frame cost
-// against minute 10's.
-void wholeHour(benchmark::State& state, BuildKind build, const char* scene) {
+// Profiling one minute: run under `perf record --control fifo:CTL -D -1` with
+// SKYSHELL_PERF_CONTROL=CTL and SKYSHELL_PERF_MINUTES=10,60 and the hours switch the recording on
+// for those timed minutes only.
+class PerfWindow {
+ public:
+  PerfWindow() {
+    const char* control = std::getenv("SKYSHELL_PERF_CONTROL");
+    const char* minutes = std::getenv("SKYSHELL_PERF_MINUTES");
+    if (!control || !minutes) return;
+    control_ = std::fopen(control, "w");
+    for (const char* at = minutes; *at;) {
+      char* end = nullptr;
+      minutes_.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+      if (end == at) break;
+      at = *end ? end + 1 : end;
+    }
+  }
+  ~PerfWindow() {
+    if (control_) std::fclose(control_);
+  }
+  void begin(int minute) { say(minute, "enable\n"); }
+  void end(int minute) { say(minute, "disable\n"); }
+
+ private:
+  void say(int minute, const char* what) {
+    if (!control_ || std::find(minutes_.begin(), minutes_.end(), minute) == minutes_.end()) return;
+    std::fputs(what, control_);
+    std::fflush(control_);
+  }
+  std::FILE* control_ = nullptr;
+  std::vector<int> minutes_;
+};
+
+// The whole hour, timing the minute that ends at minutes 1, 10, 30 and 60: simulated seconds per
+// CPU second in each, and minute 60's frame cost against minute 10's.
+void wholeHour(benchmark::State& state, BuildKind build, const char* scene, std::uint64_t seed,
+               BusyGame::Help help) {
+  PerfWindow perf;
   for (auto _ : state) {
-    BusyGame game(build, scene, settingsPath());
+    BusyGame game(build, scene, settingsPath(), seed, help);
     std::map<int, double> seconds;
     for (int minute : {1, 10, 30, 60}) {
       game.playToMinute(minute - 1);
+      perf.begin(minute);
       const double begin = threadSeconds();
       game.playToMinute(minute);
       seconds[minute] = threadSeconds() - begin;
+      perf.end(minute);
       const std::string at = "_m" + std::to_string(minute);
       state.counters["objects" + at] = static_cast<double>(game.world().objectCount());
       state.counters["colliders" + at] = static_cast<double>(game.world().physics().colliderCount());
+      if (help == BusyGame::Help::AsPlayed) state.counters["game_min" + at] = game.gameMinutes();
     }
     for (auto [minute, real] : seconds) state.counters["x_real_m" + std::to_string(minute)] = 60.0 / real;
     state.counters["m60_over_m10"] = seconds[60] / seconds[10];
     state.counters["restarts"] = game.restarts();
-    state.counters["rams_avoided"] = game.ramsAvoided();
+    if (help == BusyGame::Help::Kept) {
+      state.counters["rams_avoided"] = game.ramsAvoided();
+    } else {
+      state.counters["longest_game_min"] = game.longestGameMinutes();
+      state.counters["hits"] = game.hits();
+      state.counters["heals"] = game.heals();
+      state.counters["lowest_health"] = game.lowestHealth();
+    }
     if (!game.firstMissingReference().empty()) state.SkipWithError(game.firstMissingReference().c_str());
   }
 }
@@ -103,13 +155,26 @@ void DesktopCombatPastWaveTen(benchmark::State& state) {
   busyGame(state, BuildKind::Desktop, scene_names::Main, 10);
 }
 
-void TouchHour(benchmark::State& state) { wholeHour(state, BuildKind::Touch, scene_names::MainAndroid); }
-void DesktopHour(benchmark::State& state) { wholeHour(state, BuildKind::Desktop, scene_names::Main); }
+void TouchHour(benchmark::State& state) {
+  wholeHour(state, BuildKind::Touch, scene_names::MainAndroid, 1, BusyGame::Help::Kept);
+}
+void DesktopHour(benchmark::State& state) {
+  wholeHour(state, BuildKind::Desktop, scene_names::Main, 1, BusyGame::Help::Kept);
+}
+// The pilot's own hour: seeds whose game lasts the hour unaided (bench/README.md).
+void TouchHourAsPlayed(benchmark::State& state) {
+  wholeHour(state, BuildKind::Touch, scene_names::MainAndroid, kTouchHourSeed, BusyGame::Help::AsPlayed);
+}
+void DesktopHourAsPlayed(benchmark::State& state) {
+  wholeHour(state, BuildKind::Desktop, scene_names::Main, kDesktopHourSeed, BusyGame::Help::AsPlayed);
+}
 
 BENCHMARK(TouchCombat)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(DesktopCombatPastWaveTen)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(TouchHour)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(DesktopHour)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(TouchHourAsPlayed)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(DesktopHourAsPlayed)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
