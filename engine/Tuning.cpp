@@ -134,17 +134,18 @@ std::vector<TuningDifference> Tuning::differencesFrom(const Tuning& other) const
       continue;
     }
     const auto mine = values(*file), their = values(*theirs);
-    for (const auto& [key, value] : mine) {
-      const auto match =
-          std::find_if(their.begin(), their.end(), [&](const auto& entry) { return entry.first == key; });
+    auto find = [](const auto& list, const std::string& key) {
+      return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == key; });
+    };
+    for (const auto& entry : mine) {
+      const auto match = find(their, entry.first);
       if (match == their.end())
-        found.push_back({file->name, key, value, ""});
-      else if (match->second != value)
-        found.push_back({file->name, key, value, match->second});
+        found.push_back({file->name, entry.first, entry.second, ""});
+      else if (match->second != entry.second)
+        found.push_back({file->name, entry.first, entry.second, match->second});
     }
-    for (const auto& [key, value] : their)
-      if (std::none_of(mine.begin(), mine.end(), [&](const auto& entry) { return entry.first == key; }))
-        found.push_back({file->name, key, "", value});
+    for (const auto& entry : their)
+      if (find(mine, entry.first) == mine.end()) found.push_back({file->name, entry.first, "", entry.second});
   }
   for (const auto& file : other.files_)
     if (!named(*this, file->name)) found.push_back({file->name, "", "", "the file"});
