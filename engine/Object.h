@@ -107,12 +107,6 @@ class Behaviour : public Component {
   virtual void onFrame() { idleHooks_ |= kIdleFrame; }
   virtual void onLateFrame() { idleHooks_ |= kIdleLateFrame; }
   virtual void onPhysicsStep() { idleHooks_ |= kIdlePhysics; }
-  // Physics steps taken together: behaviours next to each other in the physics pass with the same
-  // group (not null) are handed to the first one's stepTogether, which takes the steps of as many
-  // of them from the first as it can, each as its onPhysicsStep would, without throwing, and says
-  // how many; the next then steps on its own.
-  virtual const void* stepGroup() const { return nullptr; }
-  virtual std::size_t stepTogether(Behaviour* const* /*group*/, std::size_t /*count*/) { return 0; }
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   // The references the scene fills, each named once (see engine/Fields.h).
@@ -130,6 +124,8 @@ class Behaviour : public Component {
  protected:
   // For a behaviour whose frames can change nothing any more: it is not asked for them again.
   void stopFrames() { idleHooks_ |= kIdleFrame; }
+  // For a behaviour whose physics steps another takes over: it is not asked for them again.
+  void stopPhysicsSteps() { idleHooks_ |= kIdlePhysics; }
 
  private:
   friend class World;

@@ -361,35 +361,21 @@ void World::runStarts() {
   pendingStart_ = std::move(still);
 }
 
-std::size_t World::stepTogether(std::vector<Behaviour*>& pass, std::size_t from, std::size_t count) {
-  Behaviour& first = *pass[from];
-  const void* group = first.stepGroup();
-  if (!group) return 0;
-  std::size_t end = from + 1;
-  while (end < count && pass[end]->started_ && runnable(*pass[end]) && pass[end]->stepGroup() == group) ++end;
-  return end - from > 1 ? first.stepTogether(&pass[from], end - from) : 0;
-}
-
 template <class Hook>
 void World::runPhase(const char* name, std::vector<Behaviour*>& pass, unsigned idle, Hook hook) {
   std::size_t count = pass.size();  // behaviours made during the pass wait for the next
   std::size_t kept = 0;
-  const bool physics = idle == Behaviour::kIdlePhysics;
-  for (std::size_t i = 0; i < count;) {
+  for (std::size_t i = 0; i < count; ++i) {
     Behaviour* behaviour = pass[i];
-    std::size_t stepped = 1;
-    if (behaviour->started_ && runnable(*behaviour)) {
-      if (std::size_t together = physics ? stepTogether(pass, i, count) : 0)
-        stepped = together;
-      else
-        try {
-          hook(*behaviour);
-        } catch (const MissingReference&) {
-          reportMissing(behaviour, name, behaviour->object().name());
-        }
+    // One that gave up the phase (in its start, say) is not asked again.
+    if (behaviour->started_ && !(behaviour->idleHooks_ & idle) && runnable(*behaviour)) {
+      try {
+        hook(*behaviour);
+      } catch (const MissingReference&) {
+        reportMissing(behaviour, name, behaviour->object().name());
+      }
     }
-    for (std::size_t end = i + stepped; i < end; ++i)
-      if (!(pass[i]->idleHooks_ & idle)) pass[kept++] = pass[i];
+    if (!(behaviour->idleHooks_ & idle)) pass[kept++] = behaviour;
   }
   pass.erase(pass.begin() + static_cast<std::ptrdiff_t>(kept),
              pass.begin() + static_cast<std::ptrdiff_t>(count));

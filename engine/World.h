@@ -179,8 +179,6 @@ class World {
   // those whose class turned out to have nothing for it.
   template <class Hook>
   void runPhase(const char* name, std::vector<Behaviour*>& pass, unsigned idle, Hook hook);
-  // The steps of behaviours from `from` on that share a step group, taken together; how many.
-  std::size_t stepTogether(std::vector<Behaviour*>& pass, std::size_t from, std::size_t count);
   void resumeSequences();
   // Resumes once; false when the sequence has finished (or failed).
   bool step(RunningSequence& running);

@@ -75,16 +75,43 @@ void PlanetAttractor::RotateBody(RigidBody& body, glm::vec3 outward) {
       righting::toward(body.rotation(), outward, world().clock().fixedDeltaTime * kUprightRate));
 }
 
-std::size_t PlanetAttractor::placeOnSurfaceTogether(const std::vector<Held>& held) {
+bool PlanetAttractor::hold(Behaviour& holder, RigidBody& body, Placements& known) {
+  if (!col) return false;
+  held_.push_back({&holder, holder.object().handle(), &body, &known});
+  return true;
+}
+
+void PlanetAttractor::onPhysicsStep() {
+  // Bodies gone since the last step leave the list; those switched off or out of play wait.
+  inPlay_.clear();
+  std::size_t kept = 0;
+  for (const Held& next : held_) {
+    if (!next.object.alive() || next.holder->object().destroyed()) continue;
+    held_[kept++] = next;
+    if (next.holder->enabled && next.holder->object().activeInHierarchy()) inPlay_.push_back(next);
+  }
+  held_.resize(kept);
+  const std::size_t count = inPlay_.size();
+  for (std::size_t i = 0; i < count;) {
+    if (std::size_t together = placesSideBySide() ? placeOnSurfaceTogether(&inPlay_[i], count - i) : 0) {
+      i += together;
+      continue;
+    }
+    placeOne(*inPlay_[i].body, inPlay_[i].known);
+    ++i;
+  }
+}
+
+std::size_t PlanetAttractor::placeOnSurfaceTogether(const Held* held, std::size_t count) {
   // Side by side only where no body's placing can touch another's or the planet: the planet and
   // the bodies at the top level, no body twice among the four, each righted all the way.
   if (!col || transform().parent() || world().clock().fixedDeltaTime * kUprightRate != 1.0f) return 0;
   constexpr std::size_t kSideBySide = 4;
   std::size_t done = 0;
-  while (done < held.size()) {
+  while (done < count) {
     RigidBody* bodies[kSideBySide];
     std::size_t lanes = 0;
-    for (; lanes < kSideBySide && done + lanes < held.size(); ++lanes) {
+    for (; lanes < kSideBySide && done + lanes < count; ++lanes) {
       RigidBody* body = held[done + lanes].body;
       const SceneObject& object = body->object();
       if (object.transform().parent() || &object == &this->object()) break;
@@ -125,10 +152,12 @@ void FauxGravityAttractor::Attract(RigidBody& body) {
   RotateBody(body);
 }
 
-std::size_t FauxGravityAttractor::PlaceOnSurfaceTogether(const std::vector<Held>& held) {
+bool FauxGravityAttractor::placesSideBySide() const {
   // A push writes a log line for each body: those go one at a time.
-  return push ? 0 : placeOnSurfaceTogether(held);
+  return !push;
 }
+
+void FauxGravityAttractor::placeOne(RigidBody& body, Placements* known) { PlaceOnSurface(body, known); }
 
 void FauxGravityAttractor::PlaceOnSurface(RigidBody& body, Placements* known) {
   // Outward from where the body now is.
@@ -149,9 +178,7 @@ void FauxGravityAttractorTest::Attract(RigidBody& body) {
   RotateBody(body);
 }
 
-std::size_t FauxGravityAttractorTest::PlaceOnSurfaceTogether(const std::vector<Held>& held) {
-  return placeOnSurfaceTogether(held);
-}
+void FauxGravityAttractorTest::placeOne(RigidBody& body, Placements* known) { PlaceOnSurface(body, known); }
 
 void FauxGravityAttractorTest::PlaceOnSurface(RigidBody& body, Placements* known) {
   RotateBody(body, placeOnShell(body, known));

@@ -31,13 +31,23 @@ class PlanetAttractor : public Behaviour {
     int count_ = 0, next_ = 0;
   };
 
+  // Takes over a body's steps on the shell: from the next physics step the planet sets it there
+  // in its own step, after the bodies it took before. False (and nothing taken) for a planet
+  // without a collider, whose bodies step on their own and are told of what is missing.
+  bool hold(Behaviour& holder, RigidBody& body, Placements& known);
+
+  // Sets every body it holds on its shell (those whose holder is on and in play), in turn.
+  void onPhysicsStep() override;
+
+ protected:
   // A body held on the shell, with the placements it made.
   struct Held {
+    Behaviour* holder;
+    Handle object;  // the holder's object, which may be gone by a later step
     RigidBody* body;
     Placements* known;
   };
 
- protected:
   // From the planet to the body, recomputed at every use; zero at the planet's centre.
   glm::vec3 outwardOf(const RigidBody& body) const;
   // The shell point along the body's outward direction, measured from the world origin.
@@ -48,11 +58,18 @@ class PlanetAttractor : public Behaviour {
   // Sets the body on the shell and returns its outward direction there; with `known`, a
   // top-level body takes a placement made before from the same position.
   glm::vec3 placeOnShell(RigidBody& body, Placements* known);
-  // PlaceOnSurface without the push for each of `held` in turn, four side by side, for as many
-  // from the first as can be; returns how many.
-  std::size_t placeOnSurfaceTogether(const std::vector<Held>& held);
+  // PlaceOnSurface without the push for each of `count` held bodies in turn, four side by side,
+  // for as many from the first as can be; returns how many.
+  std::size_t placeOnSurfaceTogether(const Held* held, std::size_t count);
+  // Whether held bodies may be placed side by side, and the placing of one on its own.
+  virtual bool placesSideBySide() const { return true; }
+  virtual void placeOne(RigidBody& body, Placements* known) = 0;
 
   Ref<SphereCollider> col;
+
+ private:
+  std::vector<Held> held_;
+  std::vector<Held> inPlay_;  // kept from step to step
 };
 
 class FauxGravityAttractor : public PlanetAttractor {
@@ -67,9 +84,10 @@ class FauxGravityAttractor : public PlanetAttractor {
 
   void Attract(RigidBody& body);
   void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
-  // PlaceOnSurface for each of `held` in turn, for as many from the first as can be taken side
-  // by side; returns how many (none while pushing).
-  std::size_t PlaceOnSurfaceTogether(const std::vector<Held>& held);
+
+ protected:
+  bool placesSideBySide() const override;
+  void placeOne(RigidBody& body, Placements* known) override;
 
  private:
   void pushOutward(RigidBody& body, glm::vec3 outward);
@@ -84,39 +102,32 @@ class FauxGravityAttractorTest : public PlanetAttractor {
 
   void Attract(RigidBody& body);
   void PlaceOnSurface(RigidBody& body, Placements* known = nullptr);
-  std::size_t PlaceOnSurfaceTogether(const std::vector<Held>& held);
+
+ protected:
+  void placeOne(RigidBody& body, Placements* known) override;
 };
 
-// A body held by the planet of type `Attractor`, bound once at its start step.
+// A body held by the planet of type `Attractor`, bound once at its start step. One set on the
+// shell is stepped by the planet from then on, with the others it holds.
 template <class Attractor>
 class HeldBody : public Behaviour {
  public:
-  // True: set onto the planet's shell every physics step; false: pulled by force.
+  // True: set onto the planet's shell every physics step; false: pulled by force. Read at the
+  // start step.
   bool placeOnSurface = false;
 
   void onStart() override {
     rb = getComponent<RigidBody>();
     attractor = Attractor::instance;
+    if (placeOnSurface && rb && attractor && attractor->hold(*this, *rb, placements)) stopPhysicsSteps();
   }
-  // A body that found no planet at its start step is left alone (the empty reference stops here).
+  // A body that found no planet (or no rigid body of its own) at its start step is left alone
+  // (the empty reference stops here).
   void onPhysicsStep() final {
     if (placeOnSurface)
       attractor->PlaceOnSurface(*rb, &placements);
     else
       attractor->Attract(*rb);
-  }
-  // Bodies set on the shell of one planet, one after another in the pass, are placed together.
-  const void* stepGroup() const final { return placeOnSurface ? attractor.get() : nullptr; }
-  std::size_t stepTogether(Behaviour* const* group, std::size_t count) final {
-    thread_local std::vector<PlanetAttractor::Held> held;  // kept for the next step
-    held.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-      auto& next = static_cast<HeldBody&>(*group[i]);
-      RigidBody* body = next.rb.get();
-      if (!body) break;
-      held.push_back({body, &next.placements});
-    }
-    return attractor->PlaceOnSurfaceTogether(held);
   }
 
  private:

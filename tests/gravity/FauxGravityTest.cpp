@@ -311,16 +311,27 @@ TEST(FauxGravity, AParkedBodyMovedOrUnderAChangedPlanetIsPlacedAndRightedAgain) 
   }
 }
 
-// Bodies set on the shell one after another in the physics pass are placed and righted side by
-// side; the scene goes exactly as when each is stepped on its own (here, with another behaviour
-// between each two): spun every frame, one knocked, one moved, one without a body, one held
-// under another, one object held twice, and the planet pushing for a while.
-TEST(FauxGravity, BodiesPlacedSideBySideEndAsWhenPlacedOneAtATime) {
+// Places its own body on the planet's shell in its own physics step, as a body once did on its own.
+class PlacedAlone : public Behaviour {
+ public:
+  void onPhysicsStep() override {
+    FauxGravityAttractor::instance->PlaceOnSurface(*getComponent<RigidBody>(), &placements);
+  }
+
+ private:
+  PlanetAttractor::Placements placements;
+};
+
+// The planet places and rights the bodies it holds in its own step, four side by side where it
+// can; the scene goes exactly as when each body places itself once in its own step (here, with
+// another behaviour between each two): spun every frame, one knocked, one moved, one without a
+// body, one held under another, one object held twice, and the planet pushing for a while.
+TEST(FauxGravity, BodiesHeldByThePlanetEndAsWhenEachPlacesItselfOnce) {
   struct Played {
     std::vector<std::vector<float>> poses;  // each frame's positions and rotations
     std::vector<std::string> log;
   };
-  auto play = [](bool apart) {
+  auto play = [](bool alone) {
     Played played;
     TestWorld t;
     Planet planet;
@@ -334,11 +345,16 @@ TEST(FauxGravity, BodiesPlacedSideBySideEndAsWhenPlacedOneAtATime) {
         body.transform().setPosition(at);
         body.transform().setRotation(math::euler(11.0f * static_cast<float>(i), 3.0f, 0.0f));
         if (i != 9) body.addComponent<RigidBody>().isKinematic = true;
-        body.addComponent<FauxGravityBody>().placeOnSurface = true;
+        const int holders = i == 8 ? 2 : 1;
+        for (int h = 0; h < holders; ++h) {
+          if (alone && i != 9)
+            body.addComponent<PlacedAlone>();
+          else
+            body.addComponent<FauxGravityBody>().placeOnSurface = true;
+        }
         if (i == 5) body.transform().setParent(&bodies[4]->transform());
-        if (i == 8) body.addComponent<FauxGravityBody>().placeOnSurface = true;
         bodies.push_back(&body);
-        if (apart) w.createObject("Between").addComponent<StepCounter>();
+        if (alone) w.createObject("Between").addComponent<StepCounter>();
       }
     });
     for (int frame = 0; frame < 40; ++frame) {
@@ -359,14 +375,15 @@ TEST(FauxGravity, BodiesPlacedSideBySideEndAsWhenPlacedOneAtATime) {
     played.log = t.log().lines();
     return played;
   };
-  const Played together = play(false), apart = play(true);
-  ASSERT_EQ(together.poses.size(), apart.poses.size());
-  for (std::size_t frame = 0; frame < together.poses.size(); ++frame)
-    ASSERT_EQ(std::memcmp(together.poses[frame].data(), apart.poses[frame].data(),
-                          together.poses[frame].size() * sizeof(float)),
+  const Played held = play(false), alone = play(true);
+  ASSERT_EQ(held.poses.size(), alone.poses.size());
+  for (std::size_t frame = 0; frame < held.poses.size(); ++frame)
+    ASSERT_EQ(std::memcmp(held.poses[frame].data(), alone.poses[frame].data(),
+                          held.poses[frame].size() * sizeof(float)),
               0)
         << "frame " << frame;
-  EXPECT_EQ(together.log, apart.log);
-  EXPECT_EQ(std::count(together.log.begin(), together.log.end(), "Gravity if"), 5 * 13);
-  EXPECT_EQ(together.log.front(), "missing reference in FauxGravityBody.onPhysicsStep on 'Bodiless'");
+  EXPECT_EQ(held.log, alone.log);
+  EXPECT_EQ(std::count(held.log.begin(), held.log.end(), "Gravity if"), 5 * 13);
+  // The body without a rigid body is not held: it steps on its own and is told so, once.
+  EXPECT_EQ(held.log.front(), "missing reference in FauxGravityBody.onPhysicsStep on 'Bodiless'");
 }
