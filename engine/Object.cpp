@@ -7,17 +7,26 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 
 #include "engine/World.h"
 
 // ---------------------------------------------------------------- registry
 
+namespace {
+// Registries outlive their worlds, so a handle kept past its world still reads as gone; worlds
+// made on different threads take them in turn.
+std::mutex registriesInUse;
+}  // namespace
+
 ObjectRegistry& ObjectRegistry::open() {
   static std::vector<std::unique_ptr<ObjectRegistry>> kept;
+  std::lock_guard lock(registriesInUse);
   for (auto& registry : kept)
     if (!registry->inUse_) {
       registry->inUse_ = true;
+      registry->nextObjectId_ = 1;
       return *registry;
     }
   kept.push_back(std::make_unique<ObjectRegistry>());
@@ -29,6 +38,7 @@ void ObjectRegistry::close() {
   // Live slots (none once a world has removed its objects) end too.
   for (std::uint32_t slot = 0; slot < generations_.size(); ++slot)
     if (generations_[slot] % 2 == 1) release(slot);
+  std::lock_guard lock(registriesInUse);
   inUse_ = false;
 }
 
@@ -169,12 +179,8 @@ void Behaviour::startSequence(Sequence sequence) { world().startSequence(*this, 
 
 // ---------------------------------------------------------------- scene objects
 
-namespace {
-std::uint64_t nextObjectId = 1;
-}
-
 SceneObject::SceneObject(World& world, std::string name)
-    : transform_(*this), world_(&world), name_(std::move(name)), id_(nextObjectId++) {
+    : transform_(*this), world_(&world), name_(std::move(name)), id_(world.registry().takeObjectId()) {
   ObjectRegistry& registry = world.registry();
   hierarchyVersion_ = &registry.hierarchyVersion();
   handle_.registry = &registry;

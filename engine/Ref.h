@@ -29,9 +29,12 @@ class ObjectRegistry {
   // Bumped whenever an object's own activity or its parent changes in the world using it, so
   // objects keep their activity until then; one count for each world, not one for all.
   std::uint64_t& hierarchyVersion() { return hierarchyVersion_; }
+  // Objects are numbered in the order their world makes them, from 1 in each world.
+  std::uint64_t takeObjectId() { return nextObjectId_++; }
 
  private:
   std::uint64_t hierarchyVersion_ = 1;
+  std::uint64_t nextObjectId_ = 1;
   std::vector<std::uint32_t> generations_;
   std::vector<std::uint32_t> freeSlots_;
   bool inUse_ = false;

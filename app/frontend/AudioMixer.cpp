@@ -245,7 +245,11 @@ void normalise(std::vector<float>& samples, float peak) {
     for (float& s : samples) s *= peak / loudest;
 }
 
-std::uint64_t sourceKey(const SceneObject& object, std::size_t index) { return object.id() * 16u + index; }
+// Objects are numbered within their world: the serial of the world shown keeps the sources of two
+// worlds shown one after the other apart.
+std::uint64_t sourceKey(const SceneObject& object, std::size_t index, std::uint64_t worldSerial) {
+  return (worldSerial << 48) ^ (object.id() * 16u + index);
+}
 
 }  // namespace
 
@@ -457,7 +461,7 @@ std::size_t AudioMixer::voiceCount() const {
   return voices_.size() + fading_.size();
 }
 
-std::vector<SourceState> collectSources(const World& world) {
+std::vector<SourceState> collectSources(const World& world, std::uint64_t worldSerial) {
   std::vector<SourceState> states;
   for (const Ref<SceneObject>& held : world.objectsWithAudio()) {
     SceneObject* object = held.get();
@@ -466,7 +470,7 @@ std::vector<SourceState> collectSources(const World& world) {
     for (std::size_t i = 0; i < components.size(); ++i) {
       auto* source = dynamic_cast<AudioSource*>(components[i].get());
       if (!source || !source->enabled) continue;
-      states.push_back({sourceKey(*object, i), source->clip, source->volume, source->loop,
+      states.push_back({sourceKey(*object, i, worldSerial), source->clip, source->volume, source->loop,
                         source->isPlaying(), source->playCount(), source->inWorld,
                         object->transform().position(), source->fadeSeconds});
     }
@@ -481,7 +485,8 @@ Listener listenerOf(const World& world) {
   return {true, at.position(), at.right()};
 }
 
-void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished) {
+void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished,
+                         std::uint64_t worldSerial) {
   if (finished.empty()) return;
   for (const Ref<SceneObject>& held : world.objectsWithAudio()) {
     SceneObject* object = held.get();
@@ -489,7 +494,7 @@ void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& 
     for (std::size_t i = 0; i < components.size(); ++i) {
       auto* source = dynamic_cast<AudioSource*>(components[i].get());
       if (!source) continue;
-      std::uint64_t key = sourceKey(*object, i);
+      std::uint64_t key = sourceKey(*object, i, worldSerial);
       for (const AudioMixer::Finished& done : finished)
         if (done.key == key && done.playCount == source->playCount() && !source->loop) source->stop();
     }

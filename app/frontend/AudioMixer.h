@@ -151,7 +151,8 @@ class AudioMixer {
 
 // Reads every audio source of the world into states (active objects only), and stops the
 // sources whose clip the mixer says has ended.
-std::vector<SourceState> collectSources(const World& world);
+std::vector<SourceState> collectSources(const World& world, std::uint64_t worldSerial = 0);
 // The world's main camera as the listener; absent without one.
 Listener listenerOf(const World& world);
-void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished);
+void stopFinishedSources(World& world, const std::vector<AudioMixer::Finished>& finished,
+                         std::uint64_t worldSerial = 0);

@@ -117,8 +117,12 @@ void Frontend::beforeWorld(World& world) {
 
 void Frontend::afterWorld(World& world, float realDelta) {
   input_.afterWorld(world);
-  stopFinishedSources(world, mixer_.takeFinished());
-  std::vector<SourceState> sources = collectSources(world);
+  if (&world != keyedWorld_) {
+    keyedWorld_ = &world;
+    ++worldSerial_;
+  }
+  stopFinishedSources(world, mixer_.takeFinished(), worldSerial_);
+  std::vector<SourceState> sources = collectSources(world, worldSerial_);
   const SettingsStore& settings = world.settings();
   const bool muted = !focused_ && option_keys::isOn(settings, option_keys::muteInactive);
   const float stored = option_keys::masterVolume.read(settings);

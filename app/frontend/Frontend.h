@@ -105,6 +105,9 @@ class Frontend {
   float renderScale_ = 1.0f;
   InputFeed input_;
   AudioMixer mixer_{48000};
+  // The world whose sounds were last heard, and how many worlds have been heard in turn.
+  const World* keyedWorld_ = nullptr;
+  std::uint64_t worldSerial_ = 0;
   SoundCaptions captions_;
   bool captionsOn_ = false;
   bool overlay_ = false;

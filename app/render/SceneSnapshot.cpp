@@ -86,6 +86,11 @@ const SceneGatherer::MeshFacts& SceneGatherer::factsOf(const std::string& mesh) 
 
 void SceneGatherer::gather(const World& world, double now, SceneSnapshot& out) {
   out.clear();
+  // Objects are numbered within their world: another world's effects start their own ages.
+  if (&world != agedWorld_) {
+    agedWorld_ = &world;
+    firstSeen_.clear();
+  }
   std::unordered_set<std::uint64_t> seen;
   static const std::string nightSideTag(kNightSideTag);
 

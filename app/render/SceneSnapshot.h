@@ -87,6 +87,7 @@ class SceneGatherer {
   ComponentKind kindOf(const Component& component);
   const MeshFacts& factsOf(const std::string& mesh);
 
+  const World* agedWorld_ = nullptr;
   std::unordered_map<std::uint64_t, double> firstSeen_;
   std::unordered_map<const std::type_info*, ComponentKind> kinds_;
   std::unordered_map<std::string, MeshFacts> meshes_;

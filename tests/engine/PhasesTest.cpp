@@ -144,6 +144,27 @@ TEST(Phases, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(t.world().objectCount(), 0u);
 }
 
+// Worlds share nothing: one made beside another, or after it, numbers its objects as a world made
+// alone does, so what a world finds first by name or tag never hangs on other worlds.
+TEST(Phases, EachWorldNumbersItsObjectsFromTheStart) {
+  auto ids = [](World& w) {
+    std::vector<std::uint64_t> made;
+    for (int i = 0; i < 3; ++i) made.push_back(w.createObject("Thing").id());
+    return made;
+  };
+  std::vector<std::uint64_t> alone, beside, after;
+  {
+    TestWorld first;
+    first.build([&](World& w) { alone = ids(w); });
+    TestWorld second;
+    second.build([&](World& w) { beside = ids(w); });
+  }
+  TestWorld third;
+  third.build([&](World& w) { after = ids(w); });
+  EXPECT_EQ(beside, alone);
+  EXPECT_EQ(after, alone);
+}
+
 // Each world checks handles against its own table; a handle kept past its world (a static, say)
 // reads as empty in the next one, even where the next world's objects take the same slots.
 TEST(Phases, AHandleKeptPastItsWorldReadsAsEmpty) {
