@@ -230,27 +230,15 @@ void seeAll(const CameraView& view, const std::vector<glm::vec3>& points, glm::v
 }
 
 // The nearest `few` out of view in order and the next one's distance, as sorting them all would
-// find them, looking closer only at the points nearest the camera. False when that cannot tell
-// (too few points, distances that tie, not enough of the nearest out of view).
-bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
-                      std::size_t few, std::vector<Seen>& nearest, std::vector<float>& squares,
-                      std::vector<float>& bound) {
+// find them, looking closer only at the points within `reach` of the camera (a squared distance).
+// False when that cannot tell (distances that tie, not enough of those points out of view, or a
+// nearer one that could lie beyond the reach).
+bool nearestWithin(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
+                   std::size_t few, const std::vector<float>& squares, float reach,
+                   std::vector<Seen>& nearest) {
   // The distance from the camera without its turn, which differs from the seen distance by a few
-  // roundings: a point this much farther than the farthest one looked at cannot be nearer.
+  // roundings: a point this much farther than the reach cannot be nearer.
   constexpr float kRoundings = 1e-3f;
-  constexpr std::size_t kLookedAt = 64;
-  if (points.size() <= 2 * kLookedAt) return false;
-  squares.clear();
-  for (glm::vec3 point : points) {
-    const glm::vec3 away = point - view.position;
-    const float square = glm::dot(away, away);
-    if (!std::isfinite(square)) return false;
-    squares.push_back(square);
-  }
-  bound = squares;
-  const auto kth = bound.begin() + static_cast<std::ptrdiff_t>(kLookedAt - 1);
-  std::nth_element(bound.begin(), kth, bound.end());
-  const float reach = *kth;
   nearest.clear();
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (squares[i] > reach) continue;
@@ -266,6 +254,35 @@ bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& poin
   if (!(nearest[few].distance < std::sqrt(reach) * (1.0f - kRoundings) - kRoundings)) return false;
   nearest.resize(few + 1);
   return true;
+}
+
+// The same answer from the nearest out of view, looking closer only at the points nearest the
+// camera: first within last frame's reach (the camera moves little in a frame), else within the
+// 64 nearest. `reach` is kept for the next frame: a little past this frame's last one found, so
+// the next frame's nearest are still inside it.
+bool nearestOutOfView(const CameraView& view, const std::vector<glm::vec3>& points, glm::vec2 size,
+                      std::size_t few, std::vector<Seen>& nearest, std::vector<float>& squares,
+                      std::vector<float>& bound, float& reach) {
+  constexpr std::size_t kLookedAt = 64;
+  if (points.size() <= 2 * kLookedAt) return false;
+  squares.clear();
+  for (glm::vec3 point : points) {
+    const glm::vec3 away = point - view.position;
+    const float square = glm::dot(away, away);
+    if (!std::isfinite(square)) return false;
+    squares.push_back(square);
+  }
+  bool found = reach > 0.0f && nearestWithin(view, points, size, few, squares, reach, nearest);
+  if (!found) {
+    bound = squares;
+    const auto kth = bound.begin() + static_cast<std::ptrdiff_t>(kLookedAt - 1);
+    std::nth_element(bound.begin(), kth, bound.end());
+    found = nearestWithin(view, points, size, few, squares, *kth, nearest);
+  }
+  // A fifth and two units more than the last one's distance leaves room for a frame's flight.
+  const float next = nearest.empty() ? 0.0f : nearest.back().distance * 1.2f + 2.0f;
+  reach = found ? next * next : 0.0f;
+  return found;
 }
 
 }  // namespace
@@ -333,7 +350,8 @@ void EdgeIndicators::onLateFrame() {
     ordered = outOfView.size();
   };
   // With no rings to place, only the nearest few out of view are looked at closer.
-  if (view && markers.empty() && nearestOutOfView(*view, points, size, few, outOfView, squares_, bound_)) {
+  if (view && markers.empty() &&
+      nearestOutOfView(*view, points, size, few, outOfView, squares_, bound_, reach_)) {
     ordered = few;
   } else {
     outOfView.clear();

@@ -107,6 +107,7 @@ class EdgeIndicators : public Behaviour {
   std::vector<std::string> edges_;
   std::vector<ShownRects> keptClear_;   // one for each tree of keepClearOf
   std::vector<float> squares_, bound_;  // kept for the next frame's search of the nearest
+  float reach_ = 0.0f;                  // where that search looks first (a squared distance)
 };
 
 // "Enemy planes: N": the planes alive, by their tag.

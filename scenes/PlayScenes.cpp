@@ -1,5 +1,8 @@
 #include "scenes/PlayScenes.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "combat/CollisionWarning.h"
 #include "combat/EnemySpawner.h"
 #include "combat/PlayerManager.h"
@@ -529,6 +532,39 @@ EdgeIndicators::Finder taggedPositions(World& world, const char* tag) {
   };
 }
 
+// The places of the disasters standing on the ground, for their pointers. A disaster stays where
+// it broke out, so the places are worked out again only when something on the ground comes, goes
+// or is switched on or off, or the ground itself moves: a planet of thousands of them costs a copy
+// of the list a frame.
+class DisasterPlaces {
+ public:
+  explicit DisasterPlaces(Ref<Transform> ground) : ground_(std::move(ground)) {}
+
+  void operator()(std::vector<glm::vec3>& points) {
+    const Transform::Pose pose = ground_->pose();
+    const std::uint64_t version = ground_->object().world().registry().hierarchyVersion();
+    const std::size_t standing = ground_->children().size();
+    // Bit for bit: the places are the same sums of the same numbers only for the same pose.
+    if (version != version_ || standing != standing_ || std::memcmp(&pose, &pose_, sizeof pose) != 0) {
+      version_ = version;
+      standing_ = standing;
+      pose_ = pose;
+      places_.clear();
+      for (Transform* child : ground_->children())
+        if (child->object().name().ends_with("Disaster") && child->object().activeInHierarchy())
+          places_.push_back(pose.transformPoint(child->localPosition));
+    }
+    points.insert(points.end(), places_.begin(), places_.end());
+  }
+
+ private:
+  Ref<Transform> ground_;
+  std::uint64_t version_ = 0;
+  std::size_t standing_ = 0;
+  Transform::Pose pose_{};
+  std::vector<glm::vec3> places_;
+};
+
 SceneObject& worldMarksCanvas(World& world) { return canvas(world, "WorldMarksCanvas", kUnderTheHud); }
 
 // The flash, the "+N" pop-ups and the red edge on the world marks' canvas.
@@ -622,15 +658,8 @@ void buildCombat(World& world, BuildKind build) {
     Ref<Transform> ground(scene.planet.structures->transform());
     std::vector<Ref<SceneObject>> keepClear = enemies.pointers;
     keepClear.push_back(playScreen);
-    indicators(
-        world, marks, "disasterIndicators", colours(world).warning, 0, 2,
-        [ground](std::vector<glm::vec3>& points) {
-          const Transform::Pose groundPose = ground->pose();
-          for (Transform* standing : ground->children())
-            if (standing->object().name().ends_with("Disaster") && standing->object().activeInHierarchy())
-              points.push_back(groundPose.transformPoint(standing->localPosition));
-        },
-        keepClear, Image::Shape::Diamond);
+    indicators(world, marks, "disasterIndicators", colours(world).warning, 0, 2, DisasterPlaces(ground),
+               keepClear, Image::Shape::Diamond);
   }
   Ref<GameManagerAndroid> keeper(*directors.scoreKeeper);
   Ref<PlayerManager> health = scene.craft.root->getComponent<PlayerManager>();

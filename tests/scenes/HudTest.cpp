@@ -154,7 +154,7 @@ TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
 
 // Without rings to place, only the points nearest the camera are looked at closer: the pointers
 // go where those of indicators that see every point go, as the camera turns over a crowd of
-// points, some at one distance, and one where the nearest are all in view.
+// points or flies through it, some at one distance, and one where the nearest are all in view.
 TEST(EdgeIndicators, PointersWithoutRingsGoWhereThoseThatSeeEveryPointGo) {
   struct Case {
     const char* what;
@@ -196,10 +196,18 @@ TEST(EdgeIndicators, PointersWithoutRingsGoWhereThoseThatSeeEveryPointGo) {
       }
       seeing->markers.push_back(Ref<SceneObject>(widget(w, canvas, "marker")));
     });
-    for (int turn = 0; turn < 24; ++turn) {
-      camera->transform().setRotation(
-          math::euler(7.0f * static_cast<float>(turn), 15.0f * static_cast<float>(turn), 0.0f));
-      camera->transform().setPosition(glm::vec3(0.3f * static_cast<float>(turn % 5), 0.0f, 0.0f));
+    // Jumps from frame to frame first, then a steady flight through the crowd, as a frame's flight
+    // moves the camera (the search starts where last frame's nearest were).
+    for (int turn = 0; turn < 84; ++turn) {
+      const float f = static_cast<float>(turn);
+      if (turn < 24) {
+        camera->transform().setRotation(math::euler(7.0f * f, 15.0f * f, 0.0f));
+        camera->transform().setPosition(glm::vec3(0.3f * static_cast<float>(turn % 5), 0.0f, 0.0f));
+      } else {
+        camera->transform().setRotation(math::euler(0.5f * f, 1.5f * f, 0.0f));
+        camera->transform().setPosition(
+            glm::vec3(0.25f * (f - 24.0f), 0.1f * (f - 24.0f), -0.2f * (f - 24.0f)));
+      }
       t.frame();
       ASSERT_EQ(near->edges(), seeing->edges()) << "turn " << turn;
       for (std::size_t i = 0; i < 2; ++i) {
