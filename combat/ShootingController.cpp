@@ -43,9 +43,9 @@ void ShootingControllerAndroid::onFrame() {
     }
   }
 
-  // No sound and no timer: one bullet every rendered frame while the button is held, marked as
-  // this gun's so the stream never meets itself.
-  if (shootingMini) {
+  // No sound and no timer: one bullet every rendered frame while the button is held and the game
+  // goes on, marked as this gun's so the stream never meets itself.
+  if (shootingMini && clockRuns()) {
     SceneObject& bullet = launch(miniGunBullet);
     if (Ref<Shot> shot = bullet.getComponent<Shot>()) shot->firedFrom = Ref<SceneObject>(object());
   }

@@ -29,8 +29,11 @@ class MissileWeapon : public Behaviour {
   SceneObject& launch(const Template& projectile);
   // Every frame step: the missile timer runs down by the frame delta.
   void runTimer();
-  // The next missile may go (the timer is at or below 0).
-  bool ready() const { return timeLeft <= 0.0f; }
+  // The next missile may go: the timer is at or below 0 and the game clock runs.
+  bool ready() const { return timeLeft <= 0.0f && clockRuns(); }
+  // Paused or over (time scale 0): nothing is launched, since it would hang in front of the craft
+  // until the game goes on, and a held mini-gun would pile up a bullet every frame meanwhile.
+  bool clockRuns() const { return world().clock().timeScale > 0.0f; }
 
   // Starts at 0, so the first missile can go at once; may run below 0.
   float timeLeft = 0.0f;

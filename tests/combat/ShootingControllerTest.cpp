@@ -141,6 +141,62 @@ TEST(ShootingControllerAndroid, MiniGunDelaysTheNextMissile) {
   EXPECT_EQ(live(a.t, "Missile"), 1u);
 }
 
+// A pause or the end of the game stops the clock; a press then (a key, a click on the pause
+// screen, a finger still on the fire button) launches nothing, and play goes on as before.
+TEST(Weapons, NothingIsLaunchedWhileTheClockIsStopped) {
+  {
+    SCOPED_TRACE("touch");
+    Touch a;
+    a.t.frame();
+    a.t.world().clock().timeScale = 0.0f;
+    a.weapon->PlayerShoot();
+    EXPECT_EQ(live(a.t, "Missile"), 0u);
+    EXPECT_EQ(live(a.t, "MissileSound"), 0u);
+    a.t.world().clock().timeScale = 1.0f;
+    a.weapon->PlayerShoot();
+    EXPECT_EQ(live(a.t, "Missile"), 1u);
+
+    a.weapon->miniGunTimeLeft = 10.0f;
+    a.weapon->MiniGun();
+    a.weapon->PressedFireButton();
+    a.t.frames(2);
+    EXPECT_EQ(live(a.t, "Bullet"), 2u);
+    a.t.world().clock().timeScale = 0.0f;  // held through the pause
+    a.t.frames(120);
+    EXPECT_EQ(live(a.t, "Bullet"), 2u);
+    a.t.world().clock().timeScale = 1.0f;
+    a.t.frames(2);
+    EXPECT_EQ(live(a.t, "Bullet"), 4u);
+  }
+  {
+    SCOPED_TRACE("desktop");
+    Armed<ShootingController> a("Main");
+    a.t.frame();
+    a.t.world().clock().timeScale = 0.0f;
+    a.t.tap(Key::Space);
+    a.t->input().setMouseButton(0, true);
+    a.t.frame();
+    a.t->input().setMouseButton(0, false);
+    EXPECT_EQ(live(a.t, "Missile"), 0u);
+    a.t.world().clock().timeScale = 1.0f;
+    a.t.tap(Key::Space);
+    EXPECT_EQ(live(a.t, "Missile"), 1u);
+  }
+  {
+    SCOPED_TRACE("split screen");
+    Armed<SplitShootingController> a("SplitScreen");
+    a.weapon->playerOne = true;
+    a.t.frame();
+    a.t.world().clock().timeScale = 0.0f;
+    a.t.press(Key::Space);
+    a.t.frames(60);
+    EXPECT_EQ(live(a.t, "Missile"), 0u);
+    a.t.world().clock().timeScale = 1.0f;
+    a.t.frame();
+    EXPECT_EQ(live(a.t, "Missile"), 1u);
+  }
+}
+
 TEST(ShootingController, OnePressOneMissileAndPressesDuringTheTimerAreLost) {
   Armed<ShootingController> a("Main");
   a.t.frame();
