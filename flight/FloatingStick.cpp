@@ -20,11 +20,19 @@ void FloatingStick::OnPointerDown(const PointerEvent& event) {
   if (!floating) return;
   RectTransform& place = *stick->object().getComponent<RectTransform>();
   const Rect area = getComponent<RectTransform>()->canvasRect();
-  // The stick's centre under the thumb, the whole stick kept on its area.
+  // The stick's centre under the thumb, so a landing steers nowhere (any deflection at all turns
+  // by half). Only the screen's edge holds the whole stick back: held to its area, a thumb on the
+  // area's upper or inner band would land off the centre and turn at once.
+  Rect screen = area;
+  if (Transform* parent = transform().parent())
+    if (Ref<RectTransform> parentRect = parent->object().getComponent<RectTransform>())
+      screen = parentRect->canvasRect();
   const glm::vec2 size = place.sizeDelta;
-  const glm::vec2 corner = event.position - glm::vec2(area.x, area.y) - size * 0.5f;
-  place.anchoredPosition = glm::clamp(corner, glm::vec2(0.0f),
-                                      glm::max(glm::vec2(area.width, area.height) - size, glm::vec2(0.0f)));
+  const glm::vec2 origin{area.x, area.y};
+  const glm::vec2 lowest = glm::vec2(screen.x, screen.y) - origin;
+  const glm::vec2 highest = glm::vec2(screen.x + screen.width, screen.y + screen.height) - size - origin;
+  const glm::vec2 corner = event.position - origin - size * 0.5f;
+  place.anchoredPosition = glm::clamp(corner, lowest, glm::max(highest, lowest));
   carrying_ = true;
   stick->OnPointerDown(event);
 }

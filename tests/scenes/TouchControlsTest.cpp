@@ -60,6 +60,18 @@ TEST(TouchControls, TheFloatingStickComesToTheThumbAndSteersFromThere) {
   EXPECT_FLOAT_EQ(game.stick().Horizontal(), 0.0f);
   EXPECT_NEAR(game.rectOf("androidJoystick").x, home.x, 0.01f) << "back in its place";
 
+  // The area's upper inner corner is far from the screen's edges: the stick may reach past its
+  // area, and the landing still steers nowhere.
+  const glm::vec2 inner{area.x + area.width - 5.0f, area.y + area.height - 5.0f};
+  game.world().ui().pointerDown(6, inner);
+  game.frames(1);
+  EXPECT_NEAR(game.rectOf("androidJoystick").centre().x, inner.x, 0.5f);
+  EXPECT_NEAR(game.rectOf("androidJoystick").centre().y, inner.y, 0.5f);
+  EXPECT_FLOAT_EQ(game.stick().Horizontal(), 0.0f) << "a landing on the area's edge is no turn";
+  EXPECT_FLOAT_EQ(game.stick().Vertical(), 0.0f);
+  game.world().ui().pointerUp(6, inner);
+  game.frames(1);
+
   // A thumb at the area's corner: the whole stick stays on the screen.
   game.world().ui().pointerDown(4, {area.x + 5.0f, area.y + 5.0f});
   game.frames(1);
