@@ -25,54 +25,67 @@ bool isCanvasRoot(const SceneObject& object) {
   return static_cast<bool>(canvas);
 }
 
-Rect parentRect(const RectTransform& rect) {
+// A box as laid out: its canvas rectangle and the canvas units to one of its own.
+struct Placed {
+  Rect rect;
+  float scale = 1.0f;
+};
+
+Placed placed(const RectTransform& rect);
+
+// The frame a box is laid out in, and the scale its offset and size are taken at.
+Placed parentPlace(const RectTransform& rect) {
   const SceneObject& object = rect.object();
-  glm::vec2 size = object.world().ui().canvasSize();
-  Rect full{0.0f, 0.0f, size.x, size.y};
+  const EventSystem& ui = object.world().ui();
+  const glm::vec2 size = ui.canvasSize();
+  const Rect full{0.0f, 0.0f, size.x, size.y};
+  const float own = rect.grows ? ui.interfaceScale() : 1.0f;
   Transform* parent = object.transform().parent();
-  if (!parent) return full;
+  if (!parent) return {full, own};
   const SceneObject& parentObject = parent->object();
   // Controls keep to the safe area; whatever stretches over the canvas covers all of it.
-  if (isCanvasRoot(parentObject))
-    return rect.anchorMin == rect.anchorMax ? object.world().ui().safeArea() : full;
-  if (auto parentRectTransform = parentObject.getComponent<RectTransform>())
-    return parentRectTransform->canvasRect();
-  return full;
+  if (isCanvasRoot(parentObject)) return {rect.anchorMin == rect.anchorMax ? ui.safeArea() : full, own};
+  if (auto parentRectTransform = parentObject.getComponent<RectTransform>()) {
+    Placed frame = placed(*parentRectTransform);
+    // Growth does not compound: a growing box in a growing one keeps its scale.
+    if (frame.scale == 1.0f) frame.scale = own;
+    return frame;
+  }
+  return {full, own};
 }
 
-glm::vec2 pivotPoint(const RectTransform& rect, const Rect& parent) {
-  glm::vec2 origin{parent.x, parent.y}, size{parent.width, parent.height};
-  glm::vec2 low = origin + rect.anchorMin * size;
-  glm::vec2 high = origin + rect.anchorMax * size;
-  return low + (high - low) * rect.pivot + rect.anchoredPosition;
-}
-
-glm::vec2 rectSize(const RectTransform& rect, const Rect& parent) {
-  glm::vec2 size{parent.width, parent.height};
-  return (rect.anchorMax - rect.anchorMin) * size + rect.sizeDelta;
+Placed placed(const RectTransform& rect) {
+  if (isCanvasRoot(rect.object())) {
+    const glm::vec2 size = rect.world().ui().canvasSize();
+    return {{0.0f, 0.0f, size.x, size.y}, 1.0f};
+  }
+  const Placed frame = parentPlace(rect);
+  const Rect& parent = frame.rect;
+  const glm::vec2 origin{parent.x, parent.y}, extent{parent.width, parent.height};
+  const glm::vec2 low = origin + rect.anchorMin * extent;
+  const glm::vec2 high = origin + rect.anchorMax * extent;
+  const glm::vec2 pivotAt = low + (high - low) * rect.pivot + rect.anchoredPosition * frame.scale;
+  const glm::vec2 size = (rect.anchorMax - rect.anchorMin) * extent + rect.sizeDelta * frame.scale;
+  return {{pivotAt.x - rect.pivot.x * size.x, pivotAt.y - rect.pivot.y * size.y, size.x, size.y},
+          frame.scale};
 }
 
 }  // namespace
 
-Rect RectTransform::canvasRect() const {
-  if (isCanvasRoot(object())) {
-    glm::vec2 size = world().ui().canvasSize();
-    return {0.0f, 0.0f, size.x, size.y};
-  }
-  Rect parent = parentRect(*this);
-  glm::vec2 pivotAt = pivotPoint(*this, parent);
-  glm::vec2 size = rectSize(*this, parent);
-  return {pivotAt.x - pivot.x * size.x, pivotAt.y - pivot.y * size.y, size.x, size.y};
-}
+Rect RectTransform::canvasRect() const { return placed(*this).rect; }
+
+float RectTransform::contentScale() const { return placed(*this).scale; }
 
 Rect RectTransform::rect() const {
-  Rect r = canvasRect();
-  return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
+  const Placed at = placed(*this);
+  const glm::vec2 size = glm::vec2(at.rect.width, at.rect.height) / at.scale;
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 glm::vec2 RectTransform::screenPointToLocal(glm::vec2 canvasPoint) const {
-  Rect r = canvasRect();
-  return canvasPoint - glm::vec2(r.x + pivot.x * r.width, r.y + pivot.y * r.height);
+  const Placed at = placed(*this);
+  const Rect& r = at.rect;
+  return (canvasPoint - glm::vec2(r.x + pivot.x * r.width, r.y + pivot.y * r.height)) / at.scale;
 }
 
 void RectTransform::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivotPoint) {
@@ -141,6 +154,8 @@ void EventSystem::setScreenAspect(float widthOverHeight) {
   if (tap && size != canvasSize_) tap(FedInput::of(FedInput::Kind::ScreenAspect, false, 0, widthOverHeight));
   canvasSize_ = size;
 }
+
+void EventSystem::setInterfaceScale(float scale) { interfaceScale_ = std::clamp(scale, 1.0f, 1.5f); }
 
 Rect EventSystem::safeArea() const {
   if (!insets_) return Canvas::safeArea(canvasSize_);

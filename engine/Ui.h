@@ -41,13 +41,21 @@ class RectTransform : public Component {
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 anchoredPosition{0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
+  // Grows with the interface size the player chose (EventSystem::interfaceScale): its size, its
+  // offset from its anchor and everything inside it, so a corner's controls grow out of their
+  // corner and keep their places among themselves. A box inside a growing one grows with it.
+  bool grows = false;
 
   // Rectangle in canvas coordinates.
   Rect canvasRect() const;
-  // Rectangle relative to the pivot (x, y of the corner, may be negative).
+  // Rectangle relative to the pivot (x, y of the corner, may be negative), in this box's own units.
   Rect rect() const;
-  // A canvas point relative to this rectangle's pivot.
+  // A canvas point relative to this rectangle's pivot, in this box's own units (those of its
+  // sizeDelta, whatever the interface size).
   glm::vec2 screenPointToLocal(glm::vec2 canvasPoint) const;
+  // Canvas units to one of this box's own: the interface scale in a growing tree, else 1. Text
+  // inside is drawn this much larger too.
+  float contentScale() const;
 
   // Helper for scene builders: anchored at one point of the parent with a fixed size.
   void place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivotPoint = {0.5f, 0.5f});
@@ -214,6 +222,9 @@ class EventSystem {
   // Where widgets anchored at a point of a canvas keep: inside the device's insets where it gave
   // them, else Canvas::safeArea's margin for the screen's shape.
   Rect safeArea() const;
+  // How much larger growing widgets are drawn and pressed (RectTransform::grows): 1 to 1.5.
+  float interfaceScale() const { return interfaceScale_; }
+  void setInterfaceScale(float scale);
 
   // Handled by the frame.
   void process();
@@ -253,6 +264,7 @@ class EventSystem {
   World& world_;
   glm::vec2 canvasSize_{Canvas::kReferenceWidth, Canvas::kReferenceHeight};
   std::optional<ScreenInsets> insets_;
+  float interfaceScale_ = 1.0f;
   std::vector<Queued> queue_;
   std::map<int, Pressed> pressed_;
   ObjectsInOrder canvasHolders_;

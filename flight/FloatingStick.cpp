@@ -19,19 +19,23 @@ void FloatingStick::onStart() {
 void FloatingStick::OnPointerDown(const PointerEvent& event) {
   if (!floating) return;
   RectTransform& place = *stick->object().getComponent<RectTransform>();
-  const Rect area = getComponent<RectTransform>()->canvasRect();
+  const RectTransform& areaPlace = *getComponent<RectTransform>();
+  const Rect area = areaPlace.canvasRect();
   // The stick's centre under the thumb, so a landing steers nowhere (any deflection at all turns
   // by half). Only the screen's edge holds the whole stick back: held to its area, a thumb on the
-  // area's upper or inner band would land off the centre and turn at once.
+  // area's upper or inner band would land off the centre and turn at once. Worked out in the
+  // area's own units (the controls size may have grown both).
   Rect screen = area;
   if (Transform* parent = transform().parent())
     if (Ref<RectTransform> parentRect = parent->object().getComponent<RectTransform>())
       screen = parentRect->canvasRect();
+  const float scale = areaPlace.contentScale();
   const glm::vec2 size = place.sizeDelta;
   const glm::vec2 origin{area.x, area.y};
-  const glm::vec2 lowest = glm::vec2(screen.x, screen.y) - origin;
-  const glm::vec2 highest = glm::vec2(screen.x + screen.width, screen.y + screen.height) - size - origin;
-  const glm::vec2 corner = event.position - origin - size * 0.5f;
+  const glm::vec2 lowest = (glm::vec2(screen.x, screen.y) - origin) / scale;
+  const glm::vec2 highest =
+      (glm::vec2(screen.x + screen.width, screen.y + screen.height) - origin) / scale - size;
+  const glm::vec2 corner = (event.position - origin) / scale - size * 0.5f;
   place.anchoredPosition = glm::clamp(corner, lowest, glm::max(highest, lowest));
   carrying_ = true;
   stick->OnPointerDown(event);

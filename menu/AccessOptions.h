@@ -1,6 +1,7 @@
 #pragma once
 // The settings page's choices that make the game easier to read and follow for every player:
-// the text size, the HUD's colours and captions for the important sounds. Each press moves its
+// the text size, the size of the play screen's controls, the HUD's colours and captions for the
+// important sounds. Each press moves its
 // choice on and stores it at once.
 
 #include "engine/World.h"
@@ -9,6 +10,7 @@ class AccessOptions : public Behaviour {
  public:
   // The labels of the choices' buttons.
   Ref<TextLabel> textSizeText;
+  Ref<TextLabel> interfaceSizeText;
   Ref<TextLabel> paletteText;
   Ref<TextLabel> captionsText;
 
@@ -18,6 +20,8 @@ class AccessOptions : public Behaviour {
 
   // 100%, 115%, 130%, 150%, then 100% again.
   void textSizeButtonFunction();
+  // The same steps; the widgets that grow change size at once.
+  void interfaceSizeButtonFunction();
   void paletteButtonFunction();
   void captionsButtonFunction();
 };

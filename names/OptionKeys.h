@@ -23,6 +23,13 @@ inline constexpr FloatKey masterVolume{"masterVolume", 1.0f};
 // box has no room for the larger size takes the largest that fits.
 inline constexpr IntKey textSize{"textSize", 100};
 inline constexpr int kTextSizes[] = {100, 115, 130, 150};
+// The play screen's controls and read-outs (sticks, buttons, gauges, cards) in percent of the
+// size each was laid out at, the same steps as the text size.
+inline constexpr IntKey interfaceSize{"interfaceSize", 100};
+inline float interfaceScale(const SettingsStore& store) {
+  const int percent = interfaceSize.read(store);
+  return static_cast<float>(percent < 100 ? 100 : percent > 150 ? 150 : percent) / 100.0f;
+}
 // The HUD's and pointers' colours: 0 the game's own, 1 a set told apart with every kind of colour
 // blindness (blue, orange, yellow, vermilion).
 inline constexpr IntKey colourPalette{"colourPalette", 0};

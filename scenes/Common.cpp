@@ -251,6 +251,11 @@ Image& image(World& world, SceneObject& parent, const std::string& name, glm::ve
   return picture;
 }
 
+SceneObject& growing(SceneObject& widget) {
+  widget.getComponent<RectTransform>()->grows = true;
+  return widget;
+}
+
 SceneObject& panel(World& world, SceneObject& parent, const std::string& name, glm::vec2 position,
                    glm::vec2 size) {
   return image(world, parent, name, anchor::middle, position, size, palette::panel, "", true).object();
@@ -307,7 +312,9 @@ Gauge gauge(World& world, SceneObject& parent, const std::string& trackName, con
 // ---- reading a layout back
 
 Rect textBlock(const TextLabel& label, const Rect& rect) {
-  const float letter = label.fontSize * 0.62f;
+  auto place = label.object().getComponent<RectTransform>();
+  const float fontSize = label.fontSize * (place ? place->contentScale() : 1.0f);
+  const float letter = fontSize * 0.62f;
   int lines = 0;
   float widest = 0.0f;
   // Paragraphs end at line breaks (a last one at the very end starts none); words are the runs
@@ -336,7 +343,7 @@ Rect textBlock(const TextLabel& label, const Rect& rect) {
     }
     widest = std::max(widest, line);
   }
-  const float height = static_cast<float>(lines) * label.fontSize * 1.15f;
+  const float height = static_cast<float>(lines) * fontSize * 1.15f;
   float x = rect.x + (rect.width - widest) * 0.5f;
   if (label.align == TextAlign::Left) x = rect.x;
   if (label.align == TextAlign::Right) x = rect.x + rect.width - widest;
@@ -440,17 +447,19 @@ bool ShownRects::refresh(const SceneObject& object, std::size_t& next, bool pare
 
 const std::vector<Rect>& ShownRects::of(const SceneObject& root) {
   const glm::vec2 screen = root.world().ui().canvasSize();
+  const float interfaceScale = root.world().ui().interfaceScale();
   // Above the tree only its root's own rectangle matters to the widgets in it.
   auto place = root.getComponent<RectTransform>();
   const Rect rootRect = place ? place->canvasRect() : Rect{};
   const Handle handle = handleOf(root);
   std::size_t next = 0;
   const bool kept = !widgets_.empty() && handle.slot == root_.slot && handle.generation == root_.generation &&
-                    screen == screen_ && same(rootRect, rootRect_) && refresh(root, next, false) &&
-                    next == widgets_.size();
+                    screen == screen_ && interfaceScale == interfaceScale_ && same(rootRect, rootRect_) &&
+                    refresh(root, next, false) && next == widgets_.size();
   if (!kept) {
     root_ = handle;
     screen_ = screen;
+    interfaceScale_ = interfaceScale;
     rootRect_ = rootRect;
     widgets_.clear();
     readAll(root);
@@ -481,10 +490,10 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
             .object());
   };
 
-  pause.pauseButton = Ref<SceneObject>(
+  pause.pauseButton = Ref<SceneObject>(growing(
       button(world, canvasObject, "pauseButton", anchor::topRight, kPauseButtonPlace, kPauseButtonSize, "II",
              call(pause, &PauseManager::pauseButtonFunction), kPauseButtonColour)
-          .object());
+          .object()));
   world.ui().bind(*pause.pauseButton, UiAction::Pause);
   place(pause.resumeButton, "resumeButton", {0.0f, row(0)}, kMenuButtonSize, "Resume",
         &PauseManager::resumeButtonFunction, palette::menuBlue);

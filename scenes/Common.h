@@ -143,6 +143,16 @@ TextLabel& label(World& world, SceneObject& parent, const std::string& name, glm
 // A picture that lets pointers through.
 Image& image(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
              glm::vec2 size, Colour colour, const std::string& texture = "", bool rounded = false);
+// A control or read-out of the play screen: it grows with the player's controls size out of its
+// anchor (a corner's controls out of their corner), with all it holds. Messages over the middle
+// and the pause and result screens keep their size (their words grow with the text size).
+SceneObject& growing(SceneObject& widget);
+template <class Widget>
+Widget& growing(Widget& widget) {
+  growing(widget.object());
+  return widget;
+}
+
 // A dark rounded backing for a group of widgets, centred on its parent.
 SceneObject& panel(World& world, SceneObject& parent, const std::string& name, glm::vec2 position,
                    glm::vec2 size);
@@ -208,6 +218,7 @@ class ShownRects {
   Handle root_;
   glm::vec2 screen_{0.0f};
   Rect rootRect_;
+  float interfaceScale_ = 1.0f;
   std::vector<Widget> widgets_;  // depth first, as the tree is walked
   std::vector<Rect> rects_;
 };

@@ -536,9 +536,9 @@ void accessPage(World& world, SceneObject& ui, MenuManager& menu) {
                               "Accessibility", call(menu, &MenuManager::accessButtonFunction))
                            .object());
   menu.accessButton->setActive(false);
-  SceneObject& page = panel(world, ui, "accessPage", {0.0f, 40.0f}, {1200.0f, 620.0f});
+  SceneObject& page = panel(world, ui, "accessPage", {0.0f, 40.0f}, {1200.0f, 800.0f});
   auto& options = page.addComponent<AccessOptions>();
-  label(world, page, "accessTitle", anchor::top, {0.0f, -60.0f}, {1000.0f, 80.0f}, "ACCESSIBILITY", 60.0f,
+  label(world, page, "accessTitle", anchor::top, {0.0f, -65.0f}, {1000.0f, 80.0f}, "ACCESSIBILITY", 60.0f,
         TextAlign::Centre, palette::gold)
       .display = true;
   struct Choice {
@@ -549,11 +549,13 @@ void accessPage(World& world, SceneObject& ui, MenuManager& menu) {
   };
   const Choice choices[] = {
       {"textSizeButton", "Text size", &AccessOptions::textSizeText, &AccessOptions::textSizeButtonFunction},
+      {"interfaceSizeButton", "Controls size", &AccessOptions::interfaceSizeText,
+       &AccessOptions::interfaceSizeButtonFunction},
       {"paletteButton", "HUD colours", &AccessOptions::paletteText, &AccessOptions::paletteButtonFunction},
       {"captionsButton", "Sound captions", &AccessOptions::captionsText,
        &AccessOptions::captionsButtonFunction},
   };
-  float y = 120.0f;
+  float y = 185.0f;
   for (const Choice& choice : choices) {
     label(world, page, std::string(choice.name) + "Caption", anchor::middle, {-310.0f, y}, {520.0f, 100.0f},
           choice.caption, 44.0f, TextAlign::Left);

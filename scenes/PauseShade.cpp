@@ -30,6 +30,10 @@ void PauseShade::onLateFrame() {
   shade->setActive(showing);
   for (Ref<SceneObject>& panel : awayWhileShown)
     if (panel) panel->setActive(!showing);
+  for (TwoPlaces& two : twoPlaces) {
+    const Placing& at = showing ? two.shown : two.playing;
+    two.widget->place(at.anchor, at.position, at.size);
+  }
 }
 
 }  // namespace scenes

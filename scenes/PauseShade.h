@@ -19,6 +19,16 @@ class PauseShade : public Behaviour {
   std::vector<Ref<SceneObject>> overShade;
   // Play-screen panels that would sit against the pause buttons: away while the shade shows.
   std::vector<Ref<SceneObject>> awayWhileShown;
+  // A widget laid out one way during play and another while the shade shows (the middle message:
+  // low between the thumbs' grown controls in play, over the pause buttons when paused).
+  struct Placing {
+    glm::vec2 anchor{0.5f}, position{0.0f}, size{0.0f};
+  };
+  struct TwoPlaces {
+    Ref<RectTransform> widget;
+    Placing playing, shown;
+  };
+  std::vector<TwoPlaces> twoPlaces;
 
   void onCreate() override;
   void onLateFrame() override;

@@ -94,6 +94,14 @@ constexpr glm::vec2 kThumbSize{160.0f, 160.0f};
 constexpr glm::vec2 kMiniGunPlace{-450.0f, 400.0f};
 constexpr glm::vec2 kMiniGunSize{150.0f, 150.0f};
 constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
+// As the controls size grows, the thumbs' controls grow out of these points (their margins from
+// the corners stay as they are), and the stick comes nearer its corner, so the read-outs above
+// it keep their room.
+constexpr glm::vec2 kThumbsMargin{-105.0f, 70.0f};
+constexpr float kStickMarginAtLargest = 80.0f;
+constexpr float kLargestControls = 1.5f;
+constexpr glm::vec2 kLowMessagePlace{0.0f, 300.0f};
+constexpr float kLowMessageHeight = 440.0f;
 
 constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
 constexpr Colour kBannerRed{0.75f, 0.1f, 0.08f, 0.92f};
@@ -178,15 +186,16 @@ void caption(World& world, const Gauge& gauge, const char* text, Colour colour, 
 Hud buildHud(World& world, const std::string& scoreName) {
   Hud hud;
   hud.canvas = &canvas(world, "CanvasObject");
-  hud.scoreText = &label(world, *hud.canvas, scoreName, anchor::topLeft, kScorePlace, kScoreSize, "Score: 0",
-                         52.0f, TextAlign::Left);
+  hud.scoreText = &growing(label(world, *hud.canvas, scoreName, anchor::topLeft, kScorePlace, kScoreSize,
+                                 "Score: 0", 52.0f, TextAlign::Left));
   hud.boost = gauge(world, *hud.canvas, "boostAmountTrack", "boostAmountBar", anchor::topLeft, kBoostBarPlace,
                     kBarSize, colours(world).boost);
+  growing(*hud.boost.track);
   caption(world, hud.boost, "BOOST", colours(world).boost, "icon_boost");
   hud.centerText = &label(world, *hud.canvas, "CenterText", anchor::middle, kCenterTextPlace, kCenterTextSize,
                           "", 64.0f, TextAlign::Centre, kMessageGold);
-  hud.waveText = &label(world, *hud.canvas, "waveCenterText", anchor::topLeft, kWaveTextPlace, kWaveTextSize,
-                        "", 42.0f, TextAlign::Left, palette::white);
+  hud.waveText = &growing(label(world, *hud.canvas, "waveCenterText", anchor::topLeft, kWaveTextPlace,
+                                kWaveTextSize, "", 42.0f, TextAlign::Left, palette::white));
   return hud;
 }
 
@@ -196,10 +205,16 @@ Hud buildHud(World& world, const std::string& scoreName) {
 // brings the stick to it.
 // Made before the pause screen, whose buttons lie over the area and keep their taps.
 Joystick& touchStick(World& world, SceneObject& canvasObject) {
-  SceneObject& area = widget(world, canvasObject, kStickAreaName, anchor::bottomLeft, {0.0f, 0.0f},
-                             kStickAreaSize, anchor::bottomLeft);
-  SceneObject& stick =
-      widget(world, area, kJoystickName, anchor::bottomLeft, kStickPlace, kStickSize, anchor::bottomLeft);
+  // The area and the stick grow together; their places are given in canvas units at this size.
+  const float grown = world.ui().interfaceScale();
+  const float margin =
+      kStickPlace.x + (kStickMarginAtLargest - kStickPlace.x) * (grown - 1.0f) / (kLargestControls - 1.0f);
+  const glm::vec2 areaSize{kStickAreaSize.x,
+                           std::max(kStickAreaSize.y, margin + kStickSize.y * grown + 20.0f)};
+  SceneObject& area = growing(widget(world, canvasObject, kStickAreaName, anchor::bottomLeft, {0.0f, 0.0f},
+                                     areaSize / grown, anchor::bottomLeft));
+  SceneObject& stick = widget(world, area, kJoystickName, anchor::bottomLeft, glm::vec2(margin) / grown,
+                              kStickSize, anchor::bottomLeft);
   world.ui().bind(stick, UiAction::Steer);
   auto& background = stick.addComponent<Image>();
   background.colour = {1.0f, 1.0f, 1.0f, 0.2f};
@@ -215,13 +230,21 @@ Joystick& touchStick(World& world, SceneObject& canvasObject) {
   return joystick;
 }
 
+// A thumb button's place at the controls size: the cluster grows out of its margin's point.
+glm::vec2 thumbPlace(World& world, glm::vec2 place) {
+  const float grown = world.ui().interfaceScale();
+  return (kThumbsMargin + (place - kThumbsMargin) * grown) / grown;
+}
+
 void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
-  Button& boost = button(world, canvasObject, kBoostButtonName, anchor::bottomRight, kBoostPlace, kThumbSize,
-                         "BOOST", call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
-  world.ui().bind(boost.object(), UiAction::Boost);
-  Button& flip = button(world, canvasObject, kFlipButtonName, anchor::bottomRight, kFlipPlace, kThumbSize,
-                        "FLIP", call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
-  world.ui().bind(flip.object(), UiAction::Flip);
+  Button& boost =
+      button(world, canvasObject, kBoostButtonName, anchor::bottomRight, thumbPlace(world, kBoostPlace),
+             kThumbSize, "BOOST", call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
+  world.ui().bind(growing(boost.object()), UiAction::Boost);
+  Button& flip =
+      button(world, canvasObject, kFlipButtonName, anchor::bottomRight, thumbPlace(world, kFlipPlace),
+             kThumbSize, "FLIP", call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
+  world.ui().bind(growing(flip.object()), UiAction::Flip);
 }
 
 // The touch craft: the stick and its buttons steer it, its body banks with the stick.
@@ -252,6 +275,29 @@ void keyFlight(World& world, PlayScene& scene, const std::vector<Control>& keys)
   scene.keyFlight = &flight;
 }
 
+// Grown controls and read-outs reach into the middle message's place: in play it sits low in the
+// middle, between the thumbs' controls (or left of the disaster warnings), as wide as the room
+// they leave, and goes back over the pause buttons when the game is paused or over.
+void lowMessage(World& world, const PlayScene& scene) {
+  const float grown = world.ui().interfaceScale();
+  if (grown <= 1.0f) return;
+  float left = 0.0f;
+  float right = Canvas::kReferenceWidth + kWarningsPanelPlace.x - kWarningsPanelSize.x * 0.5f;
+  if (scene.touch) {
+    const Rect stick = world.find(kJoystickName)->getComponent<RectTransform>()->canvasRect();
+    left = stick.x + stick.width;
+    for (auto [place, size] : {std::pair{kBoostPlace, kThumbSize}, std::pair{kMiniGunPlace, kMiniGunSize}})
+      right = std::min(right, Canvas::kReferenceWidth + (thumbPlace(world, place).x - size.x * 0.5f) * grown);
+  }
+  const float middle = Canvas::kReferenceWidth * 0.5f;
+  const float width = 2.0f * std::min(middle - left, right - middle) - 20.0f;
+  PauseShade::TwoPlaces two{Ref<RectTransform>(*scene.hud.centerText->object().getComponent<RectTransform>()),
+                            {anchor::bottom, kLowMessagePlace, {width, kLowMessageHeight}},
+                            {anchor::middle, kCenterTextPlace, kCenterTextSize}};
+  two.widget->place(two.playing.anchor, two.playing.position, two.playing.size);
+  scene.pause->getComponent<PauseShade>()->twoPlaces.push_back(two);
+}
+
 // The planet with its buildings, the craft with its controller and banking, the HUD, the pause
 // screen and the music.
 PlayScene buildPlayScene(World& world, BuildKind build, const std::string& scoreName,
@@ -277,6 +323,7 @@ PlayScene buildPlayScene(World& world, BuildKind build, const std::string& score
     touchFlight(world, scene, *stick);
   else
     keyFlight(world, scene, keys);
+  lowMessage(world, scene);
   return scene;
 }
 
@@ -298,8 +345,8 @@ SpawnTarget& objectivePlacer(World& world, const PlayScene& scene, Template obje
 // The fire button: a press launches a missile (or, with the mini-gun on, starts the stream), the
 // release ends the stream. The mini-gun button switches the gun on.
 void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAndroid& weapon) {
-  SceneObject& fire =
-      widget(world, canvasObject, kFireButtonName, anchor::bottomRight, kFirePlace, kFireSize);
+  SceneObject& fire = growing(widget(world, canvasObject, kFireButtonName, anchor::bottomRight,
+                                     thumbPlace(world, kFirePlace), kFireSize));
   world.ui().bind(fire, UiAction::Fire);
   auto& face = fire.addComponent<Image>();
   face.colour = {0.95f, 0.25f, 0.2f, 0.9f};
@@ -314,10 +361,10 @@ void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAn
   };
   handlers.onRelease = [gun](const PointerEvent&) { gun->ReleasedFireButton(); };
 
-  Button& miniGun =
-      button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight, kMiniGunPlace, kMiniGunSize,
-             "MINI", call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
-  world.ui().bind(miniGun.object(), UiAction::MiniGun);
+  Button& miniGun = button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight,
+                           thumbPlace(world, kMiniGunPlace), kMiniGunSize, "MINI",
+                           call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
+  world.ui().bind(growing(miniGun.object()), UiAction::MiniGun);
 }
 
 void combatWeapons(World& world, const PlayScene& scene) {
@@ -342,6 +389,8 @@ CombatHud combatHud(World& world, SceneObject& canvasObject) {
                       kHealthBarPlace, kBarSize, colours(world).health),
                 gauge(world, canvasObject, "captureProgress", "captureProgressBar", anchor::top,
                       kCapturePlace, kCaptureSize, colours(world).capture, Image::Fill::Radial)};
+  growing(*hud.health.track);
+  growing(*hud.capture.track);
   caption(world, hud.health, "HEALTH", colours(world).health, "icon_health", "icon_warning",
           colours(world).lowHealth);
   caption(world, hud.capture, "CAPTURE ZONE", colours(world).capture);
@@ -666,9 +715,9 @@ void buildCombat(World& world, BuildKind build) {
   hitFeedback(
       world, marks, [keeper] { return keeper->score; }, [health] { return health->playerHealth; });
   auto& count = world.createObject("PlanesAlive").addComponent<PlanesAliveCount>();
-  count.label =
-      Ref<TextLabel>(label(world, *scene.hud.canvas, "planesAliveText", anchor::topLeft, kPlanesCountPlace,
-                           {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, colours(world).enemy));
+  count.label = Ref<TextLabel>(
+      growing(label(world, *scene.hud.canvas, "planesAliveText", anchor::topLeft, kPlanesCountPlace,
+                    {440.0f, 50.0f}, "", 32.0f, TextAlign::Left, colours(world).enemy)));
   auto& record = world.createObject(object_names::CombatRecord).addComponent<CombatRecord>();
   ResultScreen& result = resultScreen(world, scene, {"captureProgress", "planesAliveText", "warningsPanel"},
                                       "combatHighScore", [keeper] { return keeper->score; });
@@ -690,9 +739,10 @@ void buildRace(World& world, BuildKind build) {
   PlayScene scene = buildPlayScene(world, build, "scoreText", "body", kRaceKeys);
   SpawnTarget& targets = objectivePlacer(world, scene, raceTarget());
   TextLabel& timer =
-      label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {900.0f, 90.0f}, "", 60.0f);
-  TextLabel& boostText = label(world, *scene.hud.canvas, "boostText", anchor::topLeft, kBoostTextPlace,
-                               {540.0f, 50.0f}, "", 30.0f, TextAlign::Left, colours(world).boost);
+      growing(label(world, *scene.hud.canvas, "Timer", anchor::top, kTimerPlace, {900.0f, 90.0f}, "", 60.0f));
+  TextLabel& boostText =
+      growing(label(world, *scene.hud.canvas, "boostText", anchor::topLeft, kBoostTextPlace, {540.0f, 50.0f},
+                    "", 30.0f, TextAlign::Left, colours(world).boost));
   PlayerScore& scorer = raceScorer(scene);
 
   SceneObject& holder = world.createObject("RaceGameManager");

@@ -1,15 +1,18 @@
 #include "scenes/Scenes.h"
 
 #include "names/GameNames.h"
+#include "names/OptionKeys.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/PlayScenes.h"
 #include "scenes/TurnDevice.h"
 
 namespace {
 
-// Every scene is covered while the screen stands upright.
+// Every scene is laid out at the player's controls size and covered while the screen stands
+// upright.
 std::function<void(World&)> covered(std::function<void(World&)> build) {
   return [build](World& world) {
+    world.ui().setInterfaceScale(option_keys::interfaceScale(world.settings()));
     build(world);
     scenes::coverWhenUpright(world);
   };

@@ -444,7 +444,9 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
   }
   ++widgetsDrawn_;
   int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
-  const float size = fittedTextSize(label.text, br - tl, label.fontSize * mapping.scale(), label.display);
+  const float grown = object.getComponent<RectTransform>()->contentScale();
+  const float size =
+      fittedTextSize(label.text, br - tl, label.fontSize * grown * mapping.scale(), label.display);
   text(list, label.text, tl, br, size, toColour(label.colour), align, label.display);
 }
 
@@ -473,7 +475,7 @@ void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping
   const Dropdown& dropdown = *object.getComponent<Dropdown>();
   const RectTransform& rect = *object.getComponent<RectTransform>();
   // Half the box high, up to the size of a button caption (a thumb-sized box has room to spare).
-  float size = std::min(rect.canvasRect().height * 0.5f, 44.0f) * mapping.scale();
+  float size = std::min(rect.canvasRect().height * 0.5f, 44.0f * rect.contentScale()) * mapping.scale();
   auto optionText = [&](int index) {
     return index >= 0 && static_cast<std::size_t>(index) < dropdown.options.size()
                ? dropdown.options[static_cast<std::size_t>(index)]

@@ -8,6 +8,7 @@
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
+#include "flight/Joystick.h"
 #include "names/OptionKeys.h"
 #include "scenes/GaugeLook.h"
 
@@ -50,6 +51,7 @@ TEST(AccessOptions, EachChoiceIsStoredAndShownAndKeptForTheNextGame) {
   run.click("settingsButton");
   run.click("accessButton");
   EXPECT_EQ(run.caption("textSizeButton"), "100%");
+  EXPECT_EQ(run.caption("interfaceSizeButton"), "100%");
   EXPECT_EQ(run.caption("paletteButton"), "Standard");
   EXPECT_EQ(run.caption("captionsButton"), "Off");
 
@@ -57,6 +59,10 @@ TEST(AccessOptions, EachChoiceIsStoredAndShownAndKeptForTheNextGame) {
   for (const char* expected : {"115%", "130%", "150%", "100%", "115%"}) {
     run.click("textSizeButton");
     EXPECT_EQ(run.caption("textSizeButton"), expected);
+  }
+  for (const char* expected : {"115%", "130%", "150%"}) {
+    run.click("interfaceSizeButton");
+    EXPECT_EQ(run.caption("interfaceSizeButton"), expected);
   }
   run.click("paletteButton");
   run.click("captionsButton");
@@ -72,6 +78,7 @@ TEST(AccessOptions, EachChoiceIsStoredAndShownAndKeptForTheNextGame) {
   run.open("Home");
   const SettingsStore& store = run.world().settings();
   EXPECT_EQ(option_keys::textSize.read(store), 115);
+  EXPECT_EQ(option_keys::interfaceSize.read(store), 150);
   EXPECT_EQ(option_keys::colourPalette.read(store), 1);
   EXPECT_EQ(option_keys::soundCaptions.read(store), 1);
 }
@@ -127,4 +134,64 @@ TEST(AccessOptions, ThePaletteColoursTheHudAndLowHealthChangesShapeAsWellAsColou
     EXPECT_EQ(seen.lowTexture, "stripes");
     EXPECT_EQ(seen.lowIcon, "icon_warning");
   }
+}
+
+// The controls size grows the play screen's controls and read-outs out of their corners, where
+// they are drawn and where they take presses, with the words in them; the stick still reads the
+// same push at its larger size; the middle message and the pause buttons keep their size.
+TEST(AccessOptions, TheControlsSizeGrowsWhatIsDrawnAndPressed) {
+  struct Seen {
+    Rect fire, stick, health, pauseButton, resume;
+    float fireText;
+    float pushRight;
+  };
+  auto look = [](int percent) {
+    MenuRun run;
+    run.open("MainAndroid");
+    option_keys::interfaceSize.write(run.world().settings(), percent);
+    run.world().settings().save();
+    run.session.reset();
+    run.open("MainAndroid");
+    run.play(0.5f);
+    auto rect = [&](const char* name) {
+      return run.world().find(name)->getComponent<RectTransform>()->canvasRect();
+    };
+    Seen seen{rect("fireButton"),
+              rect("androidJoystick"),
+              rect("playerHealthTrack"),
+              rect("pauseButton"),
+              {},
+              0,
+              0};
+    seen.fireText = run.world().find("fireButtonText")->getComponent<RectTransform>()->contentScale() *
+                    run.world().find("fireButtonText")->getComponent<TextLabel>()->fontSize;
+    // A press three quarters of the way to the stick's right edge, where it is drawn now.
+    EventSystem& ui = run.world().ui();
+    const Rect& stick = seen.stick;
+    ui.pointerDown(7, {stick.x + stick.width * 0.875f, stick.y + stick.height * 0.5f});
+    run.play(kDt);
+    seen.pushRight = run.world().find("androidJoystick")->getComponent<Joystick>()->Horizontal();
+    ui.pointerUp(7, {stick.x + stick.width * 0.875f, stick.y + stick.height * 0.5f});
+    // The grown fire button takes a press at a point the small one does not reach.
+    const bool pressedOutside = [&] {
+      SceneObject* at = ui.hit({seen.fire.x + 2.0f, seen.fire.y + 2.0f});
+      return at && at->name() == "fireButton";
+    }();
+    EXPECT_TRUE(pressedOutside) << percent;
+    run.click("pauseButton");
+    seen.resume = rect("resumeButton");
+    return seen;
+  };
+  const Seen small = look(100), large = look(150);
+  EXPECT_FLOAT_EQ(large.fire.width, small.fire.width * 1.5f);
+  EXPECT_FLOAT_EQ(large.stick.width, small.stick.width * 1.5f);
+  EXPECT_FLOAT_EQ(large.health.width, small.health.width * 1.5f);
+  EXPECT_FLOAT_EQ(large.pauseButton.height, small.pauseButton.height * 1.5f);
+  EXPECT_FLOAT_EQ(large.fireText, small.fireText * 1.5f);
+  // Out of their corners: the fire button's right edge keeps its margin, the gauges stay at the top.
+  EXPECT_NEAR(large.fire.x + large.fire.width, small.fire.x + small.fire.width, 1.0f);
+  EXPECT_GT(large.health.y + large.health.height, 1080.0f - 300.0f);
+  EXPECT_NEAR(large.pushRight, small.pushRight, 1e-4f);
+  EXPECT_NEAR(large.pushRight, 0.75f + 0.5f, 1e-3f);  // a push right starts at a half
+  EXPECT_FLOAT_EQ(large.resume.width, small.resume.width);
 }

@@ -1,10 +1,11 @@
-// Every screen of both builds laid out on every shape of landscape screen, from 4:3 to 21:9,
-// computed from the canvas layout: no two widgets of a screen overlap, none leaves the screen or
-// pokes out of the rounded panel it is drawn on, controls keep to the safe area and are large
-// enough for a thumb.
+// Every screen of both builds laid out on every shape of landscape screen, from 4:3 to 21:9, at
+// the smallest and largest controls size, computed from the canvas layout: no two widgets of a
+// screen overlap, none leaves the screen or pokes out of the rounded panel it is drawn on,
+// controls keep to the safe area and are large enough for a thumb.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -175,7 +176,8 @@ std::vector<std::string> layoutFaults(World& world) {
 struct ScreenRun {
   TempDir dir;
   std::unique_ptr<Session> session;
-  ScreenRun(BuildKind build, const std::string& scene, bool touchOnly = false) {
+  ScreenRun(BuildKind build, const std::string& scene, bool touchOnly = false, int controlsSize = 100) {
+    std::ofstream(dir.path("settings.toml")) << "\"interfaceSize\" = " << controlsSize << "\n";
     Options options;
     options.build = build;
     options.scene = scene;
@@ -291,17 +293,19 @@ class ScreenLayout : public testing::TestWithParam<SceneCase> {};
 
 TEST_P(ScreenLayout, FitsEveryLandscapeScreenWithoutOverlaps) {
   const SceneCase& c = GetParam();
-  for (const Screen& screen : c.screens) {
-    ScreenRun run(c.build, c.scene, c.touchOnly);
-    screen.reach(run);
-    for (float aspect : kAspects) {
-      run.world().ui().setScreenAspect(aspect);
-      std::vector<std::string> faults = layoutFaults(run.world());
-      std::string all;
-      for (const std::string& fault : faults) all += "\n  " + fault;
-      EXPECT_TRUE(faults.empty()) << screen.name << " at " << aspect << ":1" << all;
+  for (int controlsSize : {100, 150})
+    for (const Screen& screen : c.screens) {
+      ScreenRun run(c.build, c.scene, c.touchOnly, controlsSize);
+      screen.reach(run);
+      for (float aspect : kAspects) {
+        run.world().ui().setScreenAspect(aspect);
+        std::vector<std::string> faults = layoutFaults(run.world());
+        std::string all;
+        for (const std::string& fault : faults) all += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << screen.name << " at " << aspect << ":1, controls at " << controlsSize
+                                    << "%" << all;
+      }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenLayout, testing::ValuesIn(everyScene()),

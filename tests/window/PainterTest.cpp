@@ -271,3 +271,51 @@ TEST(Painter, TheStoredTextSizeGrowsLabelsThatHaveRoomAndKeepsTheRestInTheirBoxe
   EXPECT_GE(large.tight.left, std::floor(large.tightTopLeft.x) - 1);
   EXPECT_LE(large.tight.right, std::ceil(large.tightBottomRight.x) + 1);
 }
+
+// The controls size grows what is drawn of a growing widget, face and caption alike, out of its
+// corner and still inside the screen; a widget that does not grow is drawn as before.
+TEST(Painter, TheControlsSizeGrowsTheFaceAndCaptionOfGrowingWidgetsOnly) {
+  std::string reason;
+  std::unique_ptr<TestWindow> window = TestWindow::open(reason);
+  if (!window) GTEST_SKIP() << "no window for the painter check: " << reason;
+  struct Drawn {
+    Box face, caption, fixed;
+  };
+  auto draw = [&](float scale) {
+    TestWorld t;
+    t.build([&](World& w) {
+      SceneObject& c = t.canvas();
+      growing(button(w, c, "Grows", anchor::bottomRight, {-220, 210}, {230, 230}, "FIRE", {},
+                     {0.1f, 0.6f, 0.2f, 1.0f}));
+      button(w, c, "Fixed", anchor::topLeft, {300, -200}, {300, 150}, "", {}, {0.1f, 0.2f, 0.9f, 1.0f});
+    });
+    t->ui().setInterfaceScale(scale);
+    window->beforeFrame(t.world());
+    t.frame();
+    window->afterFrame(t.world(), 1.0f / 60.0f);
+    window->render(t.world());
+    const Screenshot shot = window->readPixels();
+    window->present();
+    Drawn drawn;
+    drawn.face = boxOf(shot.rgba, shot.width, shot.height,
+                       [](const std::uint8_t* p) { return p[1] > 110 && p[0] < 90; });
+    drawn.caption = boxOf(shot.rgba, shot.width, shot.height, whiteText);
+    drawn.fixed = boxOf(shot.rgba, shot.width, shot.height,
+                        [](const std::uint8_t* p) { return p[2] > 160 && p[0] < 90; });
+    drawn.face.left = std::max(drawn.face.left, shot.width / 2);  // the green face only, right half
+    return std::pair{drawn, glm::ivec2(shot.width, shot.height)};
+  };
+  const auto [normal, size] = draw(1.0f);
+  const auto [large, _] = draw(1.5f);
+  ASSERT_FALSE(normal.face.empty());
+  ASSERT_FALSE(large.caption.empty());
+  auto width = [](const Box& b) { return static_cast<float>(b.right - b.left + 1); };
+  EXPECT_NEAR(width(large.face) / width(normal.face), 1.5f, 0.05f);
+  EXPECT_NEAR(width(large.caption) / width(normal.caption), 1.5f, 0.1f);
+  // Out of its corner and still on the screen.
+  EXPECT_LT(large.face.right, size.x);
+  EXPECT_LT(large.face.bottom, size.y);
+  EXPECT_LT(large.face.left, normal.face.left);
+  EXPECT_EQ(width(large.fixed), width(normal.fixed));
+  EXPECT_EQ(large.fixed.top, normal.fixed.top);
+}
