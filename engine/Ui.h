@@ -87,8 +87,9 @@ class Image : public Component {
   bool raycastTarget = true;
   bool rounded = false;  // drawn as a disc or rounded panel
   // Drawn as an outline shape instead of a filled box: a chevron pointing `turn` degrees
-  // anticlockwise from the right, a diamond with a notch that way, or four corner brackets.
-  enum class Shape { Box, Chevron, Diamond, Brackets };
+  // anticlockwise from the right, a diamond with a notch that way, four corner brackets, or a ring
+  // with a tab that way (with a radial fill, the fill amount shows as a pie inside it).
+  enum class Shape { Box, Chevron, Diamond, Brackets, Ring };
   Shape shape = Shape::Box;
   float turn = 0.0f;
 

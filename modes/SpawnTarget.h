@@ -34,6 +34,8 @@ class ZoneObjective : public Behaviour {
 
   void onStart() override;
   void onFrame() override;
+  // The share of the capture done so far (kept at a half once half is done), 0 to 1.
+  float captured() const { return captureTime > 0.0f ? 1.0f - currentTimeing / captureTime : 0.0f; }
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 

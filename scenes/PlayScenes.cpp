@@ -26,6 +26,7 @@
 #include "scenes/KeyHints.h"
 #include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
+#include "scenes/ZonePointer.h"
 
 using namespace scenes;
 
@@ -701,12 +702,24 @@ void buildCombat(World& world, BuildKind build) {
     for (const Ref<SceneObject>& plane : threats->threats())
       if (plane) points.push_back(plane->transform().position());
   };
+  // The zone: a ring pointer at the edge while it is out of view (in view, its column and arrow
+  // show it), the part of it taken filled in; it leaves the planes' pointers their places.
+  std::vector<Ref<SceneObject>> clearOfZone = enemies.pointers;
+  clearOfZone.push_back(playScreen);
+  EdgeIndicators& zonePointer = indicators(
+      world, marks, "zoneIndicators", colours(world).capture, 0, 1,
+      [&world](std::vector<glm::vec3>& points) {
+        if (Ref<SceneObject> zone = world.find(object_names::Zone))
+          points.push_back(zone->transform().position());
+      },
+      clearOfZone, Image::Shape::Ring);
+  world.createObject("ZonePointerFill").addComponent<ZonePointerFill>().pointers = zonePointer.pointers;
   if (!scene.touch) {
     // The disasters stand among the buildings on the planet, named by their tier; their pointers
     // leave the planes' theirs.
     Ref<Transform> ground(scene.planet.structures->transform());
-    std::vector<Ref<SceneObject>> keepClear = enemies.pointers;
-    keepClear.push_back(playScreen);
+    std::vector<Ref<SceneObject>> keepClear = clearOfZone;
+    keepClear.insert(keepClear.end(), zonePointer.pointers.begin(), zonePointer.pointers.end());
     indicators(world, marks, "disasterIndicators", colours(world).warning, 0, 2, DisasterPlaces(ground),
                keepClear, Image::Shape::Diamond);
   }

@@ -242,6 +242,15 @@ void CanvasPainter::paintOutline(DrawList& list, const Image& image, glm::vec2 t
       }
       break;
     }
+    case Image::Shape::Ring: {
+      const float radius = size * 0.34f;
+      if (image.fill == Image::Fill::Radial && image.fillAmount() > 0.0f)
+        pie(list, centre, radius - thick, image.fillAmount(),
+            (colour & 0x00ffffffu) | ((colour >> 25) << 24));
+      list.circle(centre, radius, colour, 40, thick);
+      list.triangleFilled(at(0.40f, -0.13f), at(0.55f, 0.0f), at(0.40f, 0.13f), colour);
+      break;
+    }
     case Image::Shape::Box:
       break;
   }

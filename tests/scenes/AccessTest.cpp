@@ -9,8 +9,10 @@
 #include "TestWorld.h"
 #include "app/core/Session.h"
 #include "flight/Joystick.h"
+#include "modes/SpawnTarget.h"
 #include "names/OptionKeys.h"
 #include "scenes/GaugeLook.h"
+#include "scenes/Hud.h"
 
 namespace {
 
@@ -194,4 +196,36 @@ TEST(AccessOptions, TheControlsSizeGrowsWhatIsDrawnAndPressed) {
   EXPECT_NEAR(large.pushRight, small.pushRight, 1e-4f);
   EXPECT_NEAR(large.pushRight, 0.75f + 0.5f, 1e-3f);  // a push right starts at a half
   EXPECT_FLOAT_EQ(large.resume.width, small.resume.width);
+}
+
+// Kinds on the pointers differ by shape, not by colour alone: planes by chevrons, the zone by a
+// ring, which fills in with the part of the capture kept once half of it is done.
+TEST(AccessOptions, TheZonePointerIsARingThatShowsTheCaptureKept) {
+  MenuRun run;
+  run.open("MainAndroid");
+  run.play(8.0f);  // the first zone is out by now
+  Ref<SceneObject> zone = run.world().find("Zone");
+  ASSERT_TRUE(zone);
+  Transform& craft = run.world().find("Player")->transform();
+  auto pointer = [&](const char* indicators) -> Image& {
+    return *run.world()
+                .find(indicators)
+                ->getComponent<scenes::EdgeIndicators>()
+                ->pointers.at(0)
+                ->getComponent<Image>();
+  };
+  Image& ring = pointer("zoneIndicators");
+  EXPECT_EQ(ring.shape, Image::Shape::Ring);
+  EXPECT_EQ(pointer("enemyIndicators").shape, Image::Shape::Chevron);
+  const float captureTime = zone->getComponent<ZoneObjective>()->captureTime;
+  // Held on the craft for more than half the capture, then put on the far side of the planet.
+  for (int frame = 0; frame < static_cast<int>(captureTime * 0.7f / kDt); ++frame) {
+    zone->transform().setPosition(craft.position());
+    run.play(kDt);
+  }
+  zone->transform().setPosition(-craft.position());
+  run.play(0.5f);
+  EXPECT_TRUE(ring.object().activeInHierarchy());
+  EXPECT_EQ(ring.fill, Image::Fill::Radial);
+  EXPECT_NEAR(ring.fillAmount(), 0.5f, 1e-3f);
 }
