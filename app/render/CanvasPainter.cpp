@@ -171,10 +171,21 @@ void CanvasPainter::draw(int framebufferWidth, int framebufferHeight) {
 bool CanvasPainter::looksAsLastDrawn() const { return gl_->sameGeometry(list_); }
 std::size_t CanvasPainter::uploadedBytes() const { return gl_->uploadedBytes(); }
 
+void CanvasPainter::take(glm::vec2 topLeft, glm::vec2 bottomRight, const CanvasMapping& mapping) {
+  // Backdrops over (nearly) the whole screen take nothing.
+  const glm::vec2 size = bottomRight - topLeft;
+  if (!keepingTaken_ || (size.x >= mapping.screenWidth * 0.9f && size.y >= mapping.screenHeight * 0.9f))
+    return;
+  taken_.push_back({topLeft, bottomRight});
+}
+
 void CanvasPainter::paint(World& world, const CanvasMapping& mapping) {
   widgetsDrawn_ = 0;
+  taken_.clear();
   DrawList& list = list_;
   for (SceneObject* canvas : world.ui().canvases()) {
+    // The world's own marks (under the HUD) move with it; the HUD and pages over it stay put.
+    keepingTaken_ = canvas->getComponent<Canvas>()->sortOrder >= 0;
     std::vector<Deferred> deferred;
     paintObject(*canvas, mapping, list, deferred);
     // Open dropdown lists go over everything else on their canvas.
@@ -263,6 +274,7 @@ void CanvasPainter::paintImage(const SceneObject& object, const CanvasMapping& m
   mapping.rectToScreen(rect.canvasRect(), tl, br);
   if (br.x - tl.x < 0.5f || br.y - tl.y < 0.5f || image.colour.a <= 0.0f) return;
   ++widgetsDrawn_;
+  take(tl, br, mapping);
   if (image.texture == "logo_mark") {
     paintLogoMark(tl, br, list);
     return;
@@ -452,6 +464,7 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
     br.y += 2.0f * mapping.scale();
   }
   ++widgetsDrawn_;
+  take(tl, br, mapping);
   int align = label.align == TextAlign::Left ? 0 : label.align == TextAlign::Right ? 2 : 1;
   const float grown = object.getComponent<RectTransform>()->contentScale();
   const float size =
@@ -548,8 +561,29 @@ void CanvasPainter::paintCaption(const std::string& value, glm::vec2 side, const
   const glm::vec2 reach = screen * 0.5f - box * 0.5f - glm::vec2(40.0f * scale, 150.0f * scale);
   const float along = std::min(std::abs(toward.x) > 1e-3f ? reach.x / std::abs(toward.x) : 1e9f,
                                std::abs(toward.y) > 1e-3f ? reach.y / std::abs(toward.y) : 1e9f);
-  const glm::vec2 centre = screen * 0.5f + toward * std::max(along, 0.0f);
+  const glm::vec2 ideal = screen * 0.5f + toward * std::max(along, 0.0f);
+  // The nearest clear place to it, in rings of growing size round it, on the screen.
+  auto clearAt = [&](glm::vec2 c) {
+    const glm::vec2 low = c - box * 0.5f, high = c + box * 0.5f;
+    if (low.x < 0.0f || low.y < 0.0f || high.x > screen.x || high.y > screen.y) return false;
+    for (const Box& other : taken_)
+      if (low.x < other.bottomRight.x && other.topLeft.x < high.x && low.y < other.bottomRight.y &&
+          other.topLeft.y < high.y)
+        return false;
+    return true;
+  };
+  glm::vec2 centre = ideal;
+  const float stepLength = box.y * 0.25f;
+  bool found = clearAt(ideal);
+  for (int ring = 1; ring <= 48 && !found; ++ring)
+    for (int i = 0; i < 24 && !found; ++i) {
+      const float a = static_cast<float>(i) * kPi / 12.0f;
+      const glm::vec2 tried =
+          ideal + glm::vec2(std::cos(a), std::sin(a)) * (stepLength * static_cast<float>(ring));
+      if (clearAt(tried)) centre = tried, found = true;
+    }
   const glm::vec2 tl = centre - box * 0.5f, br = centre + box * 0.5f;
+  taken_.push_back({tl, br});
   list_.rectFilled(tl, br, rgba(10, 12, 24, 215), cornerRadius(box.x, box.y, scale));
   list_.rect(tl, br, rgba(255, 220, 90, 230), cornerRadius(box.x, box.y, scale),
              std::max(1.5f, 3.0f * scale));

@@ -113,7 +113,8 @@ class CanvasPainter {
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   // A sound's caption near the screen's edge toward `side` (x right, y up, unit length), with a
-  // pointer to that side. Returns where its box went (screen points).
+  // pointer to that side, at the nearest place there clear of what the play screen drew this frame
+  // (its controls, read-outs and other captions). Returns where its box went (screen points).
   void paintCaption(const std::string& text, glm::vec2 side, const CanvasMapping& mapping,
                     glm::vec2* topLeft = nullptr, glm::vec2* bottomRight = nullptr);
   void draw(int framebufferWidth, int framebufferHeight);
@@ -166,6 +167,14 @@ class CanvasPainter {
   std::map<std::string, unsigned> textures_;
   std::function<TextureImage(const std::string&)> pictureMaker_;
   std::size_t widgetsDrawn_ = 0;
+  // What the canvases over the world drew since paint began (screen points), for the captions to
+  // keep clear of.
+  struct Box {
+    glm::vec2 topLeft, bottomRight;
+  };
+  std::vector<Box> taken_;
+  bool keepingTaken_ = false;
+  void take(glm::vec2 topLeft, glm::vec2 bottomRight, const CanvasMapping& mapping);
 };
 
 template <class Measure>

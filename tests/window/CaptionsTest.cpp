@@ -5,7 +5,9 @@
 
 #include "TestWindow.h"
 #include "app/frontend/SoundCaptions.h"
+#include "app/render/CanvasPainter.h"
 #include "names/OptionKeys.h"
+#include "scenes/Common.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -111,4 +113,57 @@ TEST(SoundCaptions, TheStoredSwitchPutsTheCaptionOnTheScreenOnTheSoundsSide) {
   EXPECT_LT(offLeft + offRight, 20);
   EXPECT_GT(onLeft, 200);
   EXPECT_LT(onRight, 20);
+}
+
+// A caption goes to the nearest place on its side clear of what the play screen shows there (the
+// stick on the left, the warnings board on the right) and of the other captions; the world's own
+// marks under the HUD do not push it.
+TEST(SoundCaptions, CaptionsKeepClearOfTheControlsTheBoardAndEachOther) {
+  std::string reason;
+  std::unique_ptr<TestWindow> window = TestWindow::open(reason);
+  if (!window) GTEST_SKIP() << "no window for the caption check: " << reason;
+  CanvasPainter painter;
+  std::string error;
+  ASSERT_TRUE(painter.init(desktopFontFile(), 1.0f, error)) << error;
+  using namespace scenes;
+  for (glm::vec2 size : {glm::vec2(1280, 720), glm::vec2(2532, 1170)}) {
+    const CanvasMapping mapping = CanvasMapping::forScreen(size.x, size.y);
+    TestWorld t;
+    std::vector<SceneObject*> shown;
+    t.build([&](World& w) {
+      SceneObject& hud = t.canvas();
+      shown.push_back(
+          &image(w, hud, "Stick", anchor::left, {260, -60}, {510, 510}, palette::white, "", true).object());
+      shown.push_back(&image(w, hud, "Board", anchor::right, {-330, 0}, {600, 500}, palette::panel).object());
+      SceneObject& marks = canvas(w, "Marks", -1);
+      image(w, marks, "Pointer", anchor::left, {120, 0}, {110, 110}, palette::gold);
+    });
+    t->ui().setScreenAspect(mapping.aspect());
+    t.frame();
+    painter.begin(size);
+    painter.paint(t.world(), mapping);
+    std::vector<std::pair<glm::vec2, glm::vec2>> boxes;
+    for (glm::vec2 side : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(1, 0)}) {
+      glm::vec2 tl, br;
+      painter.paintCaption("Collision warning", side, mapping, &tl, &br);
+      EXPECT_EQ((tl.x + br.x) * 0.5f < size.x * 0.5f, side.x < 0.0f) << "on the sound's side";
+      EXPECT_GE(tl.x, 0.0f);
+      EXPECT_LE(br.x, size.x);
+      boxes.push_back({tl, br});
+    }
+    auto apart = [](glm::vec2 atl, glm::vec2 abr, glm::vec2 btl, glm::vec2 bbr) {
+      return abr.x <= btl.x || bbr.x <= atl.x || abr.y <= btl.y || bbr.y <= atl.y;
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      for (SceneObject* widget : shown) {
+        glm::vec2 tl, br;
+        mapping.rectToScreen(widget->getComponent<RectTransform>()->canvasRect(), tl, br);
+        EXPECT_TRUE(apart(boxes[i].first, boxes[i].second, tl, br))
+            << "caption " << i << " on " << widget->name();
+      }
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_TRUE(apart(boxes[i].first, boxes[i].second, boxes[j].first, boxes[j].second))
+            << i << " and " << j;
+    }
+  }
 }
