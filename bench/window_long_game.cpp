@@ -8,11 +8,13 @@
 // less, and is given beside it.
 //
 //   bench_window_long_game [--minute N] [--size WxH] [--frames F] [--build touch|desktop] [--seed S]
-//                          [--clock wall|cpu] [--screenshot PATH]
+//                          [--clock wall|cpu] [--pace display|none] [--screenshot PATH]
 //
 // --clock cpu times the steps by the game thread's processor time instead of the wall clock. With
 // the rasteriser on that thread too (LP_NUM_THREADS=0 for llvmpipe) each step's figure is then the
-// whole of its work, however busy the machine is. --screenshot saves the frame drawn after the first
+// whole of its work, however busy the machine is. Frames are held to the display's rate as a
+// player's are (--pace display, the default), so a frame done early waits; --pace none draws the
+// next one at once, which gives each frame's own cost. --screenshot saves the frame drawn after the first
 // stretch, the same picture on every run of a build, to compare builds by.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_window_long_game --minute 60
 
@@ -46,6 +48,7 @@ struct Settings {
   BuildKind build = BuildKind::Touch;
   std::uint64_t seed = 1;
   bool cpuClock = false;
+  bool paced = true;
   std::string screenshot;
 };
 
@@ -63,6 +66,9 @@ bool parse(int argc, char** argv, Settings& s) {
     } else if (flag == "--clock") {
       if (value != "wall" && value != "cpu") return false;
       s.cpuClock = value == "cpu";
+    } else if (flag == "--pace") {
+      if (value != "display" && value != "none") return false;
+      s.paced = value == "display";
     } else if (flag == "--screenshot") {
       s.screenshot = value;
     } else if (flag == "--build") {
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: bench_window_long_game [--minute N] [--size WxH] [--frames F] [--build touch|desktop] "
-        "[--seed S] [--clock wall|cpu] [--screenshot PATH]\n");
+        "[--seed S] [--clock wall|cpu] [--pace display|none] [--screenshot PATH]\n");
     return 2;
   }
   const bool touch = s.build == BuildKind::Touch;
@@ -183,6 +189,7 @@ int main(int argc, char** argv) {
   SdlPlatform platform;
   WindowConfig config;
   config.vsync = false;
+  config.holdToDisplayRate = s.paced;
   config.place.width = s.width;
   config.place.height = s.height;
   Frontend frontend(platform);
