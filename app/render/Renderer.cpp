@@ -31,7 +31,8 @@ constexpr int kMaxNight = 4;
 // camera-facing soft sprites. Lighting is worked out per vertex: every face is flat shaded, so the
 // picture is all but the same as per pixel, and a software rasteriser shades far fewer vertices
 // than pixels. (It also runs every branch of a shader for each pixel, so the cheap passes must
-// not carry the lighting code.)
+// not carry the lighting code, and each program carries only the animations of its own meshes:
+// lit ones spin, glowing ones burst.)
 const char* kShaderBody = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 aPosition;
@@ -100,12 +101,15 @@ void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
   float fade = 1.0;
+#ifdef LIT
   if (uAnimation == 1) {
     float a = uTime * 2.0 + iParams.w;
     mat3 spin = mat3(cos(a), 0.0, -sin(a), 0.0, 1.0, 0.0, sin(a), 0.0, cos(a));
     p = spin * p;
     n = spin * n;
-  } else if (uAnimation == 2) {
+  }
+#else
+  if (uAnimation == 2) {
     float t = age;
     if (aAux.w == 0.0) {
       p *= 0.35 + 1.6 * (1.0 - exp(-t * 5.0));
@@ -124,6 +128,7 @@ void main() {
     float twinkle = 0.65 + 0.35 * sin(uTime * 23.0 + aAux.w * 97.0);
     fade = age > aAux.w * 0.7 ? clamp(1.0 - t / 1.9, 0.0, 1.0) * twinkle : 0.0;
   }
+#endif
   vec4 world = model * vec4(p, 1.0);
   gl_Position = uViewProjection * world;
 #ifdef GLOW
@@ -161,7 +166,13 @@ void main() {
     light += uLightColour[i].rgb * fall * fall * (0.35 + 0.65 * max(dot(normal, l / max(d, 0.0001)), 0.0));
   }
   vec3 lit = base * light;
-  float specular = pow(max(dot(reflect(-toSun, normal), toEye), 0.0), 24.0) * 0.25 * (1.0 - night);
+  // Powers as products: llvmpipe builds pow from a logarithm and an exponential, costly to
+  // build at the first draw and to run for every vertex.
+  float facing = max(dot(reflect(-toSun, normal), toEye), 0.0);
+  float facing8 = facing * facing;
+  facing8 *= facing8;
+  facing8 *= facing8;
+  float specular = facing8 * facing8 * facing8 * 0.25 * (1.0 - night);
   lit += uSunColour * specular;
   float glow = clamp(aAux.z + iParams.x, 0.0, 1.0);
   vec3 colour = mix(lit, base * 1.1, glow);
@@ -169,14 +180,16 @@ void main() {
   colour += vec3(1.0, 0.8, 0.42) * aAux.y * night * 1.3;
   if (uPlanet == 0) {
     // A rim of moonlight round planes and buildings, so they read against the dark ground.
-    float edge = pow(1.0 - max(dot(normal, toEye), 0.0), 3.0);
+    float away = 1.0 - max(dot(normal, toEye), 0.0);
+    float edge = away * away * away;
     colour += vec3(0.30, 0.42, 0.70) * edge * night * (1.0 - glow);
   }
   if (uPlanet == 1) {
     // Atmosphere at the planet's edge, seen from afar: faces that turn away from the eye
     // relative to the outward direction glow blue.
     vec3 outward = normalize(world.xyz);
-    float rim = pow(1.0 - max(dot(outward, toEye), 0.0), 4.0);
+    float away = 1.0 - max(dot(outward, toEye), 0.0);
+    float rim = (away * away) * (away * away);
     float far = clamp((length(uEye) - 1.2 * length(world.xyz)) / length(world.xyz), 0.0, 1.0);
     colour += vec3(0.3, 0.55, 1.0) * rim * far * (0.6 - 0.25 * night);
   }

@@ -82,7 +82,10 @@ out vec4 fragColour;
 void main() {
   float r = length(vCorner);
   float disc = 1.0 - smoothstep(0.085, 0.11, r);
-  float glare = pow(max(1.0 - r, 0.0), 6.0) * 0.5 + pow(max(1.0 - r, 0.0), 2.0) * 0.12;
+  // Products, not pow: llvmpipe works pow out per pixel through a logarithm and an exponential.
+  float t = max(1.0 - r, 0.0);
+  float t2 = t * t;
+  float glare = t2 * t2 * t2 * 0.5 + t2 * 0.12;
   fragColour = vec4(uSunColour * (disc * 1.5 + glare), 1.0);
 }
 )";
