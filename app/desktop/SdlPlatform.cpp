@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include "app/desktop/FontLookup.h"
 #include "app/desktop/WindowIcon.h"
@@ -17,6 +19,14 @@ SdlPlatform::~SdlPlatform() {
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
+
+namespace {
+
+// Milliseconds before a frame is due that the hold stops sleeping: the system wakes a sleeper
+// a little late, most often by well under this.
+constexpr double kSleepShortOf = 0.3;
+
+}  // namespace
 
 bool SdlPlatform::open(const WindowConfig& config, std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -118,9 +128,15 @@ void SdlPlatform::waitForDisplay() {
   const int rate =
       SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   const double due = lastShownMs_ + 1000.0 / rate;
+  // SDL_Delay counts whole milliseconds, so alone it shows frames up to a millisecond early or
+  // late and a steady 60 frames a second turns uneven. Sleep to just short of the moment, then
+  // give the processor up in turns until it comes.
   double now = nowMilliseconds();
-  if (now < due) {
-    SDL_Delay(static_cast<Uint32>(due - now + 0.5));
+  while (now < due) {
+    if (due - now > kSleepShortOf)
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now - kSleepShortOf));
+    else
+      std::this_thread::yield();
     now = nowMilliseconds();
   }
   // Late frames do not pile up a debt of quick ones.
