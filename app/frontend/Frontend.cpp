@@ -1,6 +1,7 @@
 #include "app/frontend/Frontend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,13 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
   renderer_ = std::make_unique<Renderer>();
   if (!renderer_->init(error, meshes_.valid() ? meshes_.get() : std::vector<ReadyMesh>())) return false;
   mark("renderer");
+#if !SKYSHELL_ONE_THREAD
+  // While the font is still baking, the programs are built, not at the first frames' draws.
+  renderer_->prepareDraws([this] {
+    return font_.valid() && font_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  });
+  mark("programs");
+#endif
   painter_ = std::make_unique<CanvasPainter>();
   UiFont font =
       font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale(), config.displayFontFile);

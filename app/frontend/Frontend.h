@@ -90,6 +90,7 @@ class Frontend {
   bool silent() const { return !platform_.audioOpen(); }
   AudioMixer& mixer() { return mixer_; }
   const Renderer& renderer() const { return *renderer_; }
+  Renderer& renderer() { return *renderer_; }
   // Each scene pass waits for the GPU and is timed (slows the frame).
   void setRendererTiming(bool on) { renderer_->setTiming(on); }
   // The share of the screen's pixels the scene is drawn at (RenderScale); the canvas is whole.

@@ -424,6 +424,83 @@ GpuMesh& Renderer::upload(const std::string& name, const ReadyMesh& ready) {
   return ref;
 }
 
+void Renderer::drawNothing(Program& program, GpuMesh& gpu) {
+  glUseProgram(program.id);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.instanceBuffer);
+  gpu.instanceCapacity = std::max<std::size_t>(gpu.instanceCapacity, 16);
+  const std::vector<DrawInstance> one(1);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.instanceCapacity * sizeof(DrawInstance)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(DrawInstance), one.data());
+  glBindVertexArray(gpu.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, std::min(gpu.indexCount, 3), GL_UNSIGNED_INT, nullptr, 1);
+}
+
+void Renderer::prepareDraws(const std::function<bool()>& more) {
+  if (meshes_.empty()) return;
+  // Every mesh has the same vertex layout, so any one serves each program.
+  GpuMesh& gpu = *meshes_.begin()->second;
+  // The states below are those drawGathered and the passes set, in its order.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 0, 0);
+#if !SKYSHELL_GLES
+  glEnable(GL_PROGRAM_POINT_SIZE);
+#endif
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
+  const std::vector<std::function<void()>> draws = {
+      // The title's first frame: the air and the sun, the solid world, the stars.
+      [&] {
+        glDepthMask(GL_FALSE);
+        sky_.drawBoth();
+      },
+      [&] {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        drawNothing(lit_, gpu);
+      },
+      [&] {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+        drawStars(glm::mat4(1.0f), glm::mat4(1.0f), 0.0, 1.0f);
+        glDisable(GL_BLEND);
+      },
+      // Then trails and smoke, the glows, zones, and see-through copies.
+      [&] {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        const std::vector<EffectVertex> triangle(3);
+        effects_.draw(glm::mat4(1.0f), triangle);
+      },
+      [&] {
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawNothing(glow_, gpu);
+        drawNothing(halo_, gpu);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawNothing(glow_, gpu);
+        glDisable(GL_BLEND);
+      },
+      [&] {
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        drawNothing(lit_, gpu);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawNothing(lit_, gpu);
+        glDisable(GL_BLEND);
+      },
+  };
+  constexpr std::size_t kFirstFrame = 3;
+  for (std::size_t i = 0; i < draws.size() && (i < kFirstFrame || more()); ++i) draws[i]();
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void Renderer::uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull) {
   // Lights whose reach the camera sees, nearest first: they matter most.
   std::vector<PointLightInfo> lights;

@@ -4,6 +4,7 @@
 // OpenGL 3.3 core context.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ class Renderer {
   // Compiles the shaders and uploads the meshes. False (with a message) when GL is not usable.
   // Meshes made ready beforehand are uploaded as they are; the others are built here.
   bool init(std::string& error, std::vector<ReadyMesh> ready = {});
+  // Draws nothing with each program in each state a frame draws it in (an empty scissor box), so
+  // a driver that builds a program's code at its first draw in a state (llvmpipe) builds it now,
+  // while the start waits on other work, not in the first frames. First what the title's first
+  // frame draws, then, while `more` says the wait goes on, what only some frames draw.
+  void prepareDraws(const std::function<bool()>& more);
   // Gathers the world and draws it into the framebuffer of this size (pixels).
   void draw(const World& world, int framebufferWidth, int framebufferHeight, double now, float pixelScale);
   // The two halves of draw: what the world holds this frame, then the GL work.
@@ -84,6 +90,7 @@ class Renderer {
   void uploadLights(Program& program, glm::vec3 eye, const ViewCull& cull);
   void drawTrailsAndSmoke(const CameraFrame& frame);
   void drawSeeThrough(const CameraFrame& frame);
+  void drawNothing(Program& program, GpuMesh& gpu);
   SkyView skyView(const CameraFrame& frame, const Camera& camera) const;
 
   SceneSnapshot snapshot_;

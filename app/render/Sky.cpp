@@ -229,3 +229,12 @@ void SkyPass::drawSun(const SkyView& view) {
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
+
+void SkyPass::drawBoth() {
+  SkyView view;
+  view.viewProjection = glm::mat4(1.0f);
+  glDisable(GL_DEPTH_TEST);
+  drawAir(view);
+  glEnable(GL_DEPTH_TEST);
+  drawSun(view);
+}

@@ -51,6 +51,8 @@ class SkyPass {
   void drawAir(const SkyView& view);
   // The sun added on top of the air where the depth test lets it; one draw call, no depth.
   void drawSun(const SkyView& view);
+  // Both draws in the bound state and scissor box, over the whole grid (see Renderer::prepareDraws).
+  void drawBoth();
 
  private:
   unsigned air_ = 0, sun_ = 0;

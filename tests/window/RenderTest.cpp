@@ -77,6 +77,29 @@ TEST(WindowRender, CombatLikeFrameIsNotBlank) {
   EXPECT_GT(int(middle[0]) + middle[1] + middle[2], 60) << "no lit ground below the craft";
 }
 
+// Building the programs ahead draws nothing and leaves no state behind that changes a frame.
+TEST(WindowRender, ProgramsBuiltAheadLeaveTheFrameAsItWas) {
+  std::string reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
+  TestWorld t("MainAndroid");
+  t.build([](World& w) { demo::build(w); });
+  for (int i = 0; i < 3; ++i) {
+    window.beforeFrame(t.world());
+    t.frame();
+    window.afterFrame(t.world(), 1.0f / 60.0f);
+    window.render(t.world());
+    if (i < 2) window.present();
+  }
+  const Screenshot drawn = window.readPixels();
+  window.frontend->renderer().prepareDraws([] { return true; });
+  EXPECT_TRUE(window.readPixels().rgba == drawn.rgba) << "building the programs drew on the frame";
+  window.render(t.world());
+  EXPECT_TRUE(window.readPixels().rgba == drawn.rgba) << "the next frame is not the same";
+  window.present();
+}
+
 TEST(WindowRender, SplitScreenDrawsEachCameraIntoItsViewport) {
   std::string reason;
   std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
