@@ -1,28 +1,47 @@
 // Frame time of the web build in the busiest combat scene flown by the autopilot, at 1280x720 and
 // on a phone's screen, in headless Chromium with frame pacing off so a frame starts as soon as
-// the last one is done (`--paced`: at the browser's own 60 Hz). Prints, for each size, the time
-// between frames, the time the game's own frame callback takes, and that time with the frame's
-// drawing finished, waited for by reading one pixel back (mean, median, 95th percentile, longest,
-// frames over 16.7 ms). Each size runs in a fresh browser. The scene is drawn at the screen's
-// own pixels (`--adaptive`: at the share the game chooses when frames run long).
-// `node tests/web/measure-frames.mjs [FRAMES] [--paced] [--adaptive]` after `./run web`'s build; not part of the suite.
+// the last one is done (`--paced`: at the browser's own 60 Hz). Each frame's drawing is waited
+// for by reading one pixel back, so a frame's time is its whole work.
+//
+// By default both sides play on the game's fixed frame delta: frame k shows the same moment of
+// the same fight however long the frames take, and the scene is drawn at the screen's own pixels.
+// `--adaptive` is the player's run instead: the wall clock, and the render scale the game picks.
+// `--native` runs the desktop window (build/release/skyshell under xvfb-run) at the same canvas
+// size, seed and frames right after each browser run and prints the ratio; `--rounds N` repeats
+// the pairs. Run the script under `taskset -c CORES` to give both sides the same cores (the
+// native run is started from it and inherits them).
+// `node tests/web/measure-frames.mjs [FRAMES] [--native] [--rounds N] [--paced] [--adaptive] [--only phone|1280x720]`
+// after `./run web`'s build; not part of the suite.
 import puppeteer from "puppeteer-core";
+import { spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { loadavg } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const site = process.env.SKYSHELL_WEB_DIR || join(root, "build", "web");
-const frames = Number(process.argv.slice(2).find((a) => /^\d+$/.test(a)) || 600);
-const paced = process.argv.includes("--paced");
-const adaptive = process.argv.includes("--adaptive");
+const program = process.env.SKYSHELL_NATIVE || join(root, "build", "release", "skyshell");
+const argv = process.argv.slice(2);
+const option = (name) => {
+  const at = argv.indexOf(name);
+  return at >= 0 ? argv[at + 1] : undefined;
+};
+const frames = Number(argv.find((a, i) => /^\d+$/.test(a) && argv[i - 1] !== "--rounds") || 600);
+const paced = argv.includes("--paced");
+const adaptive = argv.includes("--adaptive");
+const native = argv.includes("--native");
+const rounds = Number(option("--rounds") || 1);
+const only = option("--only");
+// As the native window's profile: the first frames (loading, shaders, the first uploads) left out.
+const startFrames = 120;
 const sizes = [
   { name: "1280x720", viewport: { width: 1280, height: 720, deviceScaleFactor: 1 } },
-  { name: "phone 844x390 at 3 device pixels",
-    viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } },
-];
+  { name: "phone", viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } },
+].filter((size) => !only || size.name === only);
 
-// Wraps the page's animation-frame callbacks to time each one, and records when each frame began.
+// Wraps the page's animation-frame callbacks (the game's main loop is the only one) to time each.
 // After the callback one pixel is read back: the browser draws a frame's calls later, in its GPU
 // process, and only a read waits for them (gl.finish() there is a flush), so the time to the read
 // is the frame's whole work, as the native window's present with llvmpipe is. The read also keeps
@@ -53,49 +72,96 @@ function summary(values) {
   const over = values.filter((v) => v > 1000 / 60).length;
   return { mean, median: at(0.5), p95: at(0.95), max: sorted[sorted.length - 1], over };
 }
+const show = (s) => `mean ${s.mean.toFixed(2)} ms, median ${s.median.toFixed(2)} ms, 95% ${s.p95.toFixed(2)} ms, ` +
+                    `longest ${s.max.toFixed(1)} ms, ${s.over} over 16.7 ms`;
+const load = () => loadavg()[0].toFixed(1);
 
 const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
               "--mute-audio"];
 if (!paced) args.push("--disable-frame-rate-limit", "--disable-gpu-vsync");
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const server = await serve(site, 0);
-const url = `http://127.0.0.1:${server.address().port}/?scene=MainAndroid&autopilot&seed=3`;
-try {
-  // Each size in a browser of its own, so neither inherits the other's warmed caches.
-  for (const size of sizes) {
-    const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-                                             headless: true, args });
+
+async function browserRun(server, size) {
+  // The fixed clock: the game ends itself after its frames (a picture is what asks for the fixed
+  // delta; it stays in the page's scratch folder).
+  const query = adaptive ? "" : `&frames=${startFrames + frames}&screenshot=frames.png`;
+  const url = `http://127.0.0.1:${server.address().port}/?scene=MainAndroid&autopilot&seed=3${query}`;
+  // Each run in a browser of its own, so none inherits another's warmed caches.
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+                                           headless: true, args });
+  try {
     const page = await browser.newPage();
     await page.setViewport(size.viewport);
     await page.evaluateOnNewDocument(timeFrames);
     await page.goto(url);
     await page.waitForFunction(() => window.skyshell && window.skyshell.startedAt, { timeout: 90000 });
-    // The scene at the screen's own pixels, as the native window draws it (a slow page would
-    // otherwise draw fewer of them on its own).
-    if (!adaptive) await page.evaluate(() => Module._skyshellFixRenderScale(1));
-    // Past the loading and the first seconds of the fight.
-    await new Promise((done) => setTimeout(done, 3000));
-    const from = await page.evaluate(() => window.frameLog.starts.length);
-    await page.waitForFunction((n) => window.frameLog.starts.length >= n, { timeout: 600000, polling: 200 },
-                               from + frames + 1);
+    let from;
+    if (adaptive) {
+      // Past the loading and the first seconds of the fight, on the clock the player has.
+      await new Promise((done) => setTimeout(done, 3000));
+      from = await page.evaluate(() => window.frameLog.starts.length);
+    } else {
+      from = startFrames;
+    }
+    await page.waitForFunction((n) => window.frameLog.finished.length >= n, { timeout: 900000, polling: 200 },
+                               from + frames);
     const log = await page.evaluate(() => window.frameLog);
-    const starts = log.starts.slice(from, from + frames + 1);
-    const between = starts.slice(1).map((t, i) => t - starts[i]);
-    const work = log.work.slice(from, from + frames);
-    const finished = log.finished.slice(from, from + frames);
+    const state = await page.evaluate(() => window.skyshell.state());
     const canvas = await page.evaluate(() => {
       const c = document.getElementById("canvas");
-      return `${c.width}x${c.height}`;
+      return { width: c.width, height: c.height };
     });
-    const state = await page.evaluate(() => window.skyshell.state());
-    console.log(`  scene drawn at ${state.renderScale} of the screen's pixels`);
-    const show = (s) => `mean ${s.mean.toFixed(2)} ms, median ${s.median.toFixed(2)} ms, 95% ${s.p95.toFixed(2)} ms, ` +
-                        `longest ${s.max.toFixed(1)} ms, ${s.over} over 16.7 ms`;
-    console.log(`${size.name} (canvas ${canvas}), ${frames} frames, ending in ${state.scene} at ${state.time.toFixed(1)} s\n  between frames: ${show(summary(between))}` +
-                `\n  frame callback: ${show(summary(work))}\n  callback and one pixel read back: ${show(summary(finished))}`);
+    const starts = log.starts.slice(from, from + frames);
+    const between = starts.slice(1).map((t, i) => t - starts[i]);
+    const finished = summary(log.finished.slice(from, from + frames));
+    console.log(`browser ${size.name} (canvas ${canvas.width}x${canvas.height}), frames ${from} to ${from + frames}, ` +
+                `${state.scene} at ${state.time.toFixed(1)} s, scene at ${state.renderScale} of the pixels, load ${load()}` +
+                `\n  between frames: ${show(summary(between))}` +
+                `\n  frame callback: ${show(summary(log.work.slice(from, from + frames)))}` +
+                `\n  callback and one pixel read back: ${show(finished)}`);
+    return { canvas, finished };
+  } finally {
     await browser.close();
   }
+}
+
+// The desktop window on llvmpipe at the same size, seed and frames, its own profile read (the
+// frames after the same start-up ones).
+function nativeRun(canvas) {
+  const screen = `${Math.max(canvas.width, 1280) + 64}x${Math.max(canvas.height, 720) + 64}x24`;
+  const command = [program, "--scene", "MainAndroid", "--autopilot", "--seed", "3",
+                   "--frames", String(startFrames + frames), "--size", `${canvas.width}x${canvas.height}`];
+  // A picture at the end is what puts the window on the fixed frame delta, as the page.
+  if (!adaptive) command.push("--screenshot", "/tmp/skyshell-measure-frames.png");
+  const run = spawnSync("xvfb-run", ["-a", "-s", `-screen 0 ${screen}`, ...command],
+                        { env: { ...process.env, SDL_AUDIODRIVER: "none", SKYSHELL_PROFILE: "1" }, encoding: "utf8" });
+  const line = (run.stderr || "").split("\n").find((l) => l.includes("frame profile")) || "";
+  const figures = line.match(/mean ([\d.]+) ms \(median ([\d.]+), 95% ([\d.]+)/);
+  if (run.status !== 0 || !figures)
+    throw new Error(`the native window failed (${run.status}): ${run.stderr || run.error}`);
+  console.log(`native ${canvas.width}x${canvas.height}, load ${load()}\n  ${line.replace(/^skyshell: /, "")}`);
+  return { mean: Number(figures[1]), median: Number(figures[2]), p95: Number(figures[3]) };
+}
+
+if (native && !existsSync(program)) throw new Error(`no native program at ${program} (build build/release first)`);
+const server = await serve(site, 0);
+const pairs = [];
+try {
+  for (let round = 1; round <= rounds; ++round)
+    for (const size of sizes) {
+      const web = await browserRun(server, size);
+      if (!native) continue;
+      const own = nativeRun(web.canvas);
+      const ratio = { size: size.name, mean: web.finished.mean / own.mean, p95: web.finished.p95 / own.p95 };
+      pairs.push(ratio);
+      console.log(`  browser against native: ${ratio.mean.toFixed(2)}x by the mean, ${ratio.p95.toFixed(2)}x by the 95%`);
+    }
 } finally {
   server.closeAllConnections?.();
   await new Promise((done) => server.close(done));
 }
+if (pairs.length > 1)
+  for (const size of sizes) {
+    const mine = pairs.filter((p) => p.size === size.name).map((p) => p.mean.toFixed(2));
+    console.log(`${size.name}: browser against native by the mean, each round: ${mine.join(", ")}`);
+  }
