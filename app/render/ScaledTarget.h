@@ -19,6 +19,12 @@ class ScaledTarget {
 
  private:
   void release();
+  bool makeStretch();
   unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
   glm::ivec2 size_{0};
+  // The stretch is a drawn triangle over the screen: a software rasteriser shares a draw's pixels
+  // among its threads, where a framebuffer blit is copied on one.
+  unsigned program_ = 0, vao_ = 0;
+  int sceneUniform_ = -1;
+  bool noProgram_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -130,6 +131,57 @@ TEST(WindowRender, SplitScreenDrawsEachCameraIntoItsViewport) {
   const std::uint8_t* leftCorner = &shot.rgba[(static_cast<std::size_t>(2) * shot.width + 2) * 4];
   EXPECT_GT(rightCorner[0], 100);
   EXPECT_LT(leftCorner[0], 60);
+}
+
+// The scene drawn at half the pixels is stretched over the whole screen: block by block the
+// picture matches the one drawn at full size (only softer), not shifted, flipped or cut short.
+TEST(WindowRender, HalfScaleSceneFillsTheScreenAsTheFullOne) {
+  std::string reason;
+  std::unique_ptr<TestWindow> opened = TestWindow::open(reason);
+  if (!opened) GTEST_SKIP() << "no window for the render check: " << reason;
+  TestWindow& window = *opened;
+
+  TestWorld t("MainAndroid");
+  t.build([](World& w) { demo::build(w); });
+  window.beforeFrame(t.world());
+  t.frame();
+  window.afterFrame(t.world(), 1.0f / 60.0f);
+  window.render(t.world());
+  const Screenshot full = window.readPixels();
+  window.present();
+  window.frontend->setRenderScale(0.5f);
+  window.render(t.world());
+  const Screenshot half = window.readPixels();
+  std::string error;
+  ASSERT_TRUE(savePng(half, shotPath("half-scale.png"), error)) << error;
+  window.present();
+  window.frontend->setRenderScale(1.0f);
+
+  ASSERT_EQ(half.width, full.width);
+  ASSERT_EQ(half.height, full.height);
+  constexpr int kBlocks = 8;
+  auto blockMean = [](const Screenshot& shot, int bx, int by) {
+    glm::dvec3 sum(0.0);
+    const int x0 = bx * shot.width / kBlocks, x1 = (bx + 1) * shot.width / kBlocks;
+    const int y0 = by * shot.height / kBlocks, y1 = (by + 1) * shot.height / kBlocks;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+        sum += glm::dvec3(p[0], p[1], p[2]);
+      }
+    return sum / static_cast<double>((x1 - x0) * (y1 - y0));
+  };
+  double darkest = 1e9, brightest = 0.0;
+  for (int by = 0; by < kBlocks; ++by)
+    for (int bx = 0; bx < kBlocks; ++bx) {
+      const glm::dvec3 a = blockMean(full, bx, by), b = blockMean(half, bx, by);
+      const glm::dvec3 gap = glm::abs(a - b);
+      EXPECT_LT(std::max({gap.r, gap.g, gap.b}), 12.0) << "block " << bx << "," << by << " differs";
+      darkest = std::min(darkest, a.r + a.g + a.b);
+      brightest = std::max(brightest, a.r + a.g + a.b);
+    }
+  // The picture has something in it to compare: a flipped or shifted stretch would show.
+  EXPECT_GT(brightest - darkest, 60.0);
 }
 
 // A measurement, not a check: run with --gtest_also_run_disabled_tests to print frame times.
