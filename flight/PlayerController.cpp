@@ -13,7 +13,7 @@ void PlayerController::onFrame() {
   Input& input = world().input();
   rotation = input.getAxisRaw("Horizontal");
   capFuel();
-  if (input.getKeyDown(Key::F)) turning = true;
+  if (input.getKeyDown(Key::F)) askFlip();
   turnPlane();
   // The boost lasts only while the key is held; there is no toggle.
   throttle(input.getKey(Key::LeftShift), keyPush(input.getKey(Key::W)));
@@ -32,7 +32,7 @@ void SplitPlayerController::onFrame() {
   rotation = input.getAxisRaw(steeringAxis());
   capFuel();
   // Held, not pressed: a held key starts a new flip as soon as each cooldown ends.
-  if (input.getKey(flipKey())) turning = true;
+  if (input.getKey(flipKey())) askFlip();
   turnPlane();
   throttle(input.getKey(boostKey()), keyPush(input.getKey(speedKey())));
   easeFieldOfView();

@@ -104,6 +104,10 @@ void CraftFlight::turnPlane() {
   }
 }
 
+void CraftFlight::askFlip() {
+  if (world().clock().timeScale > 0.0f) turning = true;
+}
+
 void CraftFlight::capFuel() {
   if (boostFuel > kFullTank) boostFuel = kFullTank;
 }
@@ -132,7 +136,7 @@ void PlayerControllerAndroid::onFrame() {
 
 void PlayerControllerAndroid::Boost() { boosting = !boosting; }
 
-void PlayerControllerAndroid::flip() { turning = true; }
+void PlayerControllerAndroid::flip() { askFlip(); }
 
 void SteeredCraft::sceneFields(FieldTable& fields) {
   fields.value("speed", speed).value("rotationSpeed", rotationSpeed).required("nightLight", nightLight);

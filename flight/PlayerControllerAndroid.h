@@ -76,6 +76,9 @@ class CraftFlight : public BoostedCraft {
   void turnPlane();
 
  protected:
+  // A flip asked for while the game is paused or over is dropped, not kept for the moment play
+  // goes on (the pause screen takes no flip).
+  void askFlip();
   void capFuel();
   void easeFieldOfView();
 };

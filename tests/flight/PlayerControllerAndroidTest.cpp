@@ -208,6 +208,19 @@ TEST(PlayerControllerAndroid, FlipDuringTheCooldownIsRefused) {
   EXPECT_GT(std::fabs(wrapped(s.craft.heading() - heading)), 1.0f);
 }
 
+TEST(PlayerControllerAndroid, AFlipButtonPressedWhilePausedIsDropped) {
+  TouchScene s(0.0f);
+  s.t.frame();
+  s.t->clock().timeScale = 0.0f;
+  s.pc().flip();
+  s.t.frames(10);
+  s.t->clock().timeScale = 1.0f;
+  const float heading = s.craft.heading();
+  s.t.runFor(1.5);
+  EXPECT_FALSE(s.pc().turning);
+  EXPECT_NEAR(s.craft.heading(), heading, 1e-3f);
+}
+
 TEST(PlayerControllerAndroid, NoSteeringDuringAFlip) {
   TouchScene s(50.0f);
   s.hold(0.5f, 0.0f);

@@ -62,6 +62,37 @@ TEST(PlayerController, HeldFlipKeyStartsOneFlipAndPressesDuringTheCooldownAreIgn
   EXPECT_NEAR(again.craft.heading(), heading, 1e-3f);
 }
 
+// The flip key pressed on the pause screen, or held through it: no flip when play goes on.
+TEST(KeyboardControllers, AFlipAskedForWhilePausedIsDropped) {
+  auto pausedFlip = [](auto& s, Key key) {
+    s.t->clock().timeScale = 0.0f;
+    s.t.press(key);
+    s.t.frames(10);
+    s.t.release(key);
+    s.t.frame();
+    s.t->clock().timeScale = 1.0f;
+    const float heading = s.craft.heading();
+    s.t.runFor(1.5);
+    EXPECT_FALSE(s.pc().turning);
+    EXPECT_NEAR(s.craft.heading(), heading, 1e-3f);
+    s.t.tap(key);  // and the key works again once play goes on
+    EXPECT_TRUE(s.pc().turning);
+  };
+  {
+    SCOPED_TRACE("desktop");
+    KeyboardScene<PlayerController> s([](PlayerController& pc) { pc.rotationSpeed = 0.0f; });
+    pausedFlip(s, Key::F);
+  }
+  {
+    SCOPED_TRACE("split screen");
+    KeyboardScene<SplitPlayerController> s([](SplitPlayerController& pc) {
+      pc.playerOne = true;
+      pc.rotationSpeed = 0.0f;
+    });
+    pausedFlip(s, Key::F);
+  }
+}
+
 TEST(SplitPlayerController, HeldFlipKeyFlipsAgainAfterEachCooldown) {
   for (bool playerOne : {true, false}) {
     SCOPED_TRACE(playerOne ? "player one" : "player two");
