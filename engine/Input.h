@@ -25,13 +25,15 @@ struct FedInput {
     PointerUp,
     Click,
     ScreenAspect,
-    Typed
+    Typed,
+    ScreenInsets
   };
   Kind kind = Kind::Key;
   bool down = false;
   int code = 0;              // the key, the mouse button, the pointer id, or the clicked object's index
   std::string axis;          // the axis name
   float x = 0.0f, y = 0.0f;  // the point; an axis value or the screen's aspect in x
+  float z = 0.0f, w = 0.0f;  // with x and y, the screen's insets: left, right, top, bottom
 
   static FedInput of(Kind kind, bool down = false, int code = 0, float x = 0.0f, float y = 0.0f) {
     FedInput input;

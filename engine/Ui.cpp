@@ -149,6 +149,17 @@ Rect Dropdown::optionRect(std::size_t index) const {
 
 // ---------------------------------------------------------------- event system
 
+// The insets move the widgets, and so where a touch lands: a recording keeps each change.
+void EventSystem::setScreenInsets(ScreenInsets insets) {
+  if (insets_ == insets) return;
+  insets_ = insets;
+  if (!tap) return;
+  FedInput told = FedInput::of(FedInput::Kind::ScreenInsets, false, 0, insets.left, insets.right);
+  told.z = insets.top;
+  told.w = insets.bottom;
+  tap(told);
+}
+
 void EventSystem::setScreenAspect(float widthOverHeight) {
   const glm::vec2 size = Canvas::sizeFor(widthOverHeight);
   if (tap && size != canvasSize_) tap(FedInput::of(FedInput::Kind::ScreenAspect, false, 0, widthOverHeight));

@@ -219,7 +219,10 @@ class EventSystem {
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
     bool operator==(const ScreenInsets&) const = default;
   };
-  void setScreenInsets(ScreenInsets insets) { insets_ = insets; }
+  void setScreenInsets(ScreenInsets insets);
+  // None: the device never said (Canvas::safeArea's margin).
+  std::optional<ScreenInsets> screenInsets() const { return insets_; }
+  void restoreScreenInsets(std::optional<ScreenInsets> insets) { insets_ = insets; }
   // Where widgets anchored at a point of a canvas keep: inside the device's insets where it gave
   // them, else Canvas::safeArea's margin for the screen's shape.
   Rect safeArea() const;

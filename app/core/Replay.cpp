@@ -16,8 +16,9 @@ namespace {
 
 constexpr char kMagic[] = "SKYSHELL-REPLAY";  // 15 bytes, then the format number
 constexpr std::size_t kMagicBytes = sizeof(kMagic) - 1;
-// 1: no tuning kept (read still: such a replay plays on the files of the run); 2: the tuning kept.
-constexpr std::uint64_t kFormat = 2;
+// 1: no tuning kept (read still: such a replay plays on the files of the run); 2: the tuning kept;
+// 3: the screen's insets (they move the touch controls) in the start and as inputs.
+constexpr std::uint64_t kFormat = 3;
 constexpr std::uint64_t kOldestFormat = 1;
 constexpr std::size_t kChecksumBytes = 8;
 
@@ -131,7 +132,7 @@ class Reader {
 };
 
 constexpr std::uint8_t kDown = 0x10;
-constexpr int kKinds = static_cast<int>(FedInput::Kind::Typed) + 1;
+constexpr int kKinds = static_cast<int>(FedInput::Kind::ScreenInsets) + 1;
 
 void writeHeld(Writer& w, const std::vector<std::uint8_t>& held) {
   std::vector<std::size_t> down;
@@ -248,6 +249,9 @@ void writeInput(Writer& w, FrameContext& context, const FedInput& input) {
     case FedInput::Kind::ScreenAspect:
       w.f32(input.x);
       break;
+    case FedInput::Kind::ScreenInsets:
+      for (float f : {input.x, input.y, input.z, input.w}) w.f32(f);
+      break;
   }
 }
 
@@ -295,6 +299,9 @@ FedInput readInput(Reader& r, FrameContext& context) {
     case FedInput::Kind::ScreenAspect:
       input.x = r.f32();
       break;
+    case FedInput::Kind::ScreenInsets:
+      for (float* f : {&input.x, &input.y, &input.z, &input.w}) *f = r.f32();
+      break;
   }
   return input;
 }
@@ -338,6 +345,10 @@ std::string encodeReplay(const Replay& replay) {
   writeAxes(w, start.input.smoothed);
   w.f32(start.canvasSize.x);
   w.f32(start.canvasSize.y);
+  w.byte(start.insets ? 1 : 0);
+  if (start.insets)
+    for (float f : {start.insets->left, start.insets->right, start.insets->top, start.insets->bottom})
+      w.f32(f);
   writeValues(w, start.settings);
   writeValues(w, start.controls);
   w.varint(replay.tuning.size());
@@ -407,6 +418,11 @@ Replay decodeReplay(const std::string& bytes) {
   start.input.smoothed = readAxes(r);
   start.canvasSize.x = r.f32();
   start.canvasSize.y = r.f32();
+  if (format >= 3 && r.byte() != 0) {
+    EventSystem::ScreenInsets insets;
+    for (float* f : {&insets.left, &insets.right, &insets.top, &insets.bottom}) *f = r.f32();
+    start.insets = insets;
+  }
   start.settings = readValues(r);
   start.controls = readValues(r);
   for (std::size_t n = format >= 2 ? r.count() : 0; n > 0; --n) {
@@ -475,6 +491,7 @@ void restoreStart(World& world, const ReplayStart& start) {
   world.clock().setState(start.clock);
   world.input().setState(start.input);
   world.ui().restoreCanvasSize(start.canvasSize);
+  world.ui().restoreScreenInsets(start.insets);
   SettingsStore chosen;
   for (const auto& [key, value] : start.controls) {
     if (const int* i = std::get_if<int>(&value)) chosen.setInt(key, *i);
@@ -491,6 +508,7 @@ ReplayStart captureStart(World& world, const SceneEntry& scene) {
   start.clock = world.clock().state();
   start.input = world.input().state();
   start.canvasSize = world.ui().canvasSize();
+  start.insets = world.ui().screenInsets();
   SettingsStore chosen;
   world.input().controls().write(chosen, ControlBindings::Form::Numbers);
   start.controls = chosen.values();
@@ -562,6 +580,9 @@ void feedRecorded(World& world, const FedInput& input) {
     }
     case FedInput::Kind::ScreenAspect:
       world.ui().setScreenAspect(input.x);
+      break;
+    case FedInput::Kind::ScreenInsets:
+      world.ui().setScreenInsets({input.x, input.y, input.z, input.w});
       break;
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct ReplayStart {
   Clock::State clock;
   Input::State input;
   glm::vec2 canvasSize{0.0f};
+  std::optional<EventSystem::ScreenInsets> insets;  // kept since format 3
   SettingsValues settings;
   SettingsValues controls;  // the key and pad chosen for each action, as the controls write them
 };

@@ -36,6 +36,7 @@ Replay everyKindOfInput() {
   replay.start.input.analog = {{"Horizontal", -0.5f}};
   replay.start.input.smoothed = {{"Horizontal", -0.25f}, {"Vertical", 1.0f}};
   replay.start.canvasSize = {2400.0f, 1080.0f};
+  replay.start.insets = EventSystem::ScreenInsets{0.056f, 0.0f, 0.0f, 0.054f};
   replay.start.settings = {{"combatHighScore", 41}, {"musicVolume", 0.75f}};
   replay.start.controls = {{"keyBoost", 44}};
   replay.claim = {5, 9, 0x0123456789abcdefull};
@@ -44,6 +45,9 @@ Replay everyKindOfInput() {
   FedInput axis = FedInput::of(K::Axis, false, 0, 0.3f), other = FedInput::of(K::Axis, false, 0, -1.0f);
   axis.axis = "Horizontal";
   other.axis = "Vertical";
+  FedInput insets = FedInput::of(K::ScreenInsets, false, 0, 0.05f, 0.0f);
+  insets.z = 0.01f;
+  insets.w = 0.02f;
   replay.frames = {
       {1.0f / 60, {FedInput::of(K::Key, true, static_cast<int>(Key::Space)), axis}},
       {1.0f / 60, {}},
@@ -56,14 +60,14 @@ Replay everyKindOfInput() {
         FedInput::of(K::ScreenAspect, false, 0, 2.1f), FedInput::of(K::ReleaseAll)}},
       {1.0f / 60,
        {FedInput::of(K::PointerUp, false, 7, 0.0f, 0.0f), FedInput::of(K::Key, false, 1),
-        FedInput::of(K::Typed, true, static_cast<int>(Key::Q))}},
+        FedInput::of(K::Typed, true, static_cast<int>(Key::Q)), insets}},
   };
   return replay;
 }
 
 bool sameInput(const FedInput& a, const FedInput& b) {
   return a.kind == b.kind && a.down == b.down && a.code == b.code && a.axis == b.axis && a.x == b.x &&
-         a.y == b.y;
+         a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
 std::string read(const std::string& path) {
@@ -115,6 +119,7 @@ TEST(ReplayFile, EveryKindOfInputComesBackAsItWasRecorded) {
   EXPECT_EQ(back.start.input.analog, replay.start.input.analog);
   EXPECT_EQ(back.start.input.smoothed, replay.start.input.smoothed);
   EXPECT_EQ(back.start.canvasSize, replay.start.canvasSize);
+  EXPECT_EQ(back.start.insets, replay.start.insets);
   EXPECT_EQ(back.start.settings, replay.start.settings);
   EXPECT_EQ(back.start.controls, replay.start.controls);
   EXPECT_EQ(back.claim.stateHash, replay.claim.stateHash);
@@ -288,43 +293,66 @@ TEST(ReplayProgram, AReplayKeepsTheTuningItWasPlayedWith) {
   }
 }
 
-// A replay of the format before the tuning was kept still plays and verifies, on the run's files.
-TEST(ReplayProgram, AnOlderReplayWithoutItsTuningStillPlays) {
+// Replays of the formats before the insets and the tuning were kept still play and verify.
+TEST(ReplayProgram, OlderReplaysStillPlay) {
   TempDir dir;
   ASSERT_EQ(
       runSkyshell("--headless --scene 2 --seed 3 --autopilot --frames 600 --record '" + dir.path("r") + "'")
           .code,
       0);
-  // The older format: no tuning section (an empty one is a single count byte of 0) and format 1.
-  Replay replay = decodeReplay(read(dir.path("r")));
-  replay.tuning.clear();
-  std::string bare = encodeReplay(replay);
-  replay.tuning = {{"x", ""}};
-  const std::string marked = encodeReplay(replay);
-  const std::size_t at =
-      static_cast<std::size_t>(std::mismatch(bare.begin(), bare.end(), marked.begin()).first - bare.begin());
-  ASSERT_EQ(bare[at], 0);
-  std::string body = bare.substr(0, at) + bare.substr(at + 1, bare.size() - at - 1 - 8);
-  ASSERT_EQ(body[15], 2);
-  auto sealed = [&](char format) {
-    std::string bytes = body;
+  const Replay recorded = decodeReplay(read(dir.path("r")));
+  ASSERT_FALSE(recorded.start.insets) << "a headless run has no device to say";
+  // The older formats, made from this one: format 2 had no insets byte in the start, format 1 no
+  // tuning section either (an empty one is a single count byte of 0). Each is found as the first
+  // byte that changes when there is something to keep.
+  auto firstChange = [](Replay without, auto add) {
+    const std::string bare = encodeReplay(without);
+    add(without);
+    const std::string with = encodeReplay(without);
+    return static_cast<std::size_t>(std::mismatch(bare.begin(), bare.end(), with.begin()).first -
+                                    bare.begin());
+  };
+  auto addInsets = [](Replay& r) { r.start.insets = EventSystem::ScreenInsets{0.1f, 0.0f, 0.0f, 0.0f}; };
+  auto addTuning = [](Replay& r) { r.tuning = {{"x", ""}}; };
+  auto older = [&](const Replay& replay, char format, std::vector<std::size_t> dropped) {
+    std::string bytes = encodeReplay(replay);
+    bytes.resize(bytes.size() - 8);
+    std::sort(dropped.rbegin(), dropped.rend());
+    for (std::size_t at : dropped) {
+      EXPECT_EQ(bytes[at], 0);
+      bytes.erase(at, 1);
+    }
+    EXPECT_EQ(bytes[15], 3);
     bytes[15] = format;
     std::uint64_t sum = 0xcbf29ce484222325ull;
     for (char c : bytes) sum = (sum ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(sum >> (8 * i)));
     return bytes;
   };
-  write(dir.path("old"), sealed(1));
-
-  ProgramResult verified = runSkyshell("--headless --verify '" + dir.path("old") + "'");
-  EXPECT_EQ(verified.code, 0) << verified.err;
-  EXPECT_NE(verified.out.find("verified: the replay plays to the end it claims"), std::string::npos)
-      << verified.out;
-  EXPECT_NE(verified.out.find("tuning not kept in this older replay"), std::string::npos) << verified.out;
-  write(dir.path("future"), sealed(9));
+  Replay untuned = recorded;
+  untuned.tuning.clear();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* tuning;
+  };
+  const Case cases[] = {
+      {"format 2", older(recorded, 2, {firstChange(recorded, addInsets)}), "tuning the same as"},
+      {"format 1", older(untuned, 1, {firstChange(untuned, addInsets), firstChange(untuned, addTuning)}),
+       "tuning not kept in this older replay"},
+  };
+  for (const Case& c : cases) {
+    write(dir.path("old"), c.bytes);
+    ProgramResult verified = runSkyshell("--headless --verify '" + dir.path("old") + "'");
+    EXPECT_EQ(verified.code, 0) << c.name << ": " << verified.err;
+    EXPECT_NE(verified.out.find("verified: the replay plays to the end it claims"), std::string::npos)
+        << c.name << ": " << verified.out;
+    EXPECT_NE(verified.out.find(c.tuning), std::string::npos) << c.name << ": " << verified.out;
+  }
+  write(dir.path("future"), older(recorded, 9, {}));
   ProgramResult future = runSkyshell("--headless --replay '" + dir.path("future") + "'");
   EXPECT_EQ(future.code, 2);
-  EXPECT_NE(future.err.find("the replay is of format 9; this game reads formats 1 to 2"), std::string::npos)
+  EXPECT_NE(future.err.find("the replay is of format 9; this game reads formats 1 to 3"), std::string::npos)
       << future.err;
 }
 
