@@ -3,6 +3,7 @@
 // end draws and plays them; headless runs only keep their state.
 
 #include <string>
+#include <utility>
 
 #include "engine/Object.h"
 #include "engine/Ui.h"
@@ -75,6 +76,13 @@ class Device {
   bool quitOffered() const { return quitOffered_; }
   void setQuitOffered(bool offered) { quitOffered_ = offered; }
 
+  // Whether the platform can list every kept game beside the game (the browser's page can); the
+  // high-scores board then offers it, and a press asks the front end to show it.
+  bool replayListOffered() const { return replayListOffered_; }
+  void setReplayListOffered(bool offered) { replayListOffered_ = offered; }
+  void askForReplayList() { replayListAsked_ = true; }
+  bool takeReplayListRequest() { return std::exchange(replayListAsked_, false); }
+
   void vibrate() { ++vibrations_; }
   unsigned vibrations() const { return vibrations_; }
   // Taken by the front end each frame.
@@ -90,4 +98,6 @@ class Device {
   bool touchScreen_ = false;
   bool keyboardSeen_ = false;
   bool quitOffered_ = true;
+  bool replayListOffered_ = false;
+  bool replayListAsked_ = false;
 };

@@ -22,6 +22,7 @@
 #include "scenes/Common.h"
 #include "scenes/KeyHints.h"
 #include "scenes/MenuView.h"
+#include "scenes/ReplayListButton.h"
 #include "scenes/SliderReadout.h"
 #include "scenes/StackedPanel.h"
 #include "scenes/StoredBestText.h"
@@ -148,6 +149,10 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
          "Watch best combat", [host] { host->askToWatchBest("combat"); });
   button(world, board, "watchBestRaceButton", anchor::middle, {200.0f, -200.0f}, {370.0f, 150.0f},
          "Watch best race", [host] { host->askToWatchBest("race"); });
+  // Every kept game, where the page beside the game can list them.
+  Button& all = button(world, board, "replayListButton", anchor::bottom, {0.0f, 95.0f}, {560.0f, 120.0f},
+                       "All replays and files", [host] { host->device().askForReplayList(); });
+  board.addComponent<ReplayListButton>().button = Ref<SceneObject>(all.object());
   menu.leaderboard = Ref<SceneObject>(board);
   board.setActive(false);
 }

@@ -121,6 +121,7 @@ void Frontend::beforeWorld(World& world) {
         {insets->x / size.x, insets->y / size.x, insets->z / size.y, insets->w / size.y});
   }
   if (world.device().takeNewVibrations() > 0) platform_.vibrate();
+  if (world.device().takeReplayListRequest()) platform_.showReplayList();
 }
 
 void Frontend::afterWorld(World& world, float realDelta) {
@@ -210,6 +211,12 @@ void Frontend::notify(std::string text) {
 std::string Frontend::notice() const {
   if (notice_.empty() || platform_.nowMilliseconds() - noticeSince_ > kNoticeMilliseconds) return {};
   return notice_;
+}
+
+float Frontend::replayBarShare() const {
+  if (!replayBar_ || !painter_) return 0.0f;
+  const CanvasMapping map = mapping();
+  return std::clamp(1.0f - painter_->replayPanelTop(map) / map.screenHeight, 0.0f, 0.5f);
 }
 
 void Frontend::paintCanvas(World& world, bool notices) {

@@ -81,6 +81,8 @@ class Frontend {
   void setOverlay(bool shown) { overlay_ = shown; }
   // The replay viewer's strip, painted over the canvas while it is set.
   void showReplayBar(std::optional<CanvasPainter::ReplayBar> bar) { replayBar_ = std::move(bar); }
+  // The share of the screen's height the replay bar takes at the bottom (0 without one).
+  float replayBarShare() const;
   // Draw through this camera instead of the scene's (the replay viewer's free camera); null: the scene's.
   void viewThrough(const Camera* camera) { viewCamera_ = camera; }
   // Adds the craft of another world (the race's ghost) to the gathered scene, see-through.

@@ -57,4 +57,7 @@ class Platform {
   virtual std::optional<glm::vec4> screenInsets() const { return std::nullopt; }
   // A window can be closed by the game; a browser page cannot.
   virtual bool canQuit() const { return true; }
+  // The page beside the game lists every kept game (to watch, race, download, or open a file).
+  virtual bool offersReplayList() const { return false; }
+  virtual void showReplayList() {}
 };

@@ -617,13 +617,18 @@ void CanvasPainter::replayBarPlace(const CanvasMapping& mapping, glm::vec2& topL
   bottomRight = {mapping.screenWidth * 0.95f, mapping.screenHeight - 48.0f * scale};
 }
 
+float CanvasPainter::replayPanelTop(const CanvasMapping& mapping) const {
+  glm::vec2 tl, br;
+  replayBarPlace(mapping, tl, br);
+  return tl.y - 34.0f * mapping.scale() * textScale_ - 30.0f * mapping.scale();
+}
+
 void CanvasPainter::paintReplayBar(const ReplayBar& bar, const CanvasMapping& mapping) {
   const float scale = mapping.scale();
   const float size = 34.0f * scale * textScale_, small = 26.0f * scale * textScale_;
   glm::vec2 tl, br;
   replayBarPlace(mapping, tl, br);
-  const glm::vec2 panelTl{0.0f, tl.y - size - 30.0f * scale},
-      panelBr{mapping.screenWidth, mapping.screenHeight};
+  const glm::vec2 panelTl{0.0f, replayPanelTop(mapping)}, panelBr{mapping.screenWidth, mapping.screenHeight};
   list_.rectFilled(panelTl, panelBr, rgba(8, 10, 20, 200), 0.0f);
   const glm::vec2 textTop{tl.x, tl.y - size - 16.0f * scale};
   text(list_, bar.title, textTop, {mapping.screenWidth * 0.6f, tl.y}, size, rgba(255, 255, 255, 255), 0);

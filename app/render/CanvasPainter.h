@@ -110,6 +110,8 @@ class CanvasPainter {
   // The bar's own rectangle in screen points (where a click jumps to).
   static void replayBarPlace(const CanvasMapping& mapping, glm::vec2& topLeft, glm::vec2& bottomRight);
   void paintReplayBar(const ReplayBar& bar, const CanvasMapping& mapping);
+  // Where the bar's panel begins, in screen points from the top (the HUD is laid out above it).
+  float replayPanelTop(const CanvasMapping& mapping) const;
   // The ring round the widget that keys or a gamepad work, over everything else.
   void paintFocusRing(const Rect& canvasRect, const CanvasMapping& mapping);
   // A sound's caption near the screen's edge toward `side` (x right, y up, unit length), with a

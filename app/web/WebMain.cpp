@@ -13,7 +13,9 @@
 #include "app/core/CrashLog.h"
 #include "app/core/Dump.h"
 #include "app/core/Options.h"
+#include "app/core/Replay.h"
 #include "app/core/Session.h"
+#include "engine/Files.h"
 #include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
@@ -143,6 +145,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE int skyshellWatchReplay(const char* path) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skyshellRaceGhost(const char* path) {
   if (game && game->session) game->session->raceAgainst(path);
+}
+
+// "Race the ghost" on the page's list: a race against this replay's craft, at once.
+extern "C" EMSCRIPTEN_KEEPALIVE int skyshellRaceGhostNow(const char* path) {
+  if (!game || !game->session) return 0;
+  game->session->stopWatching();
+  game->session->raceAgainst(path);
+  return game->session->world().loadSceneNow(2) ? 1 : 0;
+}
+
+// What the page's list shows of a replay file: its mode, length and score, or why it cannot be
+// played here.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellReplayInfo(const char* path) {
+  static std::string text;
+  nlohmann::json info;
+  try {
+    const Replay replay = loadReplay(path);
+    info["mode"] = replay.mode();
+    info["seconds"] = replay.seconds();
+    info["score"] = replay.claim.score;
+    info["pilot"] = replay.autopilot;
+    if (replay.gameVersion != SKYSHELL_VERSION)
+      info["problem"] = "recorded by game version " + clipped(replay.gameVersion);
+  } catch (const ReplayError& error) {
+    info["problem"] = error.what();
+  }
+  text = info.dump();
+  return text.c_str();
 }
 
 // For measurements at a known size: the scene at this share of the screen's pixels (0 or less:

@@ -206,6 +206,12 @@ void WebPlatform::vibrate() {
   });
 }
 
+void WebPlatform::showReplayList() {
+  EM_ASM({
+    if (Module.showReplays) Module.showReplays();
+  });
+}
+
 bool pageHasTouchScreen() {
   return EM_ASM_INT({ return navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches; }) != 0;
 }

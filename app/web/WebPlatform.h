@@ -50,6 +50,8 @@ class WebPlatform : public Platform {
   void toggleFullscreen() override;
   std::optional<bool> touchScreen() const override;
   bool canQuit() const override { return false; }
+  bool offersReplayList() const override { return true; }
+  void showReplayList() override;
   std::optional<glm::vec4> screenInsets() const override { return insets_; }
 
  private:

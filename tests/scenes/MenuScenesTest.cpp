@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "TestWorld.h"
 #include "app/core/Session.h"
@@ -355,6 +356,42 @@ TEST_P(MenuWalk, HelpPageShowsTheStoredRaceHighScore) {
   EXPECT_EQ(world.find("combatHighScoreText")->getComponent<TextLabel>()->text, "12");
   EXPECT_TRUE(active(world, "returnButton"));
   EXPECT_FALSE(active(world, "playButton"));
+}
+
+// Where the page lists every kept game, the board grows a row for the way to it, its rows staying
+// where they were; a press asks the front end for the list. Elsewhere the board is as before.
+TEST(HighScoresBoard, OffersTheReplayListOnlyWhereThePlatformHasOne) {
+  std::map<bool, std::map<std::string, Rect>> seen;
+  for (bool offered : {false, true}) {
+    TempDir dir;
+    Session session(runOptions(BuildKind::Touch, dir));
+    World& world = session.world();
+    world.device().setReplayListOffered(offered);
+    session.frame(kDt);
+    world.ui().click(*world.find("creditsButton"));
+    for (int i = 0; i < 120; ++i) session.frame(kDt);
+    ASSERT_TRUE(active(world, "leaderboard"));
+    EXPECT_EQ(active(world, "replayListButton"), offered);
+    for (const char* name : {"leaderboard", "combatHighScoreText", "watchBestRaceButton", "replayListButton"})
+      if (Ref<SceneObject> found = world.find(name))  // a hidden object is not found
+        seen[offered][name] = found->getComponent<RectTransform>()->canvasRect();
+    if (!offered) continue;
+    world.ui().click(*world.find("replayListButton"));
+    session.frame(kDt);
+    EXPECT_TRUE(world.device().takeReplayListRequest());
+    EXPECT_FALSE(world.device().takeReplayListRequest()) << "asked once";
+  }
+  for (const char* name : {"combatHighScoreText", "watchBestRaceButton"}) {
+    EXPECT_FLOAT_EQ(seen[true][name].y, seen[false][name].y) << name;
+    EXPECT_FLOAT_EQ(seen[true][name].x, seen[false][name].x) << name;
+  }
+  const Rect board = seen[true]["leaderboard"], list = seen[true]["replayListButton"],
+             watch = seen[true]["watchBestRaceButton"];
+  EXPECT_GT(board.height, seen[false]["leaderboard"].height);
+  EXPECT_GE(list.y, board.y);
+  EXPECT_LE(list.y + list.height, board.y + board.height);
+  EXPECT_TRUE(list.y + list.height <= watch.y || watch.y + watch.height <= list.y)
+      << "the button overlaps a row";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuWalk, testing::Values(BuildKind::Touch, BuildKind::Desktop),

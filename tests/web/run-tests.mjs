@@ -3,7 +3,9 @@
 // scores kept across a reload, and the game loading and playing with the network gone.
 // Run by `./run test` after `./run web`'s build; screenshots go to build/web-tests/.
 import puppeteer from "puppeteer-core";
-import { mkdir } from "node:fs/promises";
+import { spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { mkdir, readFile, rm } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
@@ -186,14 +188,62 @@ test("combat: two fingers steer and fire at once, the score moves; pause, resume
   await game.waitFor((s) => s.widgets.exitYesButton, "the question whether to leave");
   await game.tap("exitYesButton");
   await game.waitFor((s) => s.scene === "Home", "the title after leaving the game");
-  // The game just played is kept in IndexedDB's folder, and a file of it opens again as a replay.
+  // The game just played is kept in IndexedDB's folder and listed on the page, reached from the
+  // high-scores board: downloaded, it is a replay the native program verifies; opened again as a
+  // file (a phone has no drag and drop), it plays.
   const kept = await game.page.evaluate(() => window.skyshell.replays());
   if (!kept.includes("best-combat.skyreplay") || !kept.some((name) => /^game-\d{8}-combat\.skyreplay$/.test(name)))
     throw new Error(`the game was not kept: ${kept}`);
-  const watching = await game.page.evaluate(async () =>
-    window.skyshell.openReplay(new Blob([FS.readFile("/persist/replays/best-combat.skyreplay")]), false));
-  if (!watching) throw new Error("the kept game does not open as a replay");
-  await game.waitFor((s) => s.scene === "MainAndroid", "the replay's combat scene");
+  await game.tap("creditsButton");
+  await game.waitFor((s) => s.widgets.replayListButton, "the board's way to the replays");
+  await game.shot("high-scores-replays");
+  await game.tap("replayListButton");
+  const entry = 'li[data-file^="game-"][data-mode="combat"]';
+  await game.page.waitForSelector(`#replays:not([hidden]) ${entry}`, { timeout: 10000 });
+  for (const [name, viewport] of [["replay-list", phone],
+                                  ["replay-list-upright", { ...phone, width: 390, height: 844, isLandscape: false }]]) {
+    await game.page.setViewport(viewport);
+    await sleep(300);
+    await game.shot(name);
+    // Every control a thumb can hit, on the screen, its text not cut off.
+    const bad = await game.page.evaluate(() => [...document.querySelectorAll("#replays button")].filter((b) => {
+      const r = b.getBoundingClientRect();
+      return r.top >= 0 && r.top < innerHeight && (r.height < 44 || r.width < 44 || r.left < 0 || r.right > innerWidth ||
+                                                   b.scrollWidth > b.clientWidth + 1);
+    }).map((b) => b.textContent));
+    if (bad.length) throw new Error(`${name}: controls too small or off the screen: ${bad}`);
+  }
+  await game.page.setViewport(phone);
+  const listed = await game.page.$$eval("#replaysList li", (items) => items.map((i) => i.dataset.file));
+  if (!listed.includes("best-combat.skyreplay")) throw new Error(`the list shows ${listed}`);
+  if (await game.page.$(`${entry} button.race`)) throw new Error("a combat game offered as a ghost to race");
+
+  const downloads = join(shots, "downloads");
+  await rm(downloads, { recursive: true, force: true });
+  await mkdir(downloads, { recursive: true });
+  await game.client.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  const file = await game.page.$eval(entry, (item) => item.dataset.file);
+  await game.page.tap(`${entry} button.download`);
+  const saved = join(downloads, file);
+  for (let waited = 0; !existsSync(saved) && waited < 100; waited++) await sleep(100);
+  const bytes = await readFile(saved);
+  if (bytes.subarray(0, 15).toString() !== "SKYSHELL-REPLAY") throw new Error(`${file} downloaded is not a replay`);
+  const native = process.env.SKYSHELL_NATIVE || join(root, "build", "release", "skyshell");
+  if (existsSync(native)) {
+    const verified = spawnSync(native, ["--headless", "--verify", saved], { encoding: "utf8" });
+    if (verified.status !== 0) throw new Error(`the native --verify says of ${file}: ${verified.stdout}${verified.stderr}`);
+  }
+
+  const [chooser] = await Promise.all([game.page.waitForFileChooser({ timeout: 10000 }), game.page.tap("#replaysOpen")]);
+  await chooser.accept([saved]);
+  const opened = `li[data-file="${file}"] button.watch`;
+  await game.page.waitForFunction((file) => document.getElementById("replaysNote").textContent.startsWith("Opened " + file),
+                                  { timeout: 10000 }, file);
+  if (!(await game.page.$eval("#replaysList li", (item) => item.querySelector("button.remove") !== null)))
+    throw new Error("the opened file is not listed first");
+  await game.page.tap(`#replaysList li:first-child button.watch`);
+  await game.waitFor((s) => s.scene === "MainAndroid", "the opened replay's combat scene");
+  if (!(await game.page.$eval("#replays", (box) => box.hidden))) throw new Error("the list stays over the replay");
   await game.shot("replay");
   if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
   await game.page.close();
