@@ -38,6 +38,7 @@ bool WindowRun::init(std::string& error) {
   world.device().setTouchScreen(
       platform_.touchScreen().value_or(session_.options().build == BuildKind::Touch));
   world.device().setQuitOffered(platform_.canQuit());
+  world.device().setReplayListOffered(platform_.offersReplayList());
   profiler_.readEnvironment();
   frontend_.showProfile(&profiler_.profile());
   frontend_.setRendererTiming(profiler_.waitsForGpu());
@@ -114,10 +115,15 @@ void WindowRun::stepWorld() {
   // fast this machine draws.
   if (options.frames && !options.screenshotPath.empty()) realDelta = options.dt;
   World& world = session_.world();
-  // A replay keeps the canvas it was recorded on: the layout and what a press hits depend on it.
+  // A replay keeps the canvas and insets it was recorded on: the layout and what a press hits
+  // depend on them.
   const glm::vec2 canvas = world.ui().canvasSize();
+  const auto insets = world.ui().screenInsets();
   frontend_.beforeWorld(world);
-  if (session_.playback()) world.ui().restoreCanvasSize(canvas);
+  if (session_.playback()) {
+    world.ui().restoreCanvasSize(canvas);
+    world.ui().restoreScreenInsets(insets);
+  }
   session_.frame(realDelta);
   // Watching may have begun or ended in that frame: the sounds and the strip follow the world shown now.
   frontend_.afterWorld(session_.world(), realDelta);
@@ -126,8 +132,25 @@ void WindowRun::stepWorld() {
 
 void WindowRun::gatherScene() {
   World& world = session_.world();
-  // The player's picture is of the game alone.
+  // The player's picture is of the game alone. A replay's HUD is laid out for the screen it is
+  // watched on, above the replay's bar, only while it is painted: the game goes on on the canvas
+  // and insets it was recorded on.
+  const glm::vec2 recorded = world.ui().canvasSize();
+  const auto recordedInsets = world.ui().screenInsets();
+  if (session_.playback()) {
+    world.ui().restoreCanvasSize(Canvas::sizeFor(frontend_.mapping().aspect()));
+    EventSystem::ScreenInsets shown = recordedInsets.value_or(EventSystem::ScreenInsets{});
+    if (!recordedInsets) {  // the margin a device that never said would have had
+      const glm::vec2 size = world.ui().canvasSize();
+      const Rect safe = Canvas::safeArea(size);
+      shown.left = shown.right = safe.x / size.x;
+    }
+    shown.bottom = std::max(shown.bottom, frontend_.replayBarShare());
+    world.ui().restoreScreenInsets(shown);
+  }
   frontend_.paintCanvas(world, !screenshots_.asked());
+  world.ui().restoreCanvasSize(recorded);
+  world.ui().restoreScreenInsets(recordedInsets);
   const bool drewLast = drawing_;
   drawing_ = (!drawLastOnly_ || lastFrame()) && (!pacingOn_ || dueToDraw());
   // Frames drawn one after another tell how long a frame of play takes to show.
