@@ -90,8 +90,7 @@ glm::vec2 pointerWay(glm::vec3 view) {
   return glm::normalize(way);
 }
 
-Rect pointerRing(glm::vec2 size, float inset) {
-  const Rect safe = Canvas::safeArea(size);
+Rect pointerRing(const Rect& safe, float inset) {
   return {safe.x + inset, safe.y + inset, std::max(safe.width - 2.0f * inset, 1.0f),
           std::max(safe.height - 2.0f * inset, 1.0f)};
 }
@@ -386,7 +385,8 @@ void EdgeIndicators::onLateFrame() {
     for (Ref<SceneObject>& pointer : pointers) show(*pointer, false);
     return;
   }
-  const Rect ring = pointerRing(size, ringInset);
+  // Inside the device's insets (a notch, a home bar) like the rest of the HUD.
+  const Rect ring = pointerRing(world().ui().safeArea(), ringInset);
   std::vector<Rect>& taken = taken_;
   taken.clear();
   keptClear_.resize(keepClearOf.size());

@@ -55,8 +55,8 @@ glm::vec2 turnWay(const Transform& camera, glm::vec3 point, glm::vec3 planetCent
 // The point on the border of `ring` the way `way` (a canvas direction) goes from its middle.
 glm::vec2 edgePointToward(glm::vec2 way, const Rect& ring);
 
-// The canvas rectangle the pointers run round: the safe area, `inset` in from its edges.
-Rect pointerRing(glm::vec2 canvasSize, float inset);
+// The canvas rectangle the pointers run round: the screen's safe area, `inset` in from its edges.
+Rect pointerRing(const Rect& safeArea, float inset);
 
 // Where on `ring` a pointer of `size` goes for the border point `ideal`: there if it is clear of
 // every rectangle of `keepClear`, else the nearest clear point along the ring either way; none

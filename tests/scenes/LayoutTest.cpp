@@ -366,9 +366,17 @@ TEST(UprightScreen, CoversEverySceneAndHoldsPlayUntilTurnedBack) {
 namespace {
 
 // Pointers toward what is out of view, swept round every way out of the view in threes at every
-// aspect, keep off everything the play screen shows, its widest wave message included, and never
-// all give up their place.
+// aspect and on a notched phone, keep off everything the play screen shows, its widest wave
+// message included, inside the screen's safe area, and never all give up their place.
 TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
+  struct Screen {
+    float aspect;
+    std::optional<EventSystem::ScreenInsets> insets;
+  };
+  std::vector<Screen> screens;
+  for (float aspect : kAspects) screens.push_back({aspect, std::nullopt});
+  // A phone held sideways, its notch on the left, its rounded corners right, its home bar below.
+  screens.push_back({852.0f / 393.0f, EventSystem::ScreenInsets{0.069f, 0.069f, 0.0f, 0.053f}});
   struct Case {
     BuildKind build;
     const char* scene;
@@ -389,9 +397,12 @@ TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
     ASSERT_TRUE(holder);
     EdgeIndicators& indicators = *holder->getComponent<EdgeIndicators>();
     const Transform& camera = world.mainCamera()->transform();
-    for (float aspect : kAspects) {
+    for (const Screen& screen : screens) {
+      const float aspect = screen.aspect;
       world.ui().setScreenAspect(aspect);
+      if (screen.insets) world.ui().setScreenInsets(*screen.insets);  // the last screen
       const glm::vec2 size = world.ui().canvasSize();
+      const Rect safe = screen.insets ? world.ui().safeArea() : Rect{0.0f, 0.0f, size.x, size.y};
       std::vector<Drawn> hud;
       int layer = 0;
       collect(*world.find("CanvasObject"), {0.0f, 0.0f, size.x, size.y}, layer, hud);
@@ -412,6 +423,7 @@ TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
           const Drawn drawn{pointer.get(), pointer->getComponent<RectTransform>()->canvasRect(), false, 0};
           if (!inside(drawn.rect, {0.0f, 0.0f, size.x, size.y}))
             faults.push_back(describe(drawn) + " leaves the screen");
+          if (!inside(drawn.rect, safe)) faults.push_back(describe(drawn) + " leaves the safe area");
           for (const Drawn& shown : hud)
             if (overlap(drawn.rect, shown.rect))
               faults.push_back(describe(drawn) + " overlaps " + describe(shown));
@@ -420,7 +432,8 @@ TEST(EdgePointers, KeepClearOfThePlayScreenAtEveryAspect) {
       }
       std::string all;
       for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 12); ++i) all += "\n  " + faults[i];
-      EXPECT_TRUE(faults.empty()) << "at " << aspect << ":1, " << faults.size() << " faults" << all;
+      EXPECT_TRUE(faults.empty()) << "at " << aspect << ":1" << (screen.insets ? " notched" : "") << ", "
+                                  << faults.size() << " faults" << all;
     }
   }
 }
