@@ -10,6 +10,7 @@
 #include "menu/PauseManager.h"
 #include "modes/SpawnOnSphere.h"
 #include "names/GameNames.h"
+#include "names/Icons.h"
 #include "scenes/PauseShade.h"
 #include "scenes/Templates.h"
 
@@ -275,6 +276,32 @@ Button& button(World& world, SceneObject& parent, const std::string& name, glm::
   return pressable;
 }
 
+void controlFace(World& world, SceneObject& control, const std::string& name, float diameter, char32_t icon,
+                 const std::string& word) {
+  // The icon above the middle, the word in the lower part; both boxes stay inside the disc, so a
+  // larger text size keeps them on it.
+  const bool worded = !word.empty();
+  label(world, control, name + "Icon", anchor::middle, {0.0f, worded ? diameter * 0.11f : 0.0f},
+        {diameter * 0.6f, diameter * (worded ? 0.42f : 0.6f)}, icons::text(icon),
+        diameter * (worded ? 0.36f : 0.42f));
+  if (worded)
+    label(world, control, name + "Text", anchor::middle, {0.0f, -diameter * 0.24f},
+          {diameter * 0.7f, diameter * 0.22f}, word, std::min(diameter * 0.2f, 40.0f));
+}
+
+Button& iconButton(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, float diameter, char32_t icon, const std::string& word,
+                   std::function<void()> onClick, Colour colour) {
+  SceneObject& object = widget(world, parent, name, anchor, position, {diameter, diameter});
+  auto& face = object.addComponent<Image>();
+  face.colour = colour;
+  face.rounded = true;
+  auto& pressable = object.addComponent<Button>();
+  if (onClick) pressable.addOnClick(std::move(onClick));
+  controlFace(world, object, name, diameter, icon, word);
+  return pressable;
+}
+
 Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                glm::vec2 position, glm::vec2 size, std::function<void()> onChange) {
   auto& control = widget(world, parent, name, anchor, position, size).addComponent<Slider>();
@@ -330,7 +357,9 @@ Rect textBlock(const TextLabel& label, const Rect& rect) {
     for (std::size_t at = paragraph.find_first_not_of(kBlanks); at != std::string_view::npos;
          at = paragraph.find_first_not_of(kBlanks, at)) {
       const std::size_t wordEnd = std::min(paragraph.find_first_of(kBlanks, at), paragraph.size());
-      const float word = static_cast<float>(wordEnd - at);
+      // Letters, not bytes: an accent or an icon takes more than one in UTF-8.
+      const float word = static_cast<float>(std::count_if(paragraph.begin() + at, paragraph.begin() + wordEnd,
+                                                          [](char c) { return (c & 0xC0) != 0x80; }));
       at = wordEnd;
       float add = word * letter + (line > 0.0f ? letter : 0.0f);
       if (line > 0.0f && line + add > rect.width) {
@@ -491,8 +520,8 @@ PauseManager& buildPauseScreen(World& world, SceneObject& canvasObject, TextLabe
   };
 
   pause.pauseButton = Ref<SceneObject>(growing(
-      button(world, canvasObject, "pauseButton", anchor::topRight, kPauseButtonPlace, kPauseButtonSize, "II",
-             call(pause, &PauseManager::pauseButtonFunction), kPauseButtonColour)
+      iconButton(world, canvasObject, "pauseButton", anchor::topRight, kPauseButtonPlace, kPauseButtonSize.x,
+                 icons::pause, "", call(pause, &PauseManager::pauseButtonFunction), kPauseButtonColour)
           .object()));
   world.ui().bind(*pause.pauseButton, UiAction::Pause);
   place(pause.resumeButton, "resumeButton", {0.0f, row(0)}, kMenuButtonSize, "Resume",

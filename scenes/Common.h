@@ -160,6 +160,14 @@ SceneObject& panel(World& world, SceneObject& parent, const std::string& name, g
 Button& button(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                glm::vec2 position, glm::vec2 size, const std::string& caption, std::function<void()> onClick,
                Colour colour = palette::menuBlue);
+// The face of a round touch control `diameter` across: its icon (a character of names/Icons.h)
+// on a child named name + "Icon", and under it its word, if any, on name + "Text".
+void controlFace(World& world, SceneObject& control, const std::string& name, float diameter, char32_t icon,
+                 const std::string& word);
+// A round button wearing an icon and a word (empty: the icon alone, centred).
+Button& iconButton(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, float diameter, char32_t icon, const std::string& word,
+                   std::function<void()> onClick, Colour colour);
 // A slider from 0 to 1 (the volumes); `onChange` runs on every move.
 Slider& slider(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
                glm::vec2 position, glm::vec2 size, std::function<void()> onChange);

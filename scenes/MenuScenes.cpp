@@ -18,6 +18,7 @@
 #include "menu/PauseManager.h"
 #include "menu/StoredSettings.h"
 #include "names/GameNames.h"
+#include "names/Icons.h"
 #include "prototypes/KeyQuiz.h"
 #include "scenes/Common.h"
 #include "scenes/KeyHints.h"
@@ -424,35 +425,43 @@ constexpr float kTouchLegendStep = -120.0f;
 constexpr float kTouchStickRow = -390.0f;
 
 // A small picture of the play screen with its stick and buttons where a game puts them, each
-// with its word; names start with `prefix`.
+// wearing its icon; names start with `prefix`.
 SceneObject& touchScreenPicture(World& world, SceneObject& parent, const std::string& prefix,
                                 glm::vec2 place) {
   Image& screen = image(world, parent, prefix + "ScreenPicture", anchor::middle, place, kTouchScreenPicture,
                         {0.02f, 0.03f, 0.08f, 0.95f}, "", true);
   // Each control as a game places it (anchored at the screen's corners, sizes to scale).
+  // The buttons wear their icons (too small here for their words, which the legends give); the
+  // stick its word.
   struct Shown {
     const char* name;
-    const char* word;
+    char32_t icon;  // 0: the word instead
     glm::vec2 corner;
     glm::vec2 place;  // the control's centre from that corner, in canvas units
     float size;
     Colour colour;
   };
+  const Colour stick{1.0f, 1.0f, 1.0f, 0.3f}, fire{0.95f, 0.25f, 0.2f, 0.9f}, boost{0.2f, 0.55f, 1.0f, 0.9f},
+      flip{0.3f, 0.8f, 0.4f, 0.9f}, mini{0.85f, 0.55f, 0.15f, 0.9f};
   const Shown controls[] = {
-      {"StickPicture", "STICK", anchor::bottomLeft, {280.0f, 280.0f}, 340.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
-      {"FirePicture", "FIRE", anchor::bottomRight, {-220.0f, 210.0f}, 230.0f, {0.95f, 0.25f, 0.2f, 0.9f}},
-      {"BoostPicture", "BOOST", anchor::bottomRight, {-450.0f, 150.0f}, 160.0f, {0.2f, 0.55f, 1.0f, 0.9f}},
-      {"FlipPicture", "FLIP", anchor::bottomRight, {-220.0f, 460.0f}, 160.0f, {0.3f, 0.8f, 0.4f, 0.9f}},
-      {"MiniPicture", "MINI", anchor::bottomRight, {-450.0f, 400.0f}, 150.0f, {0.85f, 0.55f, 0.15f, 0.9f}},
-      {"PausePicture", "II", anchor::topRight, {-100.0f, -100.0f}, 150.0f, palette::backGrey},
+      {"StickPicture", 0, anchor::bottomLeft, {280.0f, 280.0f}, 340.0f, stick},
+      {"FirePicture", icons::crosshairs, anchor::bottomRight, {-220.0f, 210.0f}, 230.0f, fire},
+      {"BoostPicture", icons::bolt, anchor::bottomRight, {-450.0f, 150.0f}, 160.0f, boost},
+      {"FlipPicture", icons::undo, anchor::bottomRight, {-220.0f, 460.0f}, 160.0f, flip},
+      {"MiniPicture", icons::ellipsis, anchor::bottomRight, {-450.0f, 400.0f}, 150.0f, mini},
+      {"PausePicture", icons::pause, anchor::topRight, {-100.0f, -100.0f}, 150.0f, palette::backGrey},
   };
   for (const Shown& control : controls) {
     const float size = control.size * kPictureScale;
     Image& face = image(world, screen.object(), prefix + control.name, control.corner,
                         control.place * kPictureScale, {size, size}, control.colour, "", true);
+    if (control.icon) {
+      controlFace(world, face.object(), prefix + control.name, size, control.icon, "");
+      continue;
+    }
     // The word's box keeps inside the round face, so a larger text size stays on it.
     label(world, face.object(), prefix + control.name + "Word", anchor::middle, {0.0f, 0.0f},
-          {size * 0.8f, size * 0.5f}, control.word, std::max(16.0f, size * 0.28f));
+          {size * 0.8f, size * 0.5f}, "STICK", std::max(16.0f, size * 0.28f));
   }
   return screen.object();
 }
@@ -506,16 +515,17 @@ void touchControlsPage(World& world, SceneObject& ui, MenuManager& menu) {
         TextAlign::Centre, palette::gold)
       .display = true;
   touchScreenPicture(world, page, "touch", kTouchPicturePlace);
-  const char* const legend[] = {
+  const std::string legend[] = {
       "Stick: steer left and right,\npush it up to fly faster",
-      "FIRE: a missile; MINI on:\nthe gun while held",
-      "BOOST: full speed on and off",
-      "FLIP: a quick half turn",
-      "II: pause the game",
+      icons::text(icons::crosshairs) + " FIRE: a missile; " + icons::text(icons::ellipsis) +
+          " MINI\non: the gun while held",
+      icons::text(icons::bolt) + " BOOST: full speed on and off",
+      icons::text(icons::undo) + " FLIP: a quick half turn",
+      icons::text(icons::pause) + " pauses the game",
   };
   float y = kTouchLegendTop;
   int line = 0;
-  for (const char* text : legend) {
+  for (const std::string& text : legend) {
     label(world, page, "touchLegend" + std::to_string(line++), anchor::middle, {kTouchLegendColumn, y},
           {600.0f, 100.0f}, text, 34.0f, TextAlign::Left);
     y += kTouchLegendStep;

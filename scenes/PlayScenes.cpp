@@ -19,6 +19,7 @@
 #include "modes/SpawnObjectivesOnSphere.h"
 #include "modes/SpawnTarget.h"
 #include "names/GameNames.h"
+#include "names/Icons.h"
 #include "names/OptionKeys.h"
 #include "scenes/Common.h"
 #include "scenes/GaugeLook.h"
@@ -88,12 +89,12 @@ constexpr glm::vec2 kStickSize{340.0f, 340.0f};
 constexpr glm::vec2 kStickAreaSize{760.0f, 600.0f};
 constexpr glm::vec2 kKnobSize{140.0f, 140.0f};
 constexpr glm::vec2 kFirePlace{-220.0f, 210.0f};
-constexpr glm::vec2 kFireSize{230.0f, 230.0f};
+constexpr float kFireSize = 230.0f;
 constexpr glm::vec2 kBoostPlace{-450.0f, 150.0f};
 constexpr glm::vec2 kFlipPlace{-220.0f, 460.0f};
-constexpr glm::vec2 kThumbSize{160.0f, 160.0f};
+constexpr float kThumbSize = 160.0f;
 constexpr glm::vec2 kMiniGunPlace{-450.0f, 400.0f};
-constexpr glm::vec2 kMiniGunSize{150.0f, 150.0f};
+constexpr float kMiniGunSize = 150.0f;
 constexpr glm::vec2 kKeysHintPlace{0.0f, 40.0f};
 // As the controls size grows, the thumbs' controls grow out of these points (their margins from
 // the corners stay as they are), and the stick comes nearer its corner, so the read-outs above
@@ -238,13 +239,13 @@ glm::vec2 thumbPlace(World& world, glm::vec2 place) {
 }
 
 void flightButtons(World& world, SceneObject& canvasObject, PlayerControllerAndroid& flight) {
-  Button& boost =
-      button(world, canvasObject, kBoostButtonName, anchor::bottomRight, thumbPlace(world, kBoostPlace),
-             kThumbSize, "BOOST", call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
+  Button& boost = iconButton(world, canvasObject, kBoostButtonName, anchor::bottomRight,
+                             thumbPlace(world, kBoostPlace), kThumbSize, icons::bolt, "BOOST",
+                             call(flight, &PlayerControllerAndroid::Boost), {0.2f, 0.55f, 1.0f, 0.9f});
   world.ui().bind(growing(boost.object()), UiAction::Boost);
-  Button& flip =
-      button(world, canvasObject, kFlipButtonName, anchor::bottomRight, thumbPlace(world, kFlipPlace),
-             kThumbSize, "FLIP", call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
+  Button& flip = iconButton(world, canvasObject, kFlipButtonName, anchor::bottomRight,
+                            thumbPlace(world, kFlipPlace), kThumbSize, icons::undo, "FLIP",
+                            call(flight, &PlayerControllerAndroid::flip), {0.3f, 0.8f, 0.4f, 0.9f});
   world.ui().bind(growing(flip.object()), UiAction::Flip);
 }
 
@@ -288,7 +289,7 @@ void lowMessage(World& world, const PlayScene& scene) {
     const Rect stick = world.find(kJoystickName)->getComponent<RectTransform>()->canvasRect();
     left = stick.x + stick.width;
     for (auto [place, size] : {std::pair{kBoostPlace, kThumbSize}, std::pair{kMiniGunPlace, kMiniGunSize}})
-      right = std::min(right, Canvas::kReferenceWidth + (thumbPlace(world, place).x - size.x * 0.5f) * grown);
+      right = std::min(right, Canvas::kReferenceWidth + (thumbPlace(world, place).x - size * 0.5f) * grown);
   }
   const float middle = Canvas::kReferenceWidth * 0.5f;
   const float width = 2.0f * std::min(middle - left, right - middle) - 20.0f;
@@ -347,13 +348,12 @@ SpawnTarget& objectivePlacer(World& world, const PlayScene& scene, Template obje
 // release ends the stream. The mini-gun button switches the gun on.
 void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAndroid& weapon) {
   SceneObject& fire = growing(widget(world, canvasObject, kFireButtonName, anchor::bottomRight,
-                                     thumbPlace(world, kFirePlace), kFireSize));
+                                     thumbPlace(world, kFirePlace), {kFireSize, kFireSize}));
   world.ui().bind(fire, UiAction::Fire);
   auto& face = fire.addComponent<Image>();
   face.colour = {0.95f, 0.25f, 0.2f, 0.9f};
   face.rounded = true;
-  label(world, fire, std::string(kFireButtonName) + "Text", anchor::middle, {0.0f, 0.0f}, {230.0f, 90.0f},
-        "FIRE", 48.0f);
+  controlFace(world, fire, kFireButtonName, kFireSize, icons::crosshairs, "FIRE");
   auto& handlers = fire.addComponent<PointerHandlers>();
   Ref<ShootingControllerAndroid> gun(weapon);
   handlers.onPress = [gun](const PointerEvent&) {
@@ -362,9 +362,10 @@ void weaponButtons(World& world, SceneObject& canvasObject, ShootingControllerAn
   };
   handlers.onRelease = [gun](const PointerEvent&) { gun->ReleasedFireButton(); };
 
-  Button& miniGun = button(world, canvasObject, kMiniGunButtonName, anchor::bottomRight,
-                           thumbPlace(world, kMiniGunPlace), kMiniGunSize, "MINI",
-                           call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
+  Button& miniGun =
+      iconButton(world, canvasObject, kMiniGunButtonName, anchor::bottomRight,
+                 thumbPlace(world, kMiniGunPlace), kMiniGunSize, icons::ellipsis, "MINI",
+                 call(weapon, &ShootingControllerAndroid::MiniGun), {0.85f, 0.55f, 0.15f, 0.9f});
   world.ui().bind(growing(miniGun.object()), UiAction::MiniGun);
 }
 

@@ -10,7 +10,8 @@
 
 int runWindow(Session& session) {
   SdlPlatform platform;
-  WindowRun run(session, platform, FrontendConfig{desktopFontFile(), true, desktopDisplayFontFile()});
+  WindowRun run(session, platform,
+                FrontendConfig{desktopFontFile(), true, desktopDisplayFontFile(), desktopIconFontFile()});
   run.screenshots().setFolder(screenshotFolder());
   std::string error;
   // A picture for a check is taken in the standard window, whatever the player left, or in the

@@ -89,3 +89,7 @@ std::optional<UiFont> findUiFont(const std::string& fontconfigFile) {
 std::optional<UiFont> findDisplayFont(const std::string& fontconfigFile) {
   return rankedFirst(fontconfigFile, "Bebas Neue:bold", {"Bebas Neue"}, true);
 }
+
+std::optional<UiFont> findIconFont(const std::string& fontconfigFile) {
+  return rankedFirst(fontconfigFile, "FontAwesome", {"FontAwesome"}, true);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The UI's fonts, found through fontconfig: for text Inter Bold where it is installed, else
 // DejaVu Sans Bold, else the bold sans the system offers in their place, else whatever scalable
-// font there is; for titles Bebas Neue Bold, or none.
+// font there is; for titles Bebas Neue Bold, or none; for the touch controls' icons Font Awesome,
+// or none.
 
 #include <optional>
 #include <string>
@@ -17,3 +18,5 @@ struct UiFont {
 std::optional<UiFont> findUiFont(const std::string& fontconfigFile = {});
 // Only Bebas Neue: titles in another face would be no better than the text's.
 std::optional<UiFont> findDisplayFont(const std::string& fontconfigFile = {});
+// Only Font Awesome (fonts-font-awesome): the controls' icons are its characters.
+std::optional<UiFont> findIconFont(const std::string& fontconfigFile = {});

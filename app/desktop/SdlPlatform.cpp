@@ -214,6 +214,11 @@ std::string desktopDisplayFontFile() {
   return found ? found->file : std::string();
 }
 
+std::string desktopIconFontFile() {
+  std::optional<UiFont> found = findIconFont();
+  return found ? found->file : std::string();
+}
+
 std::string desktopFontFile() {
   std::optional<UiFont> found = findUiFont();
   return found ? found->file : std::string();

@@ -67,3 +67,5 @@ class SdlPlatform : public Platform {
 std::string desktopFontFile();
 // The titles' font (Bebas Neue Bold where it is installed); empty when there is none.
 std::string desktopDisplayFontFile();
+// The touch controls' icons (Font Awesome where it is installed); empty when there is none.
+std::string desktopIconFontFile();

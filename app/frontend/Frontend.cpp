@@ -26,7 +26,8 @@ Frontend::~Frontend() { platform_.closeAudio(); }
 void Frontend::prepare(const FrontendConfig& config) {
 #if !SKYSHELL_ONE_THREAD
   // Most windows have a point to a pixel; a finer screen bakes the font again in init.
-  font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f, config.displayFontFile);
+  font_ = std::async(std::launch::async, bakeUiFont, config.fontFile, 1.0f, config.displayFontFile,
+                     config.iconFontFile);
   meshes_ = std::async(std::launch::async, readyKnownMeshes);
 #else
   (void)config;
@@ -48,13 +49,16 @@ bool Frontend::init(const FrontendConfig& config, std::string& error) {
   mark("programs");
 #endif
   painter_ = std::make_unique<CanvasPainter>();
-  UiFont font =
-      font_.valid() ? font_.get() : bakeUiFont(config.fontFile, pixelScale(), config.displayFontFile);
+  UiFont font = font_.valid()
+                    ? font_.get()
+                    : bakeUiFont(config.fontFile, pixelScale(), config.displayFontFile, config.iconFontFile);
   if (!painter_->init(std::move(font), pixelScale(), error)) return false;
   mark("canvas");
-  if (!painter_->fontWarning().empty())
+  if (!painter_->fontWarning().empty() && !painter_->hasText())
     std::cerr << "skyshell: no UI font (" << painter_->fontWarning()
               << "; install fonts-dejavu-core); the on-screen texts are left out" << std::endl;
+  else if (!painter_->fontWarning().empty())
+    std::cerr << "skyshell: a font left out (" << painter_->fontWarning() << ")" << std::endl;
   if (config.audio && platform_.openAudio(mixer_)) {
     // The clips the game is sure to use are made beside the first frames, not on their first play.
     mixer_.clips().makeInBackground({"music", "missile", "explosion", "boom", "firework", "pickup"});

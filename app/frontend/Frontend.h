@@ -27,6 +27,7 @@ struct FrontendConfig {
   std::string fontFile;  // the UI font
   bool audio = true;
   std::string displayFontFile;  // the titles' font; empty: titles in the UI font
+  std::string iconFontFile;     // the touch controls' icons; empty: their words alone
 };
 
 class Frontend {

@@ -8,6 +8,7 @@
 #include "app/render/DrawListGl.h"
 #include "app/render/Textures.h"
 #include "engine/World.h"
+#include "names/Icons.h"
 
 namespace {
 
@@ -92,10 +93,12 @@ float fontScaleFor(float pixelScale) { return std::min(std::max(pixelScale, 1.0f
 
 }  // namespace
 
-UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile) {
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile,
+                  const std::string& iconFontFile) {
   UiFont font;
   font.file = fontFile;
   font.displayFile = displayFontFile;
+  font.iconFile = iconFontFile;
   font.fontScale = fontScaleFor(pixelScale);
   std::vector<float> sizes;
   for (float size : kFontSizes) sizes.push_back(size * font.fontScale);
@@ -115,6 +118,11 @@ UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::stri
     if (std::string error; !font.atlas.addDisplay(readFileBytes(displayFontFile), displaySizes, error))
       font.warning = "'" + displayFontFile + "': " + error;
   }
+  if (font.atlas.loaded() && !iconFontFile.empty()) {
+    const std::vector<char32_t> wanted(icons::all.begin(), icons::all.end());
+    if (std::string error; !font.atlas.addIcons(readFileBytes(iconFontFile), wanted, error))
+      font.warning = "'" + iconFontFile + "': " + error;
+  }
   return font;
 }
 
@@ -125,7 +133,8 @@ bool CanvasPainter::init(const std::string& fontFile, float pixelScale, std::str
 void CanvasPainter::useFont(UiFont font, float pixelScale) {
   pixelScale_ = std::max(pixelScale, 1.0f);
   fontScale_ = fontScaleFor(pixelScale_);
-  if (font.fontScale != fontScale_) font = bakeUiFont(font.file, pixelScale_, font.displayFile);
+  if (font.fontScale != fontScale_)
+    font = bakeUiFont(font.file, pixelScale_, font.displayFile, font.iconFile);
   font_ = std::move(font.atlas);
   // Without a font the canvas still draws its shapes; only the texts are missing.
   fontWarning_ = std::move(font.warning);

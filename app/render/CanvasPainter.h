@@ -52,12 +52,15 @@ inline float cornerRadius(float width, float height, float scale) {
 // canvas's text sizes, or why there is none. No GL is needed, so it can be baked while the window
 // opens.
 struct UiFont {
-  std::string file, displayFile;
+  std::string file, displayFile, iconFile;
   float fontScale = 1.0f;
   FontAtlas atlas;
   std::string warning;  // empty when the font loaded
 };
-UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile = {});
+// `displayFontFile` for titles and `iconFontFile` for the controls' icons may be empty: titles
+// then take the text font and the controls show their words alone.
+UiFont bakeUiFont(const std::string& fontFile, float pixelScale, const std::string& displayFontFile = {},
+                  const std::string& iconFontFile = {});
 
 class Image;
 
@@ -70,11 +73,13 @@ class CanvasPainter {
 
   // Needs a current GL context. Bakes the UI font from this file at a few sizes; `pixelScale`
   // is framebuffer pixels per point. False with a message only when GL is not usable: a font
-  // that cannot be read leaves the texts out and says why in fontWarning().
+  // that cannot be read leaves the texts out and says why in fontWarning() (as does a titles' or
+  // icons' font that cannot be read, with the texts still drawn: hasText()).
   bool init(const std::string& fontFile, float pixelScale, std::string& error);
   // The same with the font baked already (baked again if it was for another pixel scale).
   bool init(UiFont font, float pixelScale, std::string& error);
   const std::string& fontWarning() const { return fontWarning_; }
+  bool hasText() const { return font_.loaded(); }
   // The font alone, with no GL: enough to build the draw list (begin, paint, drawList) of widgets
   // without named textures, as the painter's tests do.
   void useFont(UiFont font, float pixelScale);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -61,6 +62,9 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
   displayInfo_.reset();
   displayTtf_.clear();
   displaySizes_.clear();
+  iconInfo_.reset();
+  iconTtf_.clear();
+  icons_.clear();
   ttf_ = std::move(ttf);
   info_ = std::make_unique<FontInfo>();
   if (!initFont(info_->font, ttf_)) {
@@ -97,6 +101,39 @@ bool FontAtlas::addDisplay(std::vector<unsigned char> ttf, const std::vector<flo
   return false;
 }
 
+bool FontAtlas::addIcons(std::vector<unsigned char> ttf, const std::vector<char32_t>& icons,
+                         std::string& error) {
+  if (!info_) {
+    error = "no text font to add it to";
+    return false;
+  }
+  auto info = std::make_unique<FontInfo>();
+  if (!initFont(info->font, ttf)) {
+    error = "not a TrueType font";
+    return false;
+  }
+  for (char32_t icon : icons)
+    if (stbtt_FindGlyphIndex(&info->font, static_cast<int>(icon)) == 0) {
+      error = "the icon font has no glyph for U+" + [icon] {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(icon));
+        return std::string(hex);
+      }();
+      return false;
+    }
+  iconTtf_ = std::move(ttf);
+  initFont(info->font, iconTtf_);
+  iconInfo_ = std::move(info);
+  icons_.assign(icons.begin(), icons.end());
+  if (bake(error)) return true;
+  iconInfo_.reset();
+  iconTtf_.clear();
+  icons_.clear();
+  std::string again;
+  bake(again);
+  return false;
+}
+
 bool FontAtlas::bake(std::string& error) {
   faces_.clear();
   const auto& ranges = uiGlyphRanges();
@@ -106,6 +143,7 @@ bool FontAtlas::bake(std::string& error) {
     rangeStarts_.push_back(glyphCount);
     glyphCount += last - first + 1;
   }
+  textGlyphs_ = glyphCount;
   // Each face: its font, its size, whether it is the display font's.
   struct Wanted {
     stbtt_fontinfo* font;
@@ -116,7 +154,10 @@ bool FontAtlas::bake(std::string& error) {
   for (float size : sizes_) wanted.push_back({&info_->font, size, false});
   if (displayInfo_)
     for (float size : displaySizes_) wanted.push_back({&displayInfo_->font, size, true});
-  std::vector<std::vector<stbtt_packedchar>> packed(wanted.size(), std::vector<stbtt_packedchar>(glyphCount));
+  // A text face's icons follow its ranges' glyphs.
+  const std::size_t iconCount = iconInfo_ ? icons_.size() : 0;
+  std::vector<std::vector<stbtt_packedchar>> packed(wanted.size(),
+                                                    std::vector<stbtt_packedchar>(glyphCount + iconCount));
   // One run of glyphs: a size and a range. All runs are placed before any is drawn, so an atlas
   // height that turns out too small costs only the placing.
   struct Run {
@@ -137,6 +178,16 @@ bool FontAtlas::bake(std::string& error) {
       run.range.chardata_for_range = packed[i].data() + rangeStarts_[r];
       runs.push_back(std::move(run));
     }
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i].display || iconCount == 0) continue;
+    Run run{};
+    run.font = &iconInfo_->font;
+    run.range.font_size = wanted[i].size;
+    run.range.array_of_unicode_codepoints = icons_.data();
+    run.range.num_chars = static_cast<int>(iconCount);
+    run.range.chardata_for_range = packed[i].data() + glyphCount;
+    runs.push_back(std::move(run));
+  }
   width_ = 4096;
   for (height_ = 256; height_ <= 8192; height_ *= 2) {
     coverage_.assign(static_cast<std::size_t>(width_) * height_, 0);
@@ -180,12 +231,19 @@ bool FontAtlas::bake(std::string& error) {
     Face face;
     face.size = wanted[i].size;
     face.display = wanted[i].display;
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(wanted[i].font, &ascent, &descent, &gap);
-    const float scale = stbtt_ScaleForPixelHeight(wanted[i].font, wanted[i].size);
-    // The baseline sits a whole pixel below the scaled ascent, rounded.
-    const float top = std::round(std::floor(static_cast<float>(ascent) * scale + 1.0f));
-    for (std::size_t c = 0; c < glyphCount; ++c) {
+    // The baseline sits a whole pixel below the scaled ascent, rounded; an icon's below its own
+    // font's, so it fills the line from top to bottom as the letters do.
+    auto baseline = [&](const stbtt_fontinfo* font) {
+      int ascent = 0, descent = 0, gap = 0;
+      stbtt_GetFontVMetrics(font, &ascent, &descent, &gap);
+      const float scale = stbtt_ScaleForPixelHeight(font, wanted[i].size);
+      return std::round(std::floor(static_cast<float>(ascent) * scale + 1.0f));
+    };
+    const float textTop = baseline(wanted[i].font);
+    const float iconTop = iconCount > 0 ? baseline(&iconInfo_->font) : textTop;
+    const std::size_t count = wanted[i].display ? glyphCount : glyphCount + iconCount;
+    for (std::size_t c = 0; c < count; ++c) {
+      const float top = c < glyphCount ? textTop : iconTop;
       const stbtt_packedchar& p = packed[i][c];
       bool visible = p.x1 > p.x0 && p.y1 > p.y0;
       float x = 0.0f, y = 0.0f;
@@ -214,6 +272,13 @@ std::size_t FontAtlas::faceFor(float pixels, bool display) const {
 float FontAtlas::faceSize(std::size_t face) const { return faces_[face].size; }
 
 const FontAtlas::Glyph& FontAtlas::glyph(std::size_t face, char32_t c) const {
+  if (c >= 0xE000 && c <= 0xF8FF) {
+    // Private use: an icon, else nothing (a '?' would say more than the missing picture).
+    static const Glyph nothing{};
+    const auto found = std::find(icons_.begin(), icons_.end(), static_cast<int>(c));
+    const std::size_t at = textGlyphs_ + static_cast<std::size_t>(found - icons_.begin());
+    return found != icons_.end() && at < faces_[face].glyphs.size() ? faces_[face].glyphs[at] : nothing;
+  }
   const auto& ranges = uiGlyphRanges();
   const char32_t last = faces_[face].display ? kDisplayLast : U'\U0010FFFF';
   for (std::size_t r = 0; r < ranges.size(); ++r)

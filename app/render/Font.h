@@ -27,8 +27,14 @@ class FontAtlas {
   // Adds a display font for titles at these sizes to the same atlas (its Latin-1 letters only),
   // baking the whole atlas again. False with a message, the text font kept, when it cannot.
   bool addDisplay(std::vector<unsigned char> ttf, const std::vector<float>& pixelSizes, std::string& error);
+  // Adds these characters of an icon font to every text face (baking the atlas again), drawn
+  // at the text's sizes and centred on its line. False with a message, the atlas kept, when it
+  // cannot. Private-use characters without a glyph draw as nothing, so a missing icon font leaves
+  // only the words.
+  bool addIcons(std::vector<unsigned char> ttf, const std::vector<char32_t>& icons, std::string& error);
   bool loaded() const { return !faces_.empty(); }
   bool hasDisplay() const { return displayInfo_ != nullptr; }
+  bool hasIcons() const { return iconInfo_ != nullptr; }
 
   struct Glyph {
     float x0, y0, x1, y1;  // quad relative to the text's top left, at the face's size
@@ -40,7 +46,7 @@ class FontAtlas {
   // display font when asked for and there is one.
   std::size_t faceFor(float pixels, bool display = false) const;
   float faceSize(std::size_t face) const;
-  // A character's glyph in a face ('?' for characters not baked).
+  // A character's glyph in a face ('?' for characters not baked, nothing for a private-use one).
   const Glyph& glyph(std::size_t face, char32_t c) const;
   // Width of a run of text drawn at `size` pixels from `face`.
   float measure(std::size_t face, float size, std::string_view text) const;
@@ -59,13 +65,15 @@ class FontAtlas {
   struct Face;
   struct FontInfo;
   bool bake(std::string& error);
-  std::vector<unsigned char> ttf_, displayTtf_;
-  std::unique_ptr<FontInfo> info_, displayInfo_;
+  std::vector<unsigned char> ttf_, displayTtf_, iconTtf_;
+  std::unique_ptr<FontInfo> info_, displayInfo_, iconInfo_;
   std::vector<float> sizes_, displaySizes_;
+  std::vector<int> icons_;  // the icon font's characters, after the ranges in each text face
   std::vector<Face> faces_;
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> coverage_;
   std::vector<std::size_t> rangeStarts_;  // each glyph range's first index in a face
+  std::size_t textGlyphs_ = 0;            // the ranges' glyphs in a face, before its icons
   float solidU_ = 0.0f, solidV_ = 0.0f;
 };
 

@@ -27,6 +27,7 @@ constexpr const char* kSettingsFile = "/persist/settings.toml";
 constexpr const char* kScratchFolder = "/scratch";
 constexpr const char* kFontFile = "/fonts/Inter-Bold.otf";
 constexpr const char* kDisplayFontFile = "/fonts/BebasNeue-Bold.otf";
+constexpr const char* kIconFontFile = "/fonts/fontawesome-webfont.ttf";
 // The tuning files the page carries (web/CMakeLists.txt embeds them).
 constexpr const char* kTuningFolder = "/data";
 
@@ -214,7 +215,7 @@ int main(int argc, char** argv) {
   game->session->settings().useOutsideLock([] { return pageHoldsTheLock; }, persistNow);
   std::string error;
   game->run = std::make_unique<WindowRun>(*game->session, game->platform,
-                                          FrontendConfig{kFontFile, true, kDisplayFontFile});
+                                          FrontendConfig{kFontFile, true, kDisplayFontFile, kIconFontFile});
   if (!game->platform.open(error) || !game->run->init(error)) {
     std::cerr << "skyshell: " << error << std::endl;
     showEnd(("The game cannot draw here: " + error).c_str());

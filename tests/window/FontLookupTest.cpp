@@ -1,6 +1,6 @@
 // The UI's fonts through fontconfig: Inter Bold first, DejaVu Sans Bold or another face when it is
 // missing, none when there is no font at all; Bebas Neue for titles or nothing; and the glyphs of
-// accented Latin text in the painter's fonts.
+// accented Latin text in the painter's fonts; Font Awesome for the controls' icons.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "app/desktop/FontLookup.h"
 #include "app/render/Font.h"
+#include "names/Icons.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -96,4 +97,45 @@ TEST(FontLookup, DisplayFacesShareTheAtlasAndFallBackToTheText) {
   EXPECT_LT(atlas.measure(title, 60.0f, "SETTINGS"), atlas.measure(body, 60.0f, "SETTINGS") * 0.9f);
   EXPECT_FALSE(atlas.addDisplay({1, 2, 3}, {56.0f}, error));
   EXPECT_TRUE(atlas.hasDisplay()) << "a bad font leaves the one there";
+}
+
+// The controls' icons come from Font Awesome or nothing, join the text faces at their sizes and
+// fill the line as letters do; missing, an icon draws as nothing rather than a '?'.
+TEST(FontLookup, IconsJoinTheTextFacesOrDrawAsNothing) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path("serif"));
+  std::filesystem::copy_file(std::string(kDejaVuFolder) + "/DejaVuSerif-Bold.ttf",
+                             dir.path("serif/Face.ttf"));
+  EXPECT_FALSE(findIconFont(configWithOnly(dir, dir.path("serif"))));
+  std::optional<UiFont> text = findUiFont();
+  std::optional<UiFont> icons = findIconFont();
+  if (!text || !icons) GTEST_SKIP() << "no text font or fonts-font-awesome on this machine";
+
+  FontAtlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.load(readFileBytes(text->file), {32.0f, 64.0f}, error)) << error;
+  const std::vector<char32_t> wanted(icons::all.begin(), icons::all.end());
+  EXPECT_FALSE(atlas.glyph(0, icons::bolt).visible);
+  EXPECT_EQ(atlas.measure(0, 32.0f, icons::text(icons::bolt)), 0.0f) << "no icon font: nothing, not '?'";
+
+  ASSERT_TRUE(atlas.addIcons(readFileBytes(icons->file), wanted, error)) << error;
+  for (std::size_t face = 0; face < 2; ++face) {
+    const float size = atlas.faceSize(face);
+    for (char32_t icon : icons::all) {
+      const FontAtlas::Glyph& glyph = atlas.glyph(face, icon);
+      ASSERT_TRUE(glyph.visible) << "U+" << std::hex << static_cast<unsigned>(icon);
+      EXPECT_GT(glyph.advance, size * 0.3f);
+      // Inside the line and about its middle, as a capital letter sits.
+      EXPECT_GE(glyph.y0, -1.0f);
+      EXPECT_LE(glyph.y1, size * 1.15f);
+      EXPECT_NEAR((glyph.y0 + glyph.y1) * 0.5f, size * 0.5f, size * 0.2f)
+          << "U+" << std::hex << static_cast<unsigned>(icon);
+    }
+    EXPECT_TRUE(atlas.glyph(face, U'A').visible) << "the letters stay";
+  }
+  // A font without those glyphs (the text's own) is refused, naming the first it lacks, and the
+  // icons there stay.
+  EXPECT_FALSE(atlas.addIcons(readFileBytes(text->file), wanted, error));
+  EXPECT_NE(error.find("U+F05B"), std::string::npos) << error;
+  EXPECT_TRUE(atlas.glyph(0, icons::bolt).visible);
 }

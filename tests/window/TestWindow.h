@@ -59,7 +59,8 @@ class TestWindow {
   bool start(const WindowConfig& config, std::string& error) {
     if (!platform.open(config, error)) return false;
     frontend = std::make_unique<Frontend>(platform);
-    return frontend->init(FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile()}, error);
+    return frontend->init(
+        FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile(), desktopIconFontFile()}, error);
   }
   double renderMilliseconds_ = 0.0;
 };

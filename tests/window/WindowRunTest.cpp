@@ -42,7 +42,8 @@ struct OpenRun {
     WindowConfig config;
     config.vsync = false;
     // As the desktop starts: the font is baked while the window opens.
-    run.emplace(*session, platform, FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile()});
+    run.emplace(*session, platform,
+                FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile(), desktopIconFontFile()});
     run->prepare();
     return platform.open(config, error);
   }
