@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
   Frontend frontend(platform);
   std::string error;
   if (!platform.open(config, error) ||
-      !frontend.init(FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile()}, error)) {
+      !frontend.init(
+          FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile(), desktopIconFontFile()}, error)) {
     std::fprintf(stderr, "no window: %s\n", error.c_str());
     return 1;
   }
