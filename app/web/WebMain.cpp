@@ -19,6 +19,7 @@
 #include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
+#include "names/GameNames.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellState() {
   state["frames"] = game->session->framesRun();
   state["renderScale"] = game->run->frontend().renderScale();
   state["touchOnly"] = world.device().touchOnly();
+  // Rounds in the air, the player's and the planes' (a held fire button keeps adding them).
+  state["shots"] = world.findAllWithTag(tags::Shot).size();
   // Where the touch stick's knob stands from its centre (canvas units; right and up positive).
   if (Ref<SceneObject> stick = world.find("androidJoystick"); stick && stick->transform().childCount() > 0)
     if (auto knob = stick->transform().child(0).object().getComponent<RectTransform>())

@@ -145,7 +145,10 @@ test("the build follows the screen: keyboard members without touch, touch member
   await phone.page.close();
 });
 
-test("combat: two fingers steer and fire at once, the score moves; pause, resume, exit to the title", async (browser) => {
+// Both fingers count at once: the thumb's stick deflects while the other finger's held FIRE keeps
+// the mini-gun's rounds coming (whether they hit depends on where the planes fly, so the score is
+// not what this asks).
+test("combat: two fingers steer and fire at once; pause, resume, exit to the title", async (browser) => {
   const game = await phonePage(browser);
   await game.open(base + "?seed=3");
   await game.tap("playButton");
@@ -157,23 +160,21 @@ test("combat: two fingers steer and fire at once, the score moves; pause, resume
   await game.tap("miniGunButton");
   const stick = await game.centreOf("androidJoystick");
   const fire = await game.centreOf("fireButton");
-  // Thumb on the stick and finger on fire together; the thumb circles while fire is held.
+  const before = (await game.state()).shots;
   await game.touches("touchStart", [{ ...stick, id: 1 }, { ...fire, id: 2 }]);
-  let score = null, step = 0;
-  const until = Date.now() + 120000;
-  while (Date.now() < until) {
-    const angle = step++ * 0.05, reach = stick.width * 0.3;
-    await game.touches("touchMove", [{ x: stick.x + Math.cos(angle) * reach, y: stick.y + Math.sin(angle) * reach * 0.5, id: 1 },
-                                     { ...fire, id: 2 }]);
-    const s = await game.state();
-    score = game.text(s, "Score");
-    if (score && score !== "Score: 0") break;
-    if (step === 40) await game.shot("combat-two-fingers");
-    await sleep(150);
-  }
+  const thumb = { x: stick.x + stick.width * 0.3, y: stick.y, id: 1 };
+  await game.touches("touchMove", [thumb, { ...fire, id: 2 }]);
+  // Rounds fly a second and go: a stream keeps many in the air, a tap's missile is one.
+  await game.waitFor((s) => s.stickKnob && s.stickKnob[0] > 20 && s.shots >= before + 10,
+                     "the knob pushed right and the gun streaming together");
+  await game.shot("combat-two-fingers");
+  // The fire finger lifts alone (Chromium ends the touch points a touchEnd names), the thumb
+  // stays: the knob holds and the stream dies away.
+  const held = await game.state();
+  await game.touches("touchEnd", [{ ...fire, id: 2 }]);
+  await game.waitFor((s) => s.stickKnob[0] > 20 && s.shots <= held.shots / 2, "the stream ending under the thumb");
   await game.touches("touchEnd", []);
-  if (!score || score === "Score: 0") throw new Error(`the score stayed at "${score}"`);
-  await game.shot("combat-scored");
+  await game.waitFor((s) => Math.abs(s.stickKnob[0]) < 1e-3, "the knob back home");
 
   await game.tap("pauseButton");
   await game.waitFor((s) => s.timeScale === 0 && s.widgets.resumeButton, "the pause screen");
