@@ -76,6 +76,8 @@ class TextLabel : public Component {
   Colour colour{};
   TextAlign align = TextAlign::Centre;
   bool display = false;  // a title: drawn in the display face where the front end has one
+  // Drawn on a rounded chip of this colour fitted to the words (none while its alpha is 0).
+  Colour backing{0, 0, 0, 0};
 };
 
 class Image : public Component {

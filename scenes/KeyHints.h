@@ -2,6 +2,7 @@
 // The key hint bar of a keyboard scene: the keys the player chose for its actions, written again
 // whenever a choice changes (after Fire goes to J it says "J fire").
 
+#include <string>
 #include <vector>
 
 #include "engine/World.h"
@@ -23,6 +24,11 @@ class KeyHints : public Behaviour {
 };
 
 // Makes the label a key hint bar for these actions.
-void showKeyHints(TextLabel& label, std::vector<Control> actions);
+KeyHints& showKeyHints(TextLabel& label, std::vector<Control> actions);
+
+// A key hint bar at this place on a dark chip fitted to its words, so it reads over snow and sky
+// alike.
+KeyHints& keyHintBar(World& world, SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                     glm::vec2 position, glm::vec2 size, std::vector<Control> actions);
 
 }  // namespace scenes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "combat/Billboard.h"
 #include "combat/ShootingController.h"
@@ -64,7 +65,7 @@ constexpr glm::vec3 kAttractHeading{-0.4f, 0.43f, 0.81f};
 // the mode buttons side by side, the pages on panels above the middle.
 constexpr glm::vec2 kMenuButtonSize{460.0f, 150.0f};
 // The first row's middle, down from the top edge: the column hangs under the logo on every screen.
-constexpr float kMenuColumnTop = -295.0f;
+constexpr float kMenuColumnTop = -310.0f;
 constexpr float kMenuRowStep = -162.0f;
 constexpr glm::vec2 kReturnPlace{190.0f, 100.0f};
 constexpr glm::vec2 kReturnSize{300.0f, 150.0f};
@@ -102,9 +103,10 @@ constexpr float kEffectsRow = 30.0f;
 constexpr float kVibrateRow = -200.0f;
 constexpr float kSettingsTitleRow = 475.0f;
 constexpr float kOptionColumn = 470.0f;
-constexpr float kFirstOptionRow = kMasterRow;
 constexpr float kOptionRowStep = -155.0f;
 constexpr glm::vec2 kOptionButtonSize{320.0f, 150.0f};
+constexpr float kOptionsPanelFoot = -350.0f;
+constexpr float kOptionsPanelMargin = 25.0f;
 
 // The title menu's column down the left, under the logo, leaving the right of the screen to the
 // display craft.
@@ -254,7 +256,7 @@ void fullMenuControls(World& world, SceneObject& ui, MenuManager& menu) {
   label(world, logo, "titleText", anchor::left, {wordX, 30.0f}, {wordWidth, 140.0f}, "SKYSHELL",
         kTitleFontSize, TextAlign::Left, palette::gold)
       .display = true;
-  label(world, logo, "titleLine", anchor::left, {kTitleSize.x / 2.0f, -75.0f}, {kTitleSize.x, 45.0f},
+  label(world, logo, "titleLine", anchor::left, {kTitleSize.x / 2.0f, -70.0f}, {kTitleSize.x, 45.0f},
         "Fly round the planet: fight, race, beat your best", 30.0f, TextAlign::Left, palette::white);
   menu.titleImage = Ref<SceneObject>(logo);
 
@@ -292,6 +294,8 @@ void displayOptions(World& world, SceneObject& ui, MenuManager& menu) {
   auto& options = holder.addComponent<DisplayOptions>();
   volumeRow(world, holder, "masterVolumeRow", "Master", kMasterRow, options.masterVolumeSlider,
             "masterVolumeSlider", call(options, &DisplayOptions::setMasterVolume));
+  // The page's first choice, though the switches' panel beside it starts a little higher.
+  options.masterVolumeSlider->object().addComponent<FocusFirst>();
   struct Switch {
     const char* name;
     const char* caption;
@@ -310,12 +314,15 @@ void displayOptions(World& world, SceneObject& ui, MenuManager& menu) {
       {"muteInactiveButton", "Mute when inactive", &DisplayOptions::muteInactiveText,
        &DisplayOptions::muteInactiveButtonFunction, false},
   };
-  // The switches on a panel of their own, a caption and a button a row.
-  const glm::vec2 middle{kOptionColumn, kFirstOptionRow + kOptionRowStep * 2.0f};
-  SceneObject& board = panel(world, holder, "displayOptionsPanel", middle, {880.0f, 780.0f});
+  // The switches on a panel of their own, a caption and a button a row, with a margin above the
+  // first and below the last; the panel's foot stays clear of the page buttons under it.
+  const float rowsHeight = -kOptionRowStep * static_cast<float>(std::size(switches));
+  const glm::vec2 boardSize{880.0f, rowsHeight + 2.0f * kOptionsPanelMargin};
+  const glm::vec2 middle{kOptionColumn, kOptionsPanelFoot + boardSize.y / 2.0f};
+  SceneObject& board = panel(world, holder, "displayOptionsPanel", middle, boardSize);
   options.rowsPanel = board.getComponent<RectTransform>();
   options.rowHeight = -kOptionRowStep;
-  float y = kFirstOptionRow - middle.y;
+  float y = boardSize.y / 2.0f - kOptionsPanelMargin + kOptionRowStep / 2.0f;
   for (const Switch& option : switches) {
     SceneObject& row = widget(world, board, std::string(option.name) + "Row", anchor::middle, {0.0f, y},
                               {880.0f, kOptionButtonSize.y});
@@ -731,14 +738,13 @@ void buildSplitScreen(World& world) {
   markCraft(two.craft, "PlayerTwoMarker", one.craft, split.get<Colour>("playerTwoColour"));
 
   SceneObject& ui = canvas(world);
-  showKeyHints(
-      label(world, ui, "playerOneKeys", anchor::bottomLeft, {480.0f, 60.0f}, {900.0f, 90.0f}, "", 30.0f),
-      {Control::SteerLeft, Control::SteerRight, Control::Speed, Control::Boost, Control::Flip,
-       Control::Fire});
-  showKeyHints(
-      label(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 90.0f}, "", 30.0f),
-      {Control::TwoSteerLeft, Control::TwoSteerRight, Control::TwoSpeed, Control::TwoBoost, Control::TwoFlip,
-       Control::TwoFire});
+  // On dark backings: the ground under either bar may be snow.
+  keyHintBar(world, ui, "playerOneKeys", anchor::bottomLeft, {480.0f, 60.0f}, {900.0f, 66.0f},
+             {Control::SteerLeft, Control::SteerRight, Control::Speed, Control::Boost, Control::Flip,
+              Control::Fire});
+  keyHintBar(world, ui, "playerTwoKeys", anchor::bottomRight, {-480.0f, 60.0f}, {900.0f, 66.0f},
+             {Control::TwoSteerLeft, Control::TwoSteerRight, Control::TwoSpeed, Control::TwoBoost,
+              Control::TwoFlip, Control::TwoFire});
   image(world, ui, "divider", anchor::middle, {0.0f, 0.0f}, {6.0f, 1080.0f}, {0.0f, 0.0f, 0.0f, 0.9f});
   menuButton(world, ui);
 }

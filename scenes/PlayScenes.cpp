@@ -270,9 +270,9 @@ void keyFlight(World& world, PlayScene& scene, const std::vector<Control>& keys)
   auto& tilt = scene.craft.body->addComponent<ShipTilt>();
   tilt.pauseManager = Ref<PauseManager>(*scene.pause);
   tilt.playerController = Ref<PlayerController>(flight);
-  TextLabel& hint = label(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace,
-                          {1600.0f, 50.0f}, "", 30.0f, TextAlign::Centre, {1.0f, 1.0f, 1.0f, 0.7f});
-  showKeyHints(hint, keys);
+  KeyHints& hint = keyHintBar(world, *scene.hud.canvas, "keysHint", anchor::bottom, kKeysHintPlace,
+                              {1600.0f, 60.0f}, keys);
+  hint.getComponent<TextLabel>()->colour = {1.0f, 1.0f, 1.0f, 0.85f};
   scene.pause->playingOnly.emplace_back(hint.object());
   scene.keyFlight = &flight;
 }

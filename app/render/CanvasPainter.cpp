@@ -478,6 +478,21 @@ void CanvasPainter::paintLabel(const SceneObject& object, const CanvasMapping& m
   const float grown = object.getComponent<RectTransform>()->contentScale();
   const float size =
       fittedTextSize(label.text, br - tl, label.fontSize * grown * mapping.scale(), label.display);
+  if (label.backing.a > 0.0f) {
+    // The chip round the words as they are laid out, inside the label's box.
+    const std::size_t face = font_.faceFor(size * fontScale_, label.display);
+    auto measure = [&](const std::string& piece) { return font_.measure(face, size, piece); };
+    float widest = 0.0f;
+    const std::vector<std::string> lines = wrapText(label.text, br.x - tl.x, measure);
+    for (const std::string& line : lines) widest = std::max(widest, measure(line));
+    const glm::vec2 pad{size * 0.8f, size * 0.35f};
+    const float high = size * 1.15f * static_cast<float>(lines.size());
+    const float left = align == 0 ? tl.x : align == 2 ? br.x - widest : (tl.x + br.x - widest) * 0.5f;
+    const glm::vec2 low = glm::max(tl, glm::vec2(left, (tl.y + br.y - high) * 0.5f) - pad);
+    const glm::vec2 highCorner = glm::min(br, glm::vec2(left + widest, (tl.y + br.y + high) * 0.5f) + pad);
+    const glm::vec2 chip = highCorner - low;
+    list.rectFilled(low, highCorner, toColour(label.backing), cornerRadius(chip.x, chip.y, mapping.scale()));
+  }
   text(list, label.text, tl, br, size, toColour(label.colour), align, label.display);
 }
 

@@ -146,6 +146,14 @@ const Kind kKinds[] = {
            .object();
      },
      false, true},
+    {"text on a chip",
+     [](World& w, SceneObject& c) -> SceneObject& {
+       TextLabel& words = label(w, c, "Keys", anchor::bottom, {0, 60}, {900, 66}, "W speed   Space fire",
+                                30.0f, TextAlign::Centre, palette::white);
+       words.backing = {0.03f, 0.05f, 0.11f, 0.62f};
+       return words.object();
+     },
+     true, false},
     {"text with rim",
      [](World& w, SceneObject& c) -> SceneObject& {
        return label(w, c, "Score", anchor::topLeft, {300, -80}, {500, 110}, "Score: 22", 64.0f,
