@@ -19,11 +19,11 @@ constexpr float kPopUpRise = 110.0f;  // canvas units over a pop-up's life
 constexpr float kHurtAlpha = 0.85f;
 
 // Wherever the parent's frame lies (a point anchor on a canvas is in the safe area's frame).
-// Held from the frame's middle, so a HUD laid out again for a wider screen (a replay watched on
-// one) keeps it over the same point of the world.
+// Held from the middle of the frame's top edge, so a HUD laid out again for a wider screen, or
+// above a replay's bar (a replay watched), keeps it over the same point of the world.
 void setCentre(SceneObject& widget, glm::vec2 canvasPoint) {
   auto rect = widget.getComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+  rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
   rect->anchoredPosition = {0.0f, 0.0f};
   const Rect unmoved = rect->canvasRect();
   rect->anchoredPosition = canvasPoint - unmoved.centre();
