@@ -200,11 +200,11 @@ class Player {
   }
 
  private:
-  // A plane shown on a collision course first: hard away from it, and no shot. Otherwise the
+  // A plane on a collision course now (its mark pulses) first: hard away from it, and no shot. Otherwise the
   // nearest plane within 100 degrees of the nose: turn to it, fire when it is near the nose.
   void look(World& world, const Transform& craft, float weave) {
     if (Ref<SceneObject> watch = world.find(object_names::CollisionWarning))
-      for (const Ref<SceneObject>& threat : watch->getComponent<CollisionWarning>()->threats())
+      for (const Ref<SceneObject>& threat : watch->getComponent<CollisionWarning>()->onCourse())
         if (threat && !threat->destroyed()) {
           turn_ = bearing(craft, threat->transform().position()) > 0.0f ? -1.0f : 1.0f;
           aimed_ = false;

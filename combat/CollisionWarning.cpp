@@ -33,9 +33,13 @@ void CollisionWarning::onStart() { craft_ = world().findWithTag(tags::Player); }
 void CollisionWarning::onFrame() {
   // While paused the threats stand as they were, so a resume does not warn of them afresh.
   if (world().clock().timeScale == 0.0f) return;
-  last_ = std::move(threats_);
   threats_.clear();
-  if (!craft_ || craft_->destroyed()) return;
+  onCourse_.clear();
+  if (!craft_ || craft_->destroyed()) {
+    sightings_.clear();
+    return;
+  }
+  const double now = world().clock().timeSinceSceneLoad();
   const Transform& craft = craft_->transform();
   Ref<SteeredCraft> flight = craft_->getComponent<SteeredCraft>();
   const glm::vec3 craftVelocity = craft.forward() * (flight ? flight->speed : 0.0f);
@@ -48,9 +52,20 @@ void CollisionWarning::onFrame() {
     const Pass pass = nearestPass(craft.position(), craftVelocity, plane->transform().position(),
                                   planeVelocity, warningSeconds);
     if (pass.distance >= craftReach + reach(*plane) + margin) continue;
-    threats_.push_back(plane);
-    if (!fresh && std::find(last_.begin(), last_.end(), plane) == last_.end()) fresh = plane;
+    onCourse_.push_back(plane);
+    auto seen = std::find_if(sightings_.begin(), sightings_.end(),
+                             [&](const Sighting& sighting) { return sighting.plane == plane; });
+    if (seen != sightings_.end()) {
+      seen->lastMet = now;
+    } else {
+      sightings_.push_back({plane, now});
+      if (!fresh) fresh = plane;
+    }
   }
+  std::erase_if(sightings_, [&](const Sighting& sighting) {
+    return !sighting.plane || sighting.plane->destroyed() || now - sighting.lastMet > holdSeconds;
+  });
+  for (const Sighting& sighting : sightings_) threats_.push_back(sighting.plane);
   // Heard from the plane's side, so the player knows where to look.
   if (fresh && warningSound)
     world().instantiate(warningSound, fresh->transform().position(), craft.rotation());
@@ -64,5 +79,6 @@ bool CollisionWarning::threatens(const SceneObject& plane) const {
 void CollisionWarning::sceneFields(FieldTable& fields) {
   fields.value("warningSeconds", warningSeconds, kNotNegative)
       .value("margin", margin, kNotNegative)
+      .value("holdSeconds", holdSeconds, kNotNegative)
       .optional("warningSound", warningSound);
 }

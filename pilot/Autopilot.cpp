@@ -132,13 +132,13 @@ Autopilot::Intent Autopilot::decide(const SceneObject& craftObject) const {
       nearest = enemy;
     }
   }
-  // A plane the screen shows on a collision course: away from the nearest one, boosting from one
-  // behind.
+  // A plane on a collision course now (its mark pulses): away from the nearest one, boosting from
+  // one behind.
   bool behind = false;
   if (Ref<SceneObject> watch = world_.find(object_names::CollisionWarning))
     if (Ref<CollisionWarning> warning = watch->getComponent<CollisionWarning>()) {
       float nearestThreat = std::numeric_limits<float>::max();
-      for (const Ref<SceneObject>& threat : warning->threats()) {
+      for (const Ref<SceneObject>& threat : warning->onCourse()) {
         if (!usable(threat)) continue;
         const float distance = glm::distance(here, threat->transform().position());
         if (distance >= nearestThreat) continue;
