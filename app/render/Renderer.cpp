@@ -448,6 +448,12 @@ void Renderer::prepareDraws(const std::function<bool()>& more) {
 #endif
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);
+  auto blended = [](GLenum source, GLenum destination, const std::function<void()>& draw) {
+    glEnable(GL_BLEND);
+    glBlendFunc(source, destination);
+    draw();
+    glDisable(GL_BLEND);
+  };
   const std::vector<std::function<void()>> draws = {
       // The title's first frame: the air and the sun, the solid world, the stars.
       [&] {
@@ -466,32 +472,21 @@ void Renderer::prepareDraws(const std::function<bool()>& more) {
         drawStars(glm::mat4(1.0f), glm::mat4(1.0f), 0.0, 1.0f);
         glDisable(GL_BLEND);
       },
-      // Then trails and smoke, the glows, zones, and see-through copies.
-      [&] {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        const std::vector<EffectVertex> triangle(3);
-        effects_.draw(glm::mat4(1.0f), triangle);
-      },
-      [&] {
-        glBlendFunc(GL_ONE, GL_ONE);
-        drawNothing(glow_, gpu);
-        drawNothing(halo_, gpu);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawNothing(glow_, gpu);
-        glDisable(GL_BLEND);
-      },
+      // Then, one program or state at a time so the wait is not overrun by much: trails and
+      // smoke, glows, zones, see-through copies (depth first, then blended). Each sets its own
+      // state over the depth test the solid world left on and no depth writes.
+      [&] { blended(GL_ONE, GL_ONE, [&] { effects_.draw(glm::mat4(1.0f), std::vector<EffectVertex>(3)); }); },
+      [&] { blended(GL_ONE, GL_ONE, [&] { drawNothing(glow_, gpu); }); },
+      [&] { blended(GL_ONE, GL_ONE, [&] { drawNothing(halo_, gpu); }); },
+      [&] { blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, [&] { drawNothing(glow_, gpu); }); },
       [&] {
         glDepthMask(GL_TRUE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         drawNothing(lit_, gpu);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawNothing(lit_, gpu);
-        glDisable(GL_BLEND);
       },
+      [&] { blended(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, [&] { drawNothing(lit_, gpu); }); },
   };
   constexpr std::size_t kFirstFrame = 3;
   for (std::size_t i = 0; i < draws.size() && (i < kFirstFrame || more()); ++i) draws[i]();
