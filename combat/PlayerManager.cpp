@@ -8,6 +8,7 @@
 #include "engine/Fields.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
+#include "gravity/FauxGravity.h"
 #include "menu/PauseManager.h"
 #include "modes/GameManager.h"
 #include "names/GameNames.h"
@@ -24,7 +25,7 @@ bool touchScene(const World& world) { return isTouchScene(world.activeSceneName(
 
 // A pick-up spins about its own x axis, then its own y axis. Every pick-up turns by the same
 // angle in a frame, so the two turns are made once for that angle.
-void spinPickUp(Transform& transform, float degrees) {
+void spinPickUp(glm::quat& rotation, float degrees) {
   struct Turns {
     float degrees = 0.0f;
     glm::quat aboutX = math::kIdentity, aboutY = math::kIdentity;
@@ -32,8 +33,20 @@ void spinPickUp(Transform& transform, float degrees) {
   thread_local Turns turns;
   if (!(turns.degrees == degrees) || std::signbit(turns.degrees) != std::signbit(degrees))
     turns = {degrees, math::angleAxis(degrees, math::kRight), math::angleAxis(degrees, math::kUp)};
-  transform.rotateLocally(turns.aboutX);
-  transform.rotateLocally(turns.aboutY);
+  rotation = glm::normalize(rotation * turns.aboutX);
+  rotation = glm::normalize(rotation * turns.aboutY);
+}
+
+// A pick-up held on the planet's shell is spun by the planet, which parks it while it lies still;
+// one the planet does not hold spins itself each frame.
+bool spinOnShell(Behaviour& item, float degreesPerSecond) {
+  Ref<FauxGravityBody> held = item.getComponent<FauxGravityBody>();
+  return held && held->spinOnShell(spinPickUp, degreesPerSecond, item);
+}
+
+// A touch (collected or not) wakes a parked pick-up.
+void wake(Behaviour& item) {
+  if (Ref<FauxGravityBody> held = item.getComponent<FauxGravityBody>()) held->wake();
 }
 }  // namespace
 
@@ -91,12 +104,14 @@ void boostItem::onStart() {
     playerController = craft->getComponent<PlayerController>();
     amAndroid = false;
   }
+  if (spinOnShell(*this, rotSpeed)) stopFrames();
 }
 
-void boostItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
+void boostItem::onFrame() { spinPickUp(transform().localRotation, rotSpeed * world().clock().deltaTime()); }
 
 void boostItem::onTriggerEnter(Collider& other) {
   if (!other.object().compareTag(tags::Player)) return;
+  wake(*this);
   float& boostFuel = amAndroid ? playerControllerAndroid->boostFuel : playerController->boostFuel;
   // A full tank leaves the pick-up for later.
   if (boostFuel == 100.0f) return;
@@ -109,12 +124,14 @@ void boostItem::onTriggerEnter(Collider& other) {
 
 void healthItem::onStart() {
   playerManager = world().findWithTag(tags::Player)->getComponent<PlayerManager>();
+  if (spinOnShell(*this, rotSpeed)) stopFrames();
 }
 
-void healthItem::onFrame() { spinPickUp(transform(), rotSpeed * world().clock().deltaTime()); }
+void healthItem::onFrame() { spinPickUp(transform().localRotation, rotSpeed * world().clock().deltaTime()); }
 
 void healthItem::onTriggerEnter(Collider& other) {
   if (!other.object().compareTag(tags::Player)) return;
+  wake(*this);
   float& health = playerManager->playerHealth;
   // Full health leaves the pick-up for later.
   if (health >= PlayerManager::kFullHealth) return;

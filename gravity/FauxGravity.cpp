@@ -11,6 +11,8 @@ constexpr float kPushForce = 10.0f;
 // Fraction of the way upright per second of physics step; 0.02 s steps right a body at once.
 constexpr float kUprightRate = 50.0f;
 
+bool sameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 }  // namespace
 
 Ref<FauxGravityAttractor> FauxGravityAttractor::instance;
@@ -29,10 +31,6 @@ glm::vec3 PlanetAttractor::surfacePointOf(const RigidBody& body) const {
   float radius = transform().localScale.x * col->radius;
   return outwardOf(body) * radius;
 }
-
-namespace {
-bool sameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
 
 const PlanetAttractor::Placements::Placement* PlanetAttractor::Placements::find(glm::vec3 from,
                                                                                 glm::vec3 planet,
@@ -75,20 +73,83 @@ void PlanetAttractor::RotateBody(RigidBody& body, glm::vec3 outward) {
       righting::toward(body.rotation(), outward, world().clock().fixedDeltaTime * kUprightRate));
 }
 
-bool PlanetAttractor::hold(Behaviour& holder, RigidBody& body, Placements& known) {
+bool PlanetAttractor::hold(Behaviour& holder, RigidBody& body, Placements& known, Spinning& spinning) {
   if (!col) return false;
-  held_.push_back({&holder, holder.object().handle(), &body, &known});
+  held_.push_back({&holder, holder.object().handle(), &body, &known, &spinning});
   return true;
 }
 
+void PlanetAttractor::spin(Spinning& spinning) {
+  spinning.parked = false;
+  auto same = [&](const SharedSpin& shared) {
+    return shared.spin == spinning.spin &&
+           std::memcmp(&shared.degreesPerSecond, &spinning.degreesPerSecond, sizeof(float)) == 0;
+  };
+  auto found = std::find_if(shared_.begin(), shared_.end(), same);
+  if (found == shared_.end())
+    found = shared_.insert(shared_.end(), {spinning.spin, spinning.degreesPerSecond});
+  spinning.shared = static_cast<std::size_t>(found - shared_.begin());
+}
+
+bool PlanetAttractor::inPlay(const Held& held) const {
+  return held.holder->enabled && held.holder->object().activeInHierarchy();
+}
+
+namespace {
+bool spinnerInPlay(const PlanetAttractor::Spinning& spinning) {
+  return spinning.spinner->enabled && spinning.spinner->started();
+}
+}  // namespace
+
+bool PlanetAttractor::movedSinceParked(const Held& held) {
+  // Moved or turned since it was parked (knocked, carried): it is placed and spins on its own again.
+  const Spinning& spinning = *held.spinning;
+  const Transform& at = held.body->object().transform();
+  return spinning.parked && (!sameBits(at.localPosition, spinning.at) ||
+                             std::memcmp(&at.localRotation, &spinning.shown, sizeof spinning.shown) != 0);
+}
+
+void PlanetAttractor::parkIfStill(const Held& held, bool still) {
+  Spinning& spinning = *held.spinning;
+  if (!still || !spinning.spin || !held.body->isKinematic || !spinnerInPlay(spinning)) return;
+  const Transform& at = held.body->object().transform();
+  spinning.parked = true;
+  spinning.offset = at.localRotation * glm::inverse(shared_[spinning.shared].rotation);
+  spinning.at = at.localPosition;
+  spinning.shown = at.localRotation;
+}
+
 void PlanetAttractor::onPhysicsStep() {
-  // Bodies gone since the last step leave the list; those switched off or out of play wait.
+  // A planet moved or grown, or pushing, places every body afresh: none stays parked.
+  const glm::vec3 planet = transform().position();
+  const float radius = col ? transform().localScale.x * col->radius : 0.0f;
+  const bool parking = col && !transform().parent() && placesSideBySide();
+  const bool planetChanged =
+      !parking || !sameBits(planet, parkedOn_) || std::memcmp(&radius, &parkedRadius_, sizeof radius) != 0;
+  parkedOn_ = planet;
+  parkedRadius_ = radius;
+  const float upright = world().clock().fixedDeltaTime * kUprightRate;
+  for (SharedSpin& shared : shared_) shared.rotation = righting::toward(shared.rotation, math::kUp, upright);
+
+  // Bodies gone since the last step leave the list; those switched off or out of play wait, and
+  // parked ones stay as they are.
   inPlay_.clear();
+  still_.clear();
   std::size_t kept = 0;
   for (const Held& next : held_) {
     if (!next.object.alive() || next.holder->object().destroyed()) continue;
     held_[kept++] = next;
-    if (next.holder->enabled && next.holder->object().activeInHierarchy()) inPlay_.push_back(next);
+    Spinning& spinning = *next.spinning;
+    if (planetChanged || !inPlay(next) || movedSinceParked(next)) wake(spinning);
+    if (spinning.parked || !inPlay(next)) continue;
+    inPlay_.push_back(next);
+    // Still: at the top of the scene, where setting it on the shell leaves it (one that steps
+    // between two points a rounding apart is not still: parked, it would stay on one).
+    const glm::vec3 from = next.body->position();
+    const Placements::Placement* made = parking && spinning.spin && !next.body->object().transform().parent()
+                                            ? next.known->find(from, planet, radius)
+                                            : nullptr;
+    still_.push_back(made && sameBits(made->to, from));
   }
   held_.resize(kept);
   const std::size_t count = inPlay_.size();
@@ -99,6 +160,28 @@ void PlanetAttractor::onPhysicsStep() {
     }
     placeOne(*inPlay_[i].body, inPlay_[i].known);
     ++i;
+  }
+  for (std::size_t i = 0; i < count; ++i) parkIfStill(inPlay_[i], still_[i]);
+}
+
+void PlanetAttractor::onFrame() {
+  const float dt = world().clock().deltaTime();
+  for (SharedSpin& shared : shared_) shared.spin(shared.rotation, shared.degreesPerSecond * dt);
+  for (const Held& next : held_) {
+    if (!next.object.alive() || next.holder->object().destroyed()) continue;
+    Spinning& spinning = *next.spinning;
+    if (!spinning.spin || !next.holder->object().activeInHierarchy() || !spinnerInPlay(spinning)) {
+      wake(spinning);
+      continue;
+    }
+    if (movedSinceParked(next)) wake(spinning);
+    Transform& at = next.body->object().transform();
+    if (spinning.parked) {
+      at.localRotation = glm::normalize(spinning.offset * shared_[spinning.shared].rotation);
+      spinning.shown = at.localRotation;
+    } else {
+      spinning.spin(at.localRotation, spinning.degreesPerSecond * dt);
+    }
   }
 }
 

@@ -31,13 +31,37 @@ class PlanetAttractor : public Behaviour {
     int count_ = 0, next_ = 0;
   };
 
+  // A turn a body makes about its own axes in a frame of `degrees`, made on its rotation.
+  using Spin = void (*)(glm::quat& rotation, float degrees);
+
+  // How a held body spins on the shell, and whether it is parked: still on the shell, so the
+  // planet neither places it nor spins it on its own, and its rotation is worked out from the
+  // spin shared by every parked body of its spin and speed.
+  struct Spinning {
+    Spin spin = nullptr;
+    float degreesPerSecond = 0.0f;
+    const Behaviour* spinner = nullptr;  // on the body's object, whose spin it is: spins while on
+    std::size_t shared = 0;              // its shared spin
+    bool parked = false;
+    glm::quat offset{1.0f, 0.0f, 0.0f, 0.0f};  // from the shared spin's rotation to the body's
+    glm::vec3 at{0.0f};                        // where it was parked
+    glm::quat shown{1.0f, 0.0f, 0.0f, 0.0f};   // the rotation last worked out for it
+  };
+
   // Takes over a body's steps on the shell: from the next physics step the planet sets it there
   // in its own step, after the bodies it took before. False (and nothing taken) for a planet
   // without a collider, whose bodies step on their own and are told of what is missing.
-  bool hold(Behaviour& holder, RigidBody& body, Placements& known);
+  // `spinning` says how the body spins, once its spin is given.
+  bool hold(Behaviour& holder, RigidBody& body, Placements& known, Spinning& spinning);
+  // From the next frame the planet spins a body it holds each frame as its `spinning` now says,
+  // parking it while it is still.
+  void spin(Spinning& spinning);
 
-  // Sets every body it holds on its shell (those whose holder is on and in play), in turn.
+  // Sets every body it holds on its shell (those whose holder is on and in play), in turn, and
+  // parks those spinning that stay where they were.
   void onPhysicsStep() override;
+  // Spins the bodies it spins: the parked ones take their shared spin's rotation.
+  void onFrame() override;
 
  protected:
   // A body held on the shell, with the placements it made.
@@ -46,6 +70,7 @@ class PlanetAttractor : public Behaviour {
     Handle object;  // the holder's object, which may be gone by a later step
     RigidBody* body;
     Placements* known;
+    Spinning* spinning;  // no spin until one is given
   };
 
   // From the planet to the body, recomputed at every use; zero at the planet's centre.
@@ -68,8 +93,26 @@ class PlanetAttractor : public Behaviour {
   Ref<SphereCollider> col;
 
  private:
+  // The rotation a body of one spin and speed would have, parked since the scene began with the
+  // planet's up as its outward direction: each frame's turn, righted each physics step.
+  struct SharedSpin {
+    Spin spin;
+    float degreesPerSecond;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  bool inPlay(const Held& held) const;
+  // Leaves parking, spinning on its own from the rotation it has.
+  static void wake(Spinning& spinning) { spinning.parked = false; }
+  static bool movedSinceParked(const Held& held);
+  void parkIfStill(const Held& held, bool still);
+
   std::vector<Held> held_;
   std::vector<Held> inPlay_;  // kept from step to step
+  std::vector<char> still_;   // beside each in play: setting it on the shell leaves it where it is
+  std::vector<SharedSpin> shared_;
+  // The planet as its parked bodies were placed on it.
+  glm::vec3 parkedOn_{0.0f};
+  float parkedRadius_ = 0.0f;
 };
 
 class FauxGravityAttractor : public PlanetAttractor {
@@ -119,8 +162,21 @@ class HeldBody : public Behaviour {
   void onStart() override {
     rb = getComponent<RigidBody>();
     attractor = Attractor::instance;
-    if (placeOnSurface && rb && attractor && attractor->hold(*this, *rb, placements)) stopPhysicsSteps();
+    held = placeOnSurface && rb && attractor && attractor->hold(*this, *rb, placements, spinning);
+    if (held) stopPhysicsSteps();
   }
+  // Hands the body's spin on the shell to its planet, which spins it each frame from then on and
+  // parks it while it is still; false when no planet holds the body (it spins on its own).
+  bool spinOnShell(PlanetAttractor::Spin spin, float degreesPerSecond, const Behaviour& spinner) {
+    if (!held) return false;
+    spinning = {spin, degreesPerSecond, &spinner};
+    attractor->spin(spinning);
+    return true;
+  }
+  // Touched: it leaves parking, and parks again once still.
+  void wake() { spinning.parked = false; }
+  bool parked() const { return spinning.parked; }
+
   // A body that found no planet (or no rigid body of its own) at its start step is left alone
   // (the empty reference stops here).
   void onPhysicsStep() final {
@@ -134,6 +190,8 @@ class HeldBody : public Behaviour {
   Ref<Attractor> attractor;
   Ref<RigidBody> rb;
   PlanetAttractor::Placements placements;
+  PlanetAttractor::Spinning spinning;
+  bool held = false;
 };
 
 class FauxGravityBody : public HeldBody<FauxGravityAttractor> {};

@@ -7,6 +7,7 @@
 #include "combat/PlayerManager.h"
 #include "flight/PlayerController.h"
 #include "flight/PlayerControllerAndroid.h"
+#include "gravity/FauxGravity.h"
 #include "menu/PauseManager.h"
 #include "modes/GameManager.h"
 #include "support/TestWorld.h"
@@ -249,6 +250,138 @@ TEST(boostItem, EachSpinTurnsByItsOwnRateAndFrameToTheBit) {
           << "dt " << dt << ", " << speed << " degrees a second";
     }
   }
+}
+
+// Pick-ups on a planet's shell, as the game drops them: a kinematic body the planet holds there,
+// a trigger, and the item. One with a body the integrator moves (by nothing) is never parked: it
+// is spun and righted frame by frame, the way every pick-up once was.
+// The angle of the turn from one rotation to the other (read off its axis part, which keeps its
+// precision for small turns where a cosine does not).
+float degreesApart(glm::quat a, glm::quat b) {
+  const glm::quat turn = a * glm::inverse(b);
+  const double half = std::asin(std::min(1.0, glm::length(glm::dvec3(turn.x, turn.y, turn.z))));
+  return static_cast<float>(glm::degrees(2.0 * half));
+}
+
+struct ShellScene : HealthScene {
+  static constexpr float kShell = 50.0f;
+  ShellScene(float health) : HealthScene(health) {
+    SceneObject& planet = t->createObject("Planet");
+    planet.addComponent<SphereCollider>().radius = kShell;
+    planet.addComponent<FauxGravityAttractor>();
+    craft->transform().setPosition({0.0f, 0.0f, -kShell});
+  }
+  SceneObject& drop(glm::vec3 direction, bool parks = true, float rotSpeed = 90.0f) {
+    Template item{"HealthItem", [&](SceneObject& root) {
+                    root.addComponent<RigidBody>().isKinematic = parks;
+                    root.addComponent<FauxGravityBody>().placeOnSurface = true;
+                    auto& trigger = root.addComponent<SphereCollider>();
+                    trigger.isTrigger = true;
+                    trigger.radius = 1.0f;
+                    root.addComponent<healthItem>().rotSpeed = rotSpeed;
+                  }};
+    return t->instantiate(item, glm::normalize(direction) * kShell, math::euler(20.0f, 40.0f, 0.0f));
+  }
+  static bool parked(SceneObject& item) { return item.getComponent<FauxGravityBody>()->parked(); }
+};
+
+// A parked pick-up's rotation, read after any frame, is the one spinning and righting it frame
+// by frame gives, within a small angle, over frames of any length and spins of any rate.
+TEST(healthItem, AParkedPickUpTurnsAsOneSpunFrameByFrame) {
+  ShellScene s(25.0f);
+  struct Pair {
+    SceneObject *parked, *spun;
+  };
+  // Pick-ups park where setting them on the shell leaves them exactly; the others (stepping
+  // between two points a rounding apart) go on frame by frame, so each rate drops a few.
+  std::vector<Pair> pairs;
+  const float rates[] = {90.0f, 200.0f, -35.0f};
+  for (float rate : rates)
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 at{rate, 30.0f - 9.0f * static_cast<float>(i), 7.0f * static_cast<float>(i)};
+      pairs.push_back({&s.drop(at, true, rate), &s.drop(at, false, rate)});
+    }
+  s.t.frames(10, 1.0f / 60.0f);
+  std::erase_if(pairs, [](const Pair& pair) { return !ShellScene::parked(*pair.parked); });
+  for (float rate : rates)
+    ASSERT_TRUE(std::any_of(
+        pairs.begin(), pairs.end(),
+        [&](const Pair& pair) { return pair.parked->getComponent<healthItem>()->rotSpeed == rate; }))
+        << rate << " degrees a second: none parked";
+  const float lengths[] = {1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.004f, 1.0f / 60.0f, 0.05f};
+  float worst = 0.0f;
+  for (int frame = 0; frame < 3000; ++frame) {
+    s.t.frame(lengths[frame % 6]);
+    for (const Pair& pair : pairs) {
+      ASSERT_TRUE(ShellScene::parked(*pair.parked)) << "frame " << frame;
+      ASSERT_FALSE(ShellScene::parked(*pair.spun));
+      worst = std::max(worst,
+                       degreesApart(pair.parked->transform().rotation(), pair.spun->transform().rotation()));
+      ASSERT_EQ(pair.parked->transform().position(), pair.spun->transform().position());
+    }
+  }
+  EXPECT_LT(worst, 0.001f) << "degrees apart at worst";
+}
+
+// Knocked round or carried off, a parked pick-up leaves parking: it is placed on the shell afresh
+// and spins on its own from there, as one spun frame by frame does, and parks again once still.
+TEST(healthItem, AKnockedOrMovedPickUpLeavesParkingAndSpinsAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& item)> change;
+  };
+  const Case cases[] = {
+      {"knocked", [](SceneObject& item) { item.transform().setRotation(math::euler(170.0f, 20.0f, 5.0f)); }},
+      {"moved",
+       [](SceneObject& item) {
+         item.transform().setPosition({3.0f, -70.0f, 20.0f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellScene s(25.0f);
+    SceneObject& parked = s.drop({0.0f, 1.0f, 0.2f});
+    SceneObject& spun = s.drop({0.0f, 1.0f, 0.2f}, false);
+    s.t.frames(20, 1.0f / 60.0f);
+    ASSERT_TRUE(ShellScene::parked(parked));
+    c.change(parked);
+    c.change(spun);
+    for (int frame = 0; frame < 20; ++frame) {
+      s.t.frame(1.0f / 60.0f);
+      EXPECT_EQ(parked.transform().position(), spun.transform().position()) << "frame " << frame;
+      EXPECT_LT(degreesApart(parked.transform().rotation(), spun.transform().rotation()), 0.001f)
+          << "frame " << frame;
+    }
+    EXPECT_TRUE(ShellScene::parked(parked));
+    EXPECT_NEAR(glm::length(parked.transform().position()), ShellScene::kShell, 1e-3f);
+  }
+}
+
+// The craft touching a pick-up it cannot take (health full) wakes it for a frame; it parks again
+// where it lies.
+TEST(healthItem, ATouchedPickUpLeavesParkingUntilItLiesStillAgain) {
+  ShellScene s(25.0f);
+  SceneObject& item = s.drop({0.0f, 1.0f, 0.2f});
+  s.t.frames(5, 0.02f);
+  ASSERT_TRUE(ShellScene::parked(item));
+  s.craft->transform().setPosition(item.transform().position());
+  s.t.frame(0.02f);
+  EXPECT_FALSE(ShellScene::parked(item));
+  s.t.frame(0.02f);
+  EXPECT_TRUE(ShellScene::parked(item));
+  EXPECT_FLOAT_EQ(s.health->playerHealth, 25.0f);
+}
+
+// A parked pick-up the craft flies through is collected as any other.
+TEST(healthItem, AParkedPickUpTheCraftTouchesIsCollected) {
+  ShellScene s(10.0f);
+  Ref<SceneObject> item(s.drop({0.0f, 1.0f, 0.2f}));
+  s.t.frames(5, 1.0f / 60.0f);
+  ASSERT_TRUE(ShellScene::parked(*item));
+  s.craft->transform().setPosition(item->transform().position());
+  s.t.frames(3, 1.0f / 60.0f);
+  EXPECT_FALSE(item);
+  EXPECT_FLOAT_EQ(s.health->playerHealth, 20.0f);
 }
 
 }  // namespace
