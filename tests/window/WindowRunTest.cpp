@@ -12,6 +12,8 @@
 #include <optional>
 #include <sstream>
 
+#include "app/core/Replay.h"
+#include "app/core/ReplayPlayback.h"
 #include "app/core/Session.h"
 #include "app/desktop/SdlPlatform.h"
 #include "app/frontend/WindowRun.h"
@@ -201,5 +203,64 @@ TEST(WindowRun, APlayScenePausesWhenTheWindowLosesFocus) {
   t.run->event(InputEvent::ofType(InputEvent::Type::FocusLost));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.run->frame());
   EXPECT_EQ(t.session->world().clock().timeScale, 0.0f);
+  EXPECT_EQ(t.run->shutdown(), 0);
+}
+
+// A replay watched in a window of another shape than it was recorded on: paused, sped up to 8x
+// and jumped on by keys, it plays to the end its file claims, on the canvas it was recorded on
+// (the HUD is laid out for the window only while it is painted).
+TEST(WindowRun, AReplayWatchedOnAWiderScreenPlaysToItsOwnEnd) {
+  TempDir recorded;
+  {
+    Options options;
+    options.scene = "MainAndroid";
+    options.autopilot = true;
+    options.frames = 900;
+    options.recordPath = recorded.path("game.skyreplay");
+    Session session(options);
+    ASSERT_EQ(runHeadless(session), 0);
+  }
+  const Replay replay = loadReplay(recorded.path("game.skyreplay"));
+  OpenRun t([&](Options& options, const TempDir&) {
+    options.scene.clear();
+    options.replayPath = recorded.path("game.skyreplay");
+  });
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowConfig config;
+  config.vsync = false;
+  config.holdToDisplayRate = false;
+  config.place.width = 1266;
+  config.place.height = 585;
+  t.run.emplace(*t.session, t.platform,
+                FrontendConfig{desktopFontFile(), false, desktopDisplayFontFile(), desktopIconFontFile()});
+  t.run->prepare();
+  if (!t.platform.open(config, t.error)) GTEST_SKIP() << "no window: " << t.error;
+  ASSERT_TRUE(t.run->init(t.error)) << t.error;
+  ReplayPlayback& playback = *t.session->playback();
+  auto press = [&](Key key) {
+    t.run->event(InputEvent::keyEvent(key, true));
+    t.run->event(InputEvent::keyEvent(key, false));
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.run->frame());
+  press(Key::Space);
+  ASSERT_TRUE(t.run->frame());
+  const std::size_t held = playback.framesPlayed();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(t.run->frame());
+  EXPECT_EQ(playback.framesPlayed(), held) << "paused";
+  press(Key::Space);
+  for (int i = 0; i < 3; ++i) press(Key::Period);
+  EXPECT_EQ(playback.speed, 8.0f);
+  press(Key::Num5);
+  for (int i = 0; i < 20000 && !playback.atEnd(); ++i) {
+    ASSERT_TRUE(t.run->frame());
+    ASSERT_EQ(playback.world().ui().canvasSize(), replay.start.canvasSize)
+        << "frame " << playback.framesPlayed();
+  }
+  ASSERT_TRUE(playback.atEnd());
+  EXPECT_GT(Canvas::sizeFor(t.run->frontend().mapping().aspect()).x, replay.start.canvasSize.x)
+      << "a wider window";
+  EXPECT_EQ(playback.framesPlayed(), replay.claim.frames);
+  EXPECT_EQ(playback.finalScore(), replay.claim.score);
+  EXPECT_EQ(playback.finalStateHash(), replay.claim.stateHash);
   EXPECT_EQ(t.run->shutdown(), 0);
 }
