@@ -29,6 +29,9 @@ class PauseShade : public Behaviour {
     Placing playing, shown;
   };
   std::vector<TwoPlaces> twoPlaces;
+  // Widget trees drawn nothing while the shade shows (grown thumb controls would sit under the
+  // pause buttons). They stay active, so a thumb lifted meanwhile still lets them go.
+  std::vector<Ref<SceneObject>> unseenWhileShown;
 
   void onCreate() override;
   void onLateFrame() override;

@@ -647,6 +647,15 @@ ResultScreen& resultScreen(World& world, const PlayScene& scene, std::vector<std
   result.score = std::move(score);
   hidden.insert(hidden.end(), {"waveCenterText", "keysHint", "WorldMarksCanvas", kStickAreaName,
                                kFireButtonName, kBoostButtonName, kFlipButtonName, kMiniGunButtonName});
+  // Grown, the gauges reach the cause banner; the thumb controls would sit under the pause
+  // buttons, so they are not drawn while the game is paused.
+  if (world.ui().interfaceScale() > 1.0f) {
+    hidden.insert(hidden.end(), {"boostAmountTrack", "playerHealthTrack"});
+    auto& shade = *scene.pause->getComponent<PauseShade>();
+    for (const char* name :
+         {kStickAreaName, kFireButtonName, kBoostButtonName, kFlipButtonName, kMiniGunButtonName})
+      if (Ref<SceneObject> widget = world.find(name)) shade.unseenWhileShown.push_back(widget);
+  }
   for (const std::string& name : hidden)
     if (Ref<SceneObject> widget = world.find(name)) result.hideAtGameOver.push_back(widget);
 
