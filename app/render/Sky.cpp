@@ -45,7 +45,9 @@ void main() {
     vec3 glow = mix(high, low, air * air) * air * lit;
     glow += vec3(1.0, 0.45, 0.2) * dusk * air * air * 0.8;
     // Looking through the air toward the sun brightens it.
-    glow *= 1.0 + 0.6 * pow(max(dot(d, uToSun), 0.0), 6.0);
+    float toSun = max(dot(d, uToSun), 0.0);
+    float toSun2 = toSun * toSun;
+    glow *= 1.0 + 0.6 * toSun2 * toSun2 * toSun2;
     colour += glow;
   }
   vColour = colour;
