@@ -8,9 +8,13 @@
 // `--adaptive` is the player's run instead: the wall clock, and the render scale the game picks.
 // `--native` runs the desktop window (build/release/skyshell under xvfb-run) at the same canvas
 // size, seed and frames right after each browser run and prints the ratio; `--rounds N` repeats
-// the pairs. Run the script under `taskset -c CORES` to give both sides the same cores (the
-// native run is started from it and inherits them).
-// `node tests/web/measure-frames.mjs [FRAMES] [--native] [--rounds N] [--paced] [--adaptive] [--only phone|1280x720]`
+// the pairs. `--cores LIST` (taskset's form, 0-7) puts both on the same cores: the native run is
+// started under taskset, and every process of the browser is moved there once the page runs
+// (Chromium gives its GPU process all cores whatever it was started on). llvmpipe starts a
+// thread for each core it may use, SwiftShader one for each core of the machine;
+// `--native-threads N` sets llvmpipe's count (LP_NUM_THREADS) to compare like with like.
+// `node tests/web/measure-frames.mjs [FRAMES] [--native] [--rounds N] [--cores LIST] [--native-threads N]
+//   [--paced] [--adaptive] [--only phone|1280x720]`
 // after `./run web`'s build; not part of the suite.
 import puppeteer from "puppeteer-core";
 import { spawnSync } from "node:child_process";
@@ -28,12 +32,14 @@ const option = (name) => {
   const at = argv.indexOf(name);
   return at >= 0 ? argv[at + 1] : undefined;
 };
-const frames = Number(argv.find((a, i) => /^\d+$/.test(a) && argv[i - 1] !== "--rounds") || 600);
+const frames = Number(argv.find((a, i) => /^\d+$/.test(a) && !argv[i - 1]?.startsWith("--")) || 600);
 const paced = argv.includes("--paced");
 const adaptive = argv.includes("--adaptive");
 const native = argv.includes("--native");
 const rounds = Number(option("--rounds") || 1);
 const only = option("--only");
+const cores = option("--cores");
+const nativeThreads = option("--native-threads");
 // As the native window's profile: the first frames (loading, shaders, the first uploads) left out.
 const startFrames = 120;
 const sizes = [
@@ -81,6 +87,17 @@ const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swif
 if (!paced) args.push("--disable-frame-rate-limit", "--disable-gpu-vsync");
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 
+// The browser's processes and every thread of theirs onto the given cores.
+function pinBrowser(browser) {
+  const pids = [browser.process().pid];
+  for (let i = 0; i < pids.length; ++i) {
+    const children = spawnSync("ps", ["-o", "pid=", "--ppid", String(pids[i])], { encoding: "utf8" }).stdout;
+    pids.push(...children.split(/\s+/).filter(Boolean).map(Number));
+  }
+  for (const pid of pids) spawnSync("taskset", ["-a", "-p", "-c", cores, String(pid)], { stdio: "ignore" });
+  return pids.length;
+}
+
 async function browserRun(server, size) {
   // The fixed clock: the game ends itself after its frames (a picture is what asks for the fixed
   // delta; it stays in the page's scratch folder).
@@ -95,6 +112,7 @@ async function browserRun(server, size) {
     await page.evaluateOnNewDocument(timeFrames);
     await page.goto(url);
     await page.waitForFunction(() => window.skyshell && window.skyshell.startedAt, { timeout: 90000 });
+    if (cores) pinBrowser(browser);
     let from;
     if (adaptive) {
       // Past the loading and the first seconds of the fight, on the clock the player has.
@@ -133,13 +151,16 @@ function nativeRun(canvas) {
                    "--frames", String(startFrames + frames), "--size", `${canvas.width}x${canvas.height}`];
   // A picture at the end is what puts the window on the fixed frame delta, as the page.
   if (!adaptive) command.push("--screenshot", "/tmp/skyshell-measure-frames.png");
-  const run = spawnSync("xvfb-run", ["-a", "-s", `-screen 0 ${screen}`, ...command],
-                        { env: { ...process.env, SDL_AUDIODRIVER: "none", SKYSHELL_PROFILE: "1" }, encoding: "utf8" });
+  const xvfb = ["xvfb-run", "-a", "-s", `-screen 0 ${screen}`, ...command];
+  const env = { ...process.env, SDL_AUDIODRIVER: "none", SKYSHELL_PROFILE: "1" };
+  if (nativeThreads) env.LP_NUM_THREADS = nativeThreads;
+  const run = cores ? spawnSync("taskset", ["-c", cores, ...xvfb], { env, encoding: "utf8" })
+                    : spawnSync(xvfb[0], xvfb.slice(1), { env, encoding: "utf8" });
   const line = (run.stderr || "").split("\n").find((l) => l.includes("frame profile")) || "";
   const figures = line.match(/mean ([\d.]+) ms \(median ([\d.]+), 95% ([\d.]+)/);
   if (run.status !== 0 || !figures)
     throw new Error(`the native window failed (${run.status}): ${run.stderr || run.error}`);
-  console.log(`native ${canvas.width}x${canvas.height}, load ${load()}\n  ${line.replace(/^skyshell: /, "")}`);
+  console.log(`native ${canvas.width}x${canvas.height}, llvmpipe threads ${nativeThreads || "its own count"}, load ${load()}\n  ${line.replace(/^skyshell: /, "")}`);
   return { mean: Number(figures[1]), median: Number(figures[2]), p95: Number(figures[3]) };
 }
 
