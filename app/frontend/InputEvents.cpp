@@ -75,7 +75,17 @@ std::optional<int> FingerIds::release(std::int64_t finger) {
   return id;
 }
 
+std::vector<int> FingerIds::releaseAll() {
+  std::vector<int> ids;
+  for (const auto& [finger, id] : ids_) ids.push_back(id);
+  ids_.clear();
+  return ids;
+}
+
 namespace {
+
+// A canvas point no control covers: a pointer let go of there clicks nothing.
+constexpr glm::vec2 kOffEverything{-1.0e6f, -1.0e6f};
 
 // Clicks the first widget on screen marked with one of these actions; false when none is.
 bool clickFirst(World& world, std::initializer_list<UiAction> actions) {
@@ -304,7 +314,11 @@ void InputFeed::handle(const InputEvent& event, World& world, const CanvasMappin
       }
       return;
     case InputEvent::Type::Background:
-      fingers_ = FingerIds();
+      // The fingers' ends may never come (or come after this and find nothing): let go of what
+      // they hold, away from every control so nothing is clicked, or a held FIRE streams on and
+      // the stick stays pushed when the player is back.
+      for (int id : fingers_.releaseAll()) ui.pointerUp(id, kOffEverything);
+      if (mouseHeld_) ui.pointerUp(0, kOffEverything);
       mouseHeld_ = false;
       tappedEscape_ = pauseForBackground(world);
       return;

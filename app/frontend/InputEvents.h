@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "app/frontend/MenuFocus.h"
 #include "engine/Input.h"
@@ -75,6 +76,8 @@ class FingerIds {
   int press(std::int64_t finger);
   std::optional<int> find(std::int64_t finger) const;
   std::optional<int> release(std::int64_t finger);
+  // Forgets every finger; the pointer ids they held, for letting go of what they pressed.
+  std::vector<int> releaseAll();
   std::size_t held() const { return ids_.size(); }
 
  private:

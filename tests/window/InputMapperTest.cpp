@@ -75,6 +75,58 @@ TEST(InputMapping, FingersTakeTheLowestFreePointerFromOne) {
   EXPECT_EQ(ids.held(), 2u);
 }
 
+// A phone's page going out of sight may never send the fingers' ends: what they and the mouse
+// hold is let go of then (a held FIRE would stream on, the stick stay pushed), clicking nothing.
+TEST(InputMapping, GoingToTheBackgroundLetsGoOfWhatTheFingersAndTheMouseHold) {
+  TestWorld t("MainAndroid");
+  int presses = 0, releases = 0, clicks = 0, pauses = 0;
+  Ref<SceneObject> trigger, other;
+  t.build([&](World& w) {
+    w.createObject("Craft").setTag(tags::Player);
+    SceneObject& canvas = scenes::canvas(w);
+    SceneObject& fire =
+        scenes::widget(w, canvas, "Trigger", {1.0f, 0.0f}, {-220.0f, 210.0f}, {230.0f, 230.0f});
+    fire.addComponent<Image>();
+    auto& handlers = fire.addComponent<PointerHandlers>();
+    handlers.onPress = [&](const PointerEvent&) { ++presses; };
+    handlers.onRelease = [&](const PointerEvent&) { ++releases; };
+    trigger = Ref<SceneObject>(fire);
+    other = Ref<SceneObject>(
+        scenes::button(w, canvas, "Other", {0.0f, 0.0f}, {300.0f, 300.0f}, {160.0f, 160.0f}, "", [&] {
+          ++clicks;
+        }).object());
+    w.ui().bind(scenes::button(w, canvas, "Hold", {1.0f, 1.0f}, {-90.0f, -90.0f}, {120.0f, 120.0f}, "",
+                               [&] { ++pauses; })
+                    .object(),
+                UiAction::Pause);
+  });
+  t.frame();
+  InputFeed feed;
+  const CanvasMapping mapping = CanvasMapping::forScreen(1920.0f, 1080.0f);
+  auto screenPoint = [&](const Ref<SceneObject>& widget) {
+    return mapping.toScreen(widget->getComponent<RectTransform>()->canvasRect().centre());
+  };
+  feed.handle(InputEvent::touch(7, InputEvent::Phase::Down, screenPoint(trigger)), t.world(), mapping);
+  feed.handle(InputEvent::mouseButton(0, true, screenPoint(other)), t.world(), mapping);
+  t.frame();
+  ASSERT_EQ(presses, 1);
+  ASSERT_EQ(trigger->getComponent<PointerHandlers>()->held(), 1);
+
+  feed.handle(InputEvent::ofType(InputEvent::Type::Background), t.world(), mapping);
+  t.frame();
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(trigger->getComponent<PointerHandlers>()->held(), 0);
+  EXPECT_EQ(clicks, 0) << "the mouse's button is let go of away from it";
+  EXPECT_EQ(pauses, 1);
+
+  // The finger's end, if it comes after all, finds nothing left to let go of.
+  feed.handle(InputEvent::touch(7, InputEvent::Phase::Up, screenPoint(trigger)), t.world(), mapping);
+  feed.handle(InputEvent::mouseButton(0, false, screenPoint(other)), t.world(), mapping);
+  t.frame();
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST(InputMapping, StickReadingsSpanMinusOneToOne) {
   EXPECT_FLOAT_EQ(stickValue(0), 0.0f);
   EXPECT_FLOAT_EQ(stickValue(32767), 1.0f);
