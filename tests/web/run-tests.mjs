@@ -392,6 +392,36 @@ test("a first visit downloads each file once, compressed", async (browser, serve
   await page.close();
 });
 
+// A race on the page's list is raced against at once, and the list's tap does not pause it (the
+// game takes an element's blur for the page's). The race is recorded by the browser build's own
+// code under node, then kept where the page keeps its games.
+test("a race on the replay list is raced against its ghost at once", async (browser) => {
+  const program = join(root, "build", "web-node", "skyshell.js");
+  const file = join(shots, "ghost-race.skyreplay");
+  const recorded = spawnSync(process.execPath, ["--no-experimental-fetch", program, "--headless", "--scene", "2",
+                                                "--seed", "9", "--autopilot", "--frames", "900", "--record", file],
+                             { encoding: "utf8" });
+  if (recorded.status !== 0) throw new Error(`no race recorded: ${recorded.stderr}`);
+  const game = await phonePage(browser);
+  await game.open(base + "?seed=3");
+  await game.waitFor((s) => s.scene === "Home" && s.widgets.playButton, "the title");
+  await game.page.evaluate((bytes) => {
+    try { FS.mkdir("/persist/replays"); } catch (error) {}
+    FS.writeFile("/persist/replays/best-race.skyreplay", new Uint8Array(bytes));
+    window.skyshell.showReplays();
+  }, [...(await readFile(file))]);
+  const race = 'li[data-file="best-race.skyreplay"] button.race';
+  await game.page.waitForSelector(race, { timeout: 10000 });
+  await game.page.tap(race);
+  const started = await game.waitFor((s) => s.scene === "Race_Game_Android" && s.time > 0, "the race");
+  await sleep(1500);
+  const later = await game.state();
+  if (later.timeScale !== 1 || later.time <= started.time) throw new Error(`the race stands still: ${later.timeScale}`);
+  await game.shot("ghost-race");
+  if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
+  await game.page.close();
+});
+
 // A phone with a notch on the left and a home bar at the bottom, held sideways.
 test("edge to edge: the world under the notch, the HUD inside the safe area", async (browser) => {
   const game = await phonePage(browser);
