@@ -104,6 +104,7 @@ constexpr float kStickMarginAtLargest = 80.0f;
 constexpr float kLargestControls = 1.5f;
 constexpr glm::vec2 kLowMessagePlace{0.0f, 300.0f};
 constexpr float kLowMessageHeight = 440.0f;
+constexpr float kLowMessageMargin = 30.0f;  // from the controls either side
 
 constexpr Colour kMessageGold{1.0f, 0.92f, 0.45f, 1.0f};
 constexpr Colour kBannerRed{0.75f, 0.1f, 0.08f, 0.92f};
@@ -292,7 +293,7 @@ void lowMessage(World& world, const PlayScene& scene) {
       right = std::min(right, Canvas::kReferenceWidth + (thumbPlace(world, place).x - size * 0.5f) * grown);
   }
   const float middle = Canvas::kReferenceWidth * 0.5f;
-  const float width = 2.0f * std::min(middle - left, right - middle) - 20.0f;
+  const float width = 2.0f * std::min(middle - left, right - middle) - 2.0f * kLowMessageMargin;
   PauseShade::TwoPlaces two{Ref<RectTransform>(*scene.hud.centerText->object().getComponent<RectTransform>()),
                             {anchor::bottom, kLowMessagePlace, {width, kLowMessageHeight}},
                             {anchor::middle, kCenterTextPlace, kCenterTextSize}};
