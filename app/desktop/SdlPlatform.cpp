@@ -130,13 +130,12 @@ void SdlPlatform::waitForDisplay() {
   const double due = lastShownMs_ + 1000.0 / rate;
   // SDL_Delay counts whole milliseconds, so alone it shows frames up to a millisecond early or
   // late and a steady 60 frames a second turns uneven. Sleep to just short of the moment, then
-  // give the processor up in turns until it comes.
+  // watch the clock until it comes (a yield there can lose the processor for longer on a busy
+  // machine).
   double now = nowMilliseconds();
   while (now < due) {
     if (due - now > kSleepShortOf)
       std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - now - kSleepShortOf));
-    else
-      std::this_thread::yield();
     now = nowMilliseconds();
   }
   // Late frames do not pile up a debt of quick ones.
