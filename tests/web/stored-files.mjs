@@ -56,6 +56,9 @@ class Tab {
   }
   // Taps a switch on the settings page and waits until the change is kept in IndexedDB.
   async flip(widget, caption) {
+    // In sight first: a tab behind the other runs no frames, so its page may not have written
+    // the caption yet.
+    await this.page.bringToFront();
     const before = this.text(await this.waitFor((s) => this.text(s, caption), `${widget}'s caption`), caption);
     const kept = await this.page.evaluate(() => window.skyshell.persisted);
     // A tap while the menu's camera is still flying to the page may go nowhere: tapped again then.
