@@ -28,7 +28,7 @@ constexpr const char* kSettingsFile = "/persist/settings.toml";
 constexpr const char* kScratchFolder = "/scratch";
 constexpr const char* kFontFile = "/fonts/Inter-Bold.otf";
 constexpr const char* kDisplayFontFile = "/fonts/BebasNeue-Bold.otf";
-constexpr const char* kIconFontFile = "/fonts/fontawesome-webfont.ttf";
+constexpr const char* kIconFontFile = "/fonts/icons.ttf";  // the icon font cut to the game's icons
 // The tuning files the page carries (web/CMakeLists.txt embeds them).
 constexpr const char* kTuningFolder = "/data";
 

@@ -104,6 +104,9 @@ async function phonePage(browser) {
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
+  // What the game itself says on its terminal (standard error reaches the console).
+  page.said = [];
+  page.on("console", (message) => { if (message.text().startsWith("skyshell:")) page.said.push(message.text()); });
   return new Game(page, await page.createCDPSession());
 }
 
@@ -125,6 +128,9 @@ test("the title shows on a phone's screen, its canvas in device pixels", async (
   // Three device pixels a CSS pixel on this phone, as many as the screen has.
   if (canvas.width !== phone.width * 3) throw new Error(`canvas ${canvas.width} pixels wide`);
   if (!s.texts.some((t) => t.text === "SKYSHELL")) throw new Error("no title text");
+  // Every font it embeds is read: the text's, the titles' and the buttons' icons (cut to the game's).
+  const fonts = game.page.said.filter((line) => /font/.test(line));
+  if (fonts.length) throw new Error(fonts.join("; "));
   await game.shot("title");
   if (game.page.errors.length) throw new Error(game.page.errors.join("; "));
   await game.page.close();
