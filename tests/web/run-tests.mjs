@@ -9,7 +9,7 @@ import { mkdir, readFile, rm } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
-import { storedFileTests } from "./stored-files.mjs";
+import { stored, storedFileTests } from "./stored-files.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, "..", "..");
@@ -278,7 +278,6 @@ test("the race plays to its end and keeps its high score; a settings slider and 
   await game.waitFor((s) => s.widgets.musicVolumeSlider, "the settings page");
   const slider = await game.centreOf("musicVolumeSlider");
   const before = (await game.state()).texts.find((t) => t.object === "musicVolumeSliderPercent");
-  const persisted = await game.page.evaluate(() => window.skyshell.persisted);
   await game.touches("touchStart", [{ x: slider.x, y: slider.y, id: 5 }]);
   await game.touches("touchMove", [{ x: slider.x - slider.width * 0.3, y: slider.y, id: 5 }]);
   await sleep(300);
@@ -290,10 +289,17 @@ test("the race plays to its end and keeps its high score; a settings slider and 
   const percent = moved.texts.find((t) => t.object === "musicVolumeSliderPercent").text;
   await game.shot("settings-moved");
   await game.tap("returnButton");
-  // Kept in IndexedDB once a copy made after the change has finished.
-  await sleep(500);
-  await game.page.waitForFunction((n) => window.skyshell.persisted > n && !Module.persisting, { timeout: 30000 },
-                                  persisted);
+  // Kept in IndexedDB: its settings file holds the new volume and no copy is under way (a save
+  // asked for before the change, the race's kept game, may end first and says nothing of it).
+  const wanted = parseInt(percent, 10);
+  for (const until = Date.now() + 30000; ; await sleep(250)) {
+    const file = await stored(game.page, "/persist/settings.toml");
+    const volume = file && /"musicVolume" = ([-+.0-9eE]+)/.exec(file.text);
+    if (volume && Math.round(parseFloat(volume[1]) * 100) === wanted &&
+        !(await game.page.evaluate(() => Module.persisting)))
+      break;
+    if (Date.now() > until) throw new Error(`the new volume was not kept: ${file && file.text}`);
+  }
 
   // The title again, as a player coming back would open it.
   await game.open(base + "?seed=3");

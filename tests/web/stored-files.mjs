@@ -94,7 +94,7 @@ class Tab {
 }
 
 // IndexedDB as the page keeps it, read and written from a page of the same site.
-function stored(page, path) {
+export function stored(page, path) {
   return page.evaluate((path) => new Promise((done, fail) => {
     const opening = indexedDB.open("/persist", 21);
     opening.onerror = () => fail(opening.error);
