@@ -165,7 +165,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* skyshellReplayInfo(const char* path)
   static std::string text;
   nlohmann::json info;
   try {
-    const Replay replay = loadReplay(path);
+    // The reason alone: the page names the file its own way.
+    FileText file = readRegularFile(path, kMaxReplayBytes);
+    if (!file.read()) throw ReplayError(file.problem(kMaxReplayBytes));
+    const Replay replay = decodeReplay(file.text);
     info["mode"] = replay.mode();
     info["seconds"] = replay.seconds();
     info["score"] = replay.claim.score;

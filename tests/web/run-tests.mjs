@@ -5,7 +5,7 @@
 import puppeteer from "puppeteer-core";
 import { spawnSync } from "node:child_process";
 import { existsSync } from "node:fs";
-import { mkdir, readFile, rm } from "node:fs/promises";
+import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
@@ -248,6 +248,14 @@ test("combat: two fingers steer and fire at once; pause, resume, exit to the tit
                                   { timeout: 10000 }, file);
   if (!(await game.page.$eval("#replaysList li", (item) => item.querySelector("button.remove") !== null)))
     throw new Error("the opened file is not listed first");
+  // A file that is no replay is refused with the reason and not kept.
+  const notReplay = join(shots, "not-a-replay.skyreplay");
+  await writeFile(notReplay, "hello");
+  const [other] = await Promise.all([game.page.waitForFileChooser({ timeout: 10000 }), game.page.tap("#replaysOpen")]);
+  await other.accept([notReplay]);
+  await game.page.waitForFunction(() => /cannot be played here: not a replay file/.test(
+    document.getElementById("replaysNote").textContent), { timeout: 10000 });
+  if (await game.page.$('li[data-file="not-a-replay.skyreplay"]')) throw new Error("a file that is no replay is listed");
   await game.page.tap(`#replaysList li:first-child button.watch`);
   await game.waitFor((s) => s.scene === "MainAndroid", "the opened replay's combat scene");
   if (!(await game.page.$eval("#replays", (box) => box.hidden))) throw new Error("the list stays over the replay");
