@@ -58,6 +58,8 @@ void ShootingControllerAndroid::PlayerShoot() {
 }
 
 void ShootingControllerAndroid::MiniGun() {
+  // Not while paused or over: switched on then, it would spend its one budget once play goes on.
+  if (!clockRuns()) return;
   isMiniGun = true;
   timeLeft = miniGunFireRate;
 }

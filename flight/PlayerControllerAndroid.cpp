@@ -134,7 +134,10 @@ void PlayerControllerAndroid::onFrame() {
   easeFieldOfView();
 }
 
-void PlayerControllerAndroid::Boost() { boosting = !boosting; }
+void PlayerControllerAndroid::Boost() {
+  // As with the flip: a press while paused or over would only take effect as play goes on.
+  if (world().clock().timeScale > 0.0f) boosting = !boosting;
+}
 
 void PlayerControllerAndroid::flip() { askFlip(); }
 

@@ -152,6 +152,8 @@ TEST(Weapons, NothingIsLaunchedWhileTheClockIsStopped) {
     a.weapon->PlayerShoot();
     EXPECT_EQ(live(a.t, "Missile"), 0u);
     EXPECT_EQ(live(a.t, "MissileSound"), 0u);
+    a.weapon->MiniGun();  // its one budget would run from the resume on
+    EXPECT_FALSE(a.weapon->isMiniGun);
     a.t.world().clock().timeScale = 1.0f;
     a.weapon->PlayerShoot();
     EXPECT_EQ(live(a.t, "Missile"), 1u);

@@ -208,17 +208,22 @@ TEST(PlayerControllerAndroid, FlipDuringTheCooldownIsRefused) {
   EXPECT_GT(std::fabs(wrapped(s.craft.heading() - heading)), 1.0f);
 }
 
-TEST(PlayerControllerAndroid, AFlipButtonPressedWhilePausedIsDropped) {
+TEST(PlayerControllerAndroid, FlipAndBoostButtonsPressedWhilePausedAreDropped) {
   TouchScene s(0.0f);
   s.t.frame();
   s.t->clock().timeScale = 0.0f;
   s.pc().flip();
+  s.pc().Boost();
+  EXPECT_FALSE(s.pc().boosting);
   s.t.frames(10);
   s.t->clock().timeScale = 1.0f;
   const float heading = s.craft.heading();
   s.t.runFor(1.5);
   EXPECT_FALSE(s.pc().turning);
   EXPECT_NEAR(s.craft.heading(), heading, 1e-3f);
+  EXPECT_FALSE(s.pc().boosting);
+  s.pc().Boost();
+  EXPECT_TRUE(s.pc().boosting) << "and works again once play goes on";
 }
 
 TEST(PlayerControllerAndroid, NoSteeringDuringAFlip) {
