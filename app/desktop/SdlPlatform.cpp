@@ -23,8 +23,9 @@ SdlPlatform::~SdlPlatform() {
 namespace {
 
 // Milliseconds before a frame is due that the hold stops sleeping: the system wakes a sleeper
-// a little late, most often by well under this.
-constexpr double kSleepShortOf = 0.3;
+// late, on a busy machine by a good part of a millisecond. Watching the clock that long costs a
+// few per cent of one core, only with v-sync off.
+constexpr double kSleepShortOf = 1.0;
 
 }  // namespace
 
