@@ -482,8 +482,11 @@ bool saveReplay(const Replay& replay, const std::string& path) {
   }
   std::error_code error;
   fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+  if (!error) return true;
+  // Whether or not the leftover goes, the replay is not where it was asked to be.
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  return false;
 }
 
 void restoreStart(World& world, const ReplayStart& start) {

@@ -395,6 +395,61 @@ TEST(ReplayProgram, DamagedCutShortOrForeignReplaysAreRefused) {
   EXPECT_EQ(runSkyshell("--headless --replay '" + dir.path("good") + "' --autopilot").code, 2);
 }
 
+// A recording that cannot be put where it was asked (a folder is there) is an error, as an
+// unwritable dump is, and leaves no half file behind.
+TEST(ReplayProgram, ARecordingThatCannotBeSavedFailsTheRun) {
+  TempDir dir;
+  fs::create_directory(dir.path("taken"));
+  const ProgramResult result =
+      runSkyshell("--headless --scene 1 --frames 60 --record '" + dir.path("taken") + "'");
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("cannot write the replay to '" + dir.path("taken") + "'"), std::string::npos)
+      << result.err;
+  EXPECT_TRUE(fs::is_directory(dir.path("taken")));
+  EXPECT_FALSE(fs::exists(dir.path("taken.part")));
+}
+
+// A game the store cannot save is not counted as kept: it says so, and no game already kept
+// (the last ones or the best) is dropped to make room for it.
+TEST(ReplayStore, AGameThatCannotBeSavedIsNotKept) {
+  Replay game = everyKindOfInput();
+  game.start.sceneIndex = 1;
+  struct Case {
+    const char* blocked;  // a folder standing where the store would write
+    const char* says;
+  };
+  char next[64];
+  std::snprintf(next, sizeof next, "game-%08zu-%s.skyreplay", kGamesKept, game.mode().c_str());
+  const Case cases[] = {
+      {next, "cannot keep the game in"},
+      {nullptr, "cannot keep the best game in"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string folder = dir.path("replays");
+    fs::create_directories(folder);
+    std::vector<std::string> before;
+    for (std::size_t i = 0; i < kGamesKept; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "game-%08zu-%s.skyreplay", i, game.mode().c_str());
+      before.push_back((fs::path(folder) / name).string());
+      write(before.back(), "kept " + std::to_string(i));
+    }
+    const std::string best = (fs::path(folder) / ("best-" + game.mode() + ".skyreplay")).string();
+    fs::create_directory(c.blocked ? (fs::path(folder) / c.blocked).string() : best);
+    std::string problem;
+    EXPECT_FALSE(keepGame(folder, game, problem)) << c.says;
+    EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    const std::vector<std::string> after = keptGames(folder);
+    if (c.blocked) {
+      EXPECT_EQ(after, before) << "an old game was dropped for one that was not kept";
+    }
+    for (std::size_t i = 1; i < kGamesKept; ++i) EXPECT_TRUE(fs::exists(before[i])) << before[i];
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+  }
+}
+
 // The window keeps each game of a run from the moment its scene loaded: each one replays on its
 // own, in a fresh world, to the score and hash it ended with; the best of each mode is kept too.
 TEST(ReplayStore, EachGameOfARunReplaysOnItsOwnToItsEnd) {
