@@ -364,7 +364,8 @@ TEST(ReplayProgram, DamagedCutShortOrForeignReplaysAreRefused) {
       0);
   const std::string good = read(dir.path("good"));
   Replay foreign = decodeReplay(good);
-  foreign.gameVersion = "0.0.1-elsewhere";
+  // The last release's games play out otherwise here, so its replays are the ones to refuse.
+  foreign.gameVersion = "0.1.0";
   std::string flipped = good;
   flipped[good.size() / 2] ^= 0x01;
   struct Case {
@@ -376,7 +377,8 @@ TEST(ReplayProgram, DamagedCutShortOrForeignReplaysAreRefused) {
       {"cut", good.substr(0, good.size() - 9), "damaged or cut short"},
       {"flipped", flipped, "damaged or cut short"},
       {"empty", "", "not a replay file"},
-      {"foreign", encodeReplay(foreign), "recorded by game version 0.0.1-elsewhere"},
+      {"last release", encodeReplay(foreign),
+       "recorded by game version 0.1.0; this is version " SKYSHELL_VERSION " and plays only its own replays"},
   };
   for (const Case& c : cases) {
     TempDir home;
