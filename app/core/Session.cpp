@@ -111,6 +111,11 @@ Session::Session(const Options& options, std::vector<SceneEntry> scenes) : optio
       throw SessionError(error.what());
     }
   }
+  if (!options_.ghostPath.empty()) {
+    std::string problem;
+    if (!readGhost(options_.ghostPath, problem))
+      throw SessionError("'" + clipped(options_.ghostPath) + "' cannot be the race's ghost: " + problem);
+  }
   const SceneEntry* first = firstScene(scenes, options_.scene);
   if (!first) {
     std::string wanted = options_.scene.empty()      ? "scene at build index 0"
@@ -251,6 +256,34 @@ Replay Session::newRecording(const SceneEntry& entry) const {
   return replay;
 }
 
+// Only a race of this version and build can fly beside the race: a replay that starts anywhere
+// else would have to be played through before its race (if it has one) could even begin.
+std::optional<Replay> Session::readGhost(const std::string& path, std::string& problem) const {
+  try {
+    Replay replay = loadReplay(path);
+    if (replay.gameVersion != SKYSHELL_VERSION)
+      problem = "it was recorded by game version " + clipped(replay.gameVersion);
+    else if (replay.build != options_.build)
+      problem = std::string("it was recorded in the ") + buildName(replay.build) + " build, not the " +
+                buildName(options_.build) + " build's race";
+    else if (replay.start.sceneIndex == 1)
+      problem = "it is a combat replay, not a race";
+    else if (replay.start.sceneIndex != 2)
+      problem = "it starts in '" + clipped(replay.start.scene) + "', not in the race";
+    else
+      return replay;
+  } catch (const ReplayError& error) {
+    problem = error.what();
+  }
+  return std::nullopt;
+}
+
+bool Session::raceAgainst(const std::string& ghostPath, std::string& problem) {
+  if (!readGhost(ghostPath, problem)) return false;
+  options_.ghostPath = ghostPath;
+  return true;
+}
+
 void Session::sceneLoading(const SceneEntry& entry) {
   ghost_.reset();
   if (entry.buildIndex == 2 && (!options_.ghostPath.empty() || !gamesFolder_.empty())) {
@@ -258,17 +291,13 @@ void Session::sceneLoading(const SceneEntry& entry) {
     std::optional<std::string> path = !options_.ghostPath.empty()
                                           ? std::optional<std::string>(options_.ghostPath)
                                           : bestGamePath(gamesFolder_, "race");
-    try {
-      if (path) {
-        Replay replay = loadReplay(*path);
-        if (replay.gameVersion == SKYSHELL_VERSION && replay.build == options_.build) {
-          ghost_ = std::make_unique<ReplayPlayback>(std::move(replay), sceneList(options_.build), tuning_);
-          if (!ghost_->otherTuning().empty())
-            warnOnStderr("the ghost flew on other tuning: " + ghost_->otherTuning());
-        }
-      }
-    } catch (const ReplayError& error) {
-      warnOnStderr(std::string("no ghost: ") + error.what());
+    std::string problem;
+    if (std::optional<Replay> replay = path ? readGhost(*path, problem) : std::nullopt) {
+      ghost_ = std::make_unique<ReplayPlayback>(std::move(*replay), sceneList(options_.build), tuning_);
+      if (!ghost_->otherTuning().empty())
+        warnOnStderr("the ghost flew on other tuning: " + ghost_->otherTuning());
+    } else if (!problem.empty()) {
+      warnOnStderr("no ghost: " + problem);
     }
   }
   if (!options_.recordPath.empty()) {
@@ -322,7 +351,7 @@ void Session::stopWatching() {
 World* Session::ghostWorld() { return ghost_ ? &ghost_->world() : nullptr; }
 
 // A race scene starts the ghost from its first frame; it then plays on while it is behind the race
-// on the game clock (a whole-run recording first plays its way into its own race).
+// on the game clock.
 void Session::stepGhost() {
   const bool racing = world_->activeSceneIndex() == 2;
   if (!racing) {

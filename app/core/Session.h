@@ -73,11 +73,13 @@ class Session {
   const std::string& gamesFolder() const { return gamesFolder_; }
   // Told when a game has been kept (the browser copies the folder to its storage then).
   std::function<void()> onGameKept;
-  // Races from now on fly against the craft of this replay (a ghost brought from elsewhere).
-  void raceAgainst(const std::string& ghostPath) { options_.ghostPath = ghostPath; }
+  // Races from now on fly against the craft of this replay (a ghost brought from elsewhere);
+  // false with the reason, and the ghost as it was, when the file is not a race of this game.
+  bool raceAgainst(const std::string& ghostPath, std::string& problem);
 
  private:
   void sceneLoading(const SceneEntry& entry);
+  std::optional<Replay> readGhost(const std::string& path, std::string& problem) const;
   void startReplay(const Options& options, std::vector<SceneEntry>& scenes);
   Replay newRecording(const SceneEntry& entry) const;
   void closeGame();

@@ -15,10 +15,10 @@
 #include "app/core/Options.h"
 #include "app/core/Replay.h"
 #include "app/core/Session.h"
-#include "engine/Files.h"
 #include "app/frontend/PageEvents.h"
 #include "app/frontend/WindowRun.h"
 #include "app/web/WebPlatform.h"
+#include "engine/Files.h"
 #include "names/GameNames.h"
 
 namespace {
@@ -147,15 +147,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int skyshellWatchReplay(const char* path) {
   return 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void skyshellRaceGhost(const char* path) {
-  if (game && game->session) game->session->raceAgainst(path);
+// 1 when the races to come fly against this replay's craft; 0, with why on standard error, when
+// the file is not a race of this game (the ghost stays as it was).
+extern "C" EMSCRIPTEN_KEEPALIVE int skyshellRaceGhost(const char* path) {
+  if (!game || !game->session) return 0;
+  std::string problem;
+  if (game->session->raceAgainst(path, problem)) return 1;
+  std::cerr << "skyshell: cannot race that ghost: " << problem << std::endl;
+  return 0;
 }
 
 // "Race the ghost" on the page's list: a race against this replay's craft, at once.
 extern "C" EMSCRIPTEN_KEEPALIVE int skyshellRaceGhostNow(const char* path) {
-  if (!game || !game->session) return 0;
+  if (!skyshellRaceGhost(path)) return 0;
   game->session->stopWatching();
-  game->session->raceAgainst(path);
   return game->session->world().loadSceneNow(2) ? 1 : 0;
 }
 

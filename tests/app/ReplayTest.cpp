@@ -452,6 +452,49 @@ TEST(ReplayStore, AGameThatCannotBeSavedIsNotKept) {
   }
 }
 
+// Only a race of this build flies as the ghost: anything else is refused before the run starts
+// (a combat game would otherwise be played through in the race's first frame and left standing),
+// and a refused ghost brought in later leaves the race's ghost as it was.
+TEST(ReplayProgram, OnlyARaceOfThisBuildIsTakenAsTheGhost) {
+  TempDir dir;
+  struct Recording {
+    const char* name;
+    const char* run;
+    const char* says;  // empty: a ghost to race
+  };
+  const Recording recordings[] = {
+      {"race", "--build touch --scene 2 --autopilot --frames 300", ""},
+      {"combat", "--build touch --scene 1 --autopilot --frames 300", "it is a combat replay, not a race"},
+      {"desktop", "--build desktop --scene 2 --frames 60", "it was recorded in the desktop build"},
+      {"home", "--build touch --frames 60", "it starts in '"},
+  };
+  for (const Recording& r : recordings)
+    ASSERT_EQ(runSkyshell(std::string("--headless ") + r.run + " --record '" + dir.path(r.name) + "'").code,
+              0);
+  for (const Recording& r : recordings) {
+    const ProgramResult result =
+        runSkyshell("--headless --build touch --scene 2 --frames 30 --ghost '" + dir.path(r.name) + "'");
+    EXPECT_EQ(result.code, *r.says ? 2 : 0) << r.name << ": " << result.err;
+    if (*r.says) {
+      EXPECT_NE(result.err.find("cannot be the race's ghost: " + std::string(r.says)), std::string::npos)
+          << result.err;
+    }
+  }
+
+  Options options;
+  options.build = BuildKind::Touch;
+  options.scene = "2";
+  options.ghostPath = dir.path("race");
+  Session session(options);
+  std::string problem;
+  EXPECT_FALSE(session.raceAgainst(dir.path("combat"), problem));
+  EXPECT_NE(problem.find("combat replay"), std::string::npos) << problem;
+  ASSERT_TRUE(session.world().loadSceneNow(2));
+  session.frame(1.0f / 60);
+  ASSERT_NE(session.ghostWorld(), nullptr);
+  EXPECT_EQ(session.ghostWorld()->activeSceneIndex(), 2);
+}
+
 // The window keeps each game of a run from the moment its scene loaded: each one replays on its
 // own, in a fresh world, to the score and hash it ended with; the best of each mode is kept too.
 TEST(ReplayStore, EachGameOfARunReplaysOnItsOwnToItsEnd) {
