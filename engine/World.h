@@ -102,8 +102,14 @@ class World {
   void quit() { quitRequested_ = true; }
   // The high-scores station asks the front end to play back the best game kept of a mode
   // ("combat", "race"); the front end takes the request after the frame.
-  void askToWatchBest(std::string mode) { watchBestAsked_ = std::move(mode); }
+  void askToWatchBest(std::string mode) {
+    watchBestAsked_ = std::move(mode);
+    watchBestNote_.clear();
+  }
   std::string takeWatchBestRequest() { return std::exchange(watchBestAsked_, std::string()); }
+  // The front end's answer when it has nothing to play back, shown on the board.
+  void answerWatchBest(std::string note) { watchBestNote_ = std::move(note); }
+  const std::string& watchBestNote() const { return watchBestNote_; }
   bool quitRequested() const { return quitRequested_; }
 
   // ---- objects
@@ -208,6 +214,7 @@ class World {
   const SceneEntry* pendingLoad_ = nullptr;
   bool quitRequested_ = false;
   std::string watchBestAsked_;
+  std::string watchBestNote_;
   bool buildingScene_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -29,6 +29,7 @@
 #include "scenes/StackedPanel.h"
 #include "scenes/StoredBestText.h"
 #include "scenes/Templates.h"
+#include "scenes/WatchBestNote.h"
 
 using namespace scenes;
 
@@ -152,6 +153,9 @@ void leaderboard(World& world, SceneObject& ui, StationMenu& menu) {
          "Watch best combat", [host] { host->askToWatchBest("combat"); });
   button(world, board, "watchBestRaceButton", anchor::middle, {200.0f, -200.0f}, {370.0f, 150.0f},
          "Watch best race", [host] { host->askToWatchBest("race"); });
+  Ref<TextLabel> note(
+      label(world, board, "watchBestNote", anchor::middle, {0.0f, -88.0f}, {780.0f, 60.0f}, "", 38.0f));
+  board.addComponent<WatchBestNote>().label = note;
   // Every kept game, where the page beside the game can list them.
   Button& all = button(world, board, "replayListButton", anchor::bottom, {0.0f, 95.0f}, {560.0f, 120.0f},
                        "All replays and files", [host] { host->device().askForReplayList(); });

@@ -394,12 +394,14 @@ void Session::frame(float realDelta) {
   ++framesRun_;
   if (options_.logHash && framesRun_ % options_.logHash == 0)
     std::cout << "stateHash " << framesRun_ << " " << hashText(stateHash(*world_)) << std::endl;
-  if (const std::string mode = world_->takeWatchBestRequest(); !mode.empty() && !gamesFolder_.empty()) {
+  if (const std::string mode = world_->takeWatchBestRequest(); !mode.empty()) {
     std::string problem;
-    const std::optional<std::string> best = bestGamePath(gamesFolder_, mode);
-    if (!best)
+    const std::optional<std::string> best =
+        gamesFolder_.empty() ? std::nullopt : bestGamePath(gamesFolder_, mode);
+    if (!best) {
       world_->log().write("no best " + mode + " game kept yet");
-    else if (!watch(*best, problem))
+      world_->answerWatchBest("No " + mode + " game kept yet");
+    } else if (!watch(*best, problem))
       warnOnStderr("cannot play the best " + mode + " game: " + problem);
   }
 }

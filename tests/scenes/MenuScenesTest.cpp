@@ -394,6 +394,28 @@ TEST(HighScoresBoard, OffersTheReplayListOnlyWhereThePlatformHasOne) {
       << "the button overlaps a row";
 }
 
+// "Watch best" with no game of its mode kept says so on the board, and a press that goes on to
+// another mode says that mode's.
+TEST(HighScoresBoard, WatchBestWithNothingKeptSaysSo) {
+  TempDir dir;
+  Session session(runOptions(BuildKind::Desktop, dir));
+  World& world = session.world();
+  session.frame(kDt);
+  world.ui().click(*world.find("creditsButton"));
+  for (int i = 0; i < 120; ++i) session.frame(kDt);
+  ASSERT_TRUE(active(world, "leaderboard"));
+  const TextLabel& note = *world.find("watchBestNote")->getComponent<TextLabel>();
+  EXPECT_EQ(note.text, "");
+  for (const auto& [button, says] : {std::pair{"watchBestCombatButton", "No combat game kept yet"},
+                                     std::pair{"watchBestRaceButton", "No race game kept yet"}}) {
+    world.ui().click(*world.find(button));
+    session.frame(kDt);
+    session.frame(kDt);
+    EXPECT_EQ(note.text, says) << button;
+    EXPECT_TRUE(active(world, "leaderboard")) << button;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBuilds, MenuWalk, testing::Values(BuildKind::Touch, BuildKind::Desktop),
                          [](const testing::TestParamInfo<BuildKind>& info) { return buildName(info.param); });
 
