@@ -95,6 +95,12 @@ Rect pointerRing(const Rect& safe, float inset) {
           std::max(safe.height - 2.0f * inset, 1.0f)};
 }
 
+Rect ringAbove(const Rect& ring, const Rect& bar, float inset) {
+  const float foot = bar.y + bar.height + inset, top = ring.y + ring.height;
+  if (foot <= ring.y) return ring;
+  return {ring.x, std::min(foot, top - 1.0f), ring.width, std::max(top - foot, 1.0f)};
+}
+
 namespace {
 
 // The ring's border as one line: from the bottom left corner along the bottom, up the right,
@@ -386,7 +392,9 @@ void EdgeIndicators::onLateFrame() {
     return;
   }
   // Inside the device's insets (a notch, a home bar) like the rest of the HUD.
-  const Rect ring = pointerRing(world().ui().safeArea(), ringInset);
+  Rect ring = pointerRing(world().ui().safeArea(), ringInset);
+  if (below && below->activeInHierarchy())
+    if (auto bar = below->getComponent<RectTransform>()) ring = ringAbove(ring, bar->canvasRect(), ringInset);
   std::vector<Rect>& taken = taken_;
   taken.clear();
   keptClear_.resize(keepClearOf.size());

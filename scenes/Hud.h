@@ -57,6 +57,8 @@ glm::vec2 edgePointToward(glm::vec2 way, const Rect& ring);
 
 // The canvas rectangle the pointers run round: the screen's safe area, `inset` in from its edges.
 Rect pointerRing(const Rect& safeArea, float inset);
+// The ring with its foot `inset` above `bar` where the bar reaches that high.
+Rect ringAbove(const Rect& ring, const Rect& bar, float inset);
 
 // Where on `ring` a pointer of `size` goes for the border point `ideal`: there if it is clear of
 // every rectangle of `keepClear`, else the nearest clear point along the ring either way; none
@@ -80,6 +82,9 @@ class EdgeIndicators : public Behaviour {
   std::vector<Ref<SceneObject>> keepClearOf;
   // The pointers run round the screen this far in from the safe area's edges.
   float ringInset = 95.0f;
+  // A bar along the bottom (the key hints): while it is shown the ring's foot is as far above it,
+  // so a pointer low on the screen is not squeezed in beside its words.
+  Ref<SceneObject> below;
   // On a planet with this centre, a pointer shows the way to turn to its target along the
   // planet (ahead up, behind down, to the sides left and right) rather than the side of the
   // screen the target lies past, which for a target round the planet is straight down.

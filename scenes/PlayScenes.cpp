@@ -555,6 +555,7 @@ EdgeIndicators& indicators(World& world, SceneObject& marks, const std::string& 
   indicators.targets = std::move(targets);
   indicators.planetCentre = glm::vec3(0.0f);
   indicators.keepClearOf = std::move(keepClear);
+  if (Ref<SceneObject> hints = world.find("keysHint")) indicators.below = hints;
   // Brackets round what is in view; pointers at the edge turned the way to turn, with the
   // target's mark and distance inside.
   for (int i = 0; i < markerCount; ++i) {

@@ -107,6 +107,35 @@ TEST(EdgeIndicators, PointAtPlanesOutOfViewFromTheEdgeTheyLiePastAndRingThoseInV
 
 // With many out of view (a planet of disasters), the pointers still go to the nearest, ties and
 // all, wherever they come in the list.
+// A pointer toward the bottom stands clear above a bar along the screen's foot (the key hints) while
+// the bar is shown, and goes back down to the edge when it is hidden.
+TEST(EdgeIndicators, KeepAboveTheBarAlongTheBottomWhileItIsShown) {
+  TestWorld t;
+  EdgeIndicators* indicators = nullptr;
+  t.build([&](World& w) {
+    lookingAhead(w);
+    SceneObject& canvas = t.canvas();
+    indicators = &w.createObject("Indicators").addComponent<EdgeIndicators>();
+    indicators->targets = [](std::vector<glm::vec3>& into) { into.push_back({-20, -60, 10}); };
+    SceneObject& pointer = widget(w, canvas, "pointer");
+    w.createObject("distance", &pointer.transform()).addComponent<RectTransform>();
+    pointer.transform().children().front()->object().addComponent<TextLabel>();
+    indicators->pointers.push_back(Ref<SceneObject>(pointer));
+    SceneObject& bar = widget(w, canvas, "bar");
+    bar.getComponent<RectTransform>()->place({0.5f, 0.0f}, {0.0f, 60.0f}, {1600.0f, 60.0f});
+    indicators->below = Ref<SceneObject>(bar);
+  });
+  t.frame();
+  const Rect bar = t->find("bar")->getComponent<RectTransform>()->canvasRect();
+  Rect shown = t->find("pointer")->getComponent<RectTransform>()->canvasRect();
+  EXPECT_GE(shown.y, bar.y + bar.height) << "the pointer reaches into the bar";
+  EXPECT_EQ(indicators->edges(), std::vector<std::string>{"bottom"});
+  t->find("bar")->setActive(false);
+  t.frame();
+  const Rect hidden = t->find("pointer")->getComponent<RectTransform>()->canvasRect();
+  EXPECT_LT(hidden.y, bar.y + bar.height) << "the ring stayed up with no bar shown";
+}
+
 TEST(EdgeIndicators, PointersGoToTheNearestOfMany) {
   struct Case {
     const char* what;
