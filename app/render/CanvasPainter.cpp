@@ -555,7 +555,8 @@ void CanvasPainter::paintDropdown(const SceneObject& object, const CanvasMapping
     glm::vec2 tl, br;
     mapping.rectToScreen(dropdown.optionRect(i), tl, br);
     bool current = static_cast<int>(i) == dropdown.value();
-    list.rectFilled(tl, br, current ? rgba(70, 190, 255, 250) : rgba(235, 238, 246, 250));
+    // Opaque: the list opens over other widgets, whose words must not show through its rows.
+    list.rectFilled(tl, br, current ? rgba(70, 190, 255, 255) : rgba(235, 238, 246, 255));
     list.line({tl.x, br.y}, br, rgba(180, 186, 200, 255));
     text(list, dropdown.options[i], tl + glm::vec2((br.y - tl.y) * 0.35f, 0.0f), br, size,
          current ? rgba(255, 255, 255, 255) : rgba(25, 30, 45, 255), 0);
