@@ -90,7 +90,7 @@ constexpr glm::vec3 kShowcasePropeller{0.0f, 0.0f, 1.05f};
 // The logo in the top left corner: the game's mark (the planet with a craft on its orbit, drawn
 // as shapes), the name beside it in the display face, a line under the name.
 constexpr glm::vec2 kTitleSize{1000.0f, 200.0f};
-constexpr glm::vec2 kTitlePlace{120.0f + kTitleSize.x / 2.0f, -120.0f};
+constexpr glm::vec2 kTitlePlace{120.0f + kTitleSize.x / 2.0f, -108.0f};
 constexpr float kTitleMark = 150.0f;
 constexpr float kTitleFontSize = 120.0f;
 // The settings page in two columns: the volumes and the vibration switch on the left, the
