@@ -10,6 +10,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
 import { stored, storedFileTests } from "./stored-files.mjs";
+import { newPage } from "./targets.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, "..", "..");
@@ -84,18 +85,6 @@ async function launch(userDataDir) {
                             userDataDir, protocolTimeout: 180000 });
 }
 
-// A new tab. Under load Chromium now and then loses the session of a target that just went (a
-// closed page's service worker): the tab is asked for once more.
-async function newPage(browser) {
-  try {
-    return await browser.newPage();
-  } catch (error) {
-    if (!/Session with given id not found/.test(error.message)) throw error;
-    await sleep(500);
-    return browser.newPage();
-  }
-}
-
 async function phonePage(browser) {
   const page = await newPage(browser);
   await page.emulate({ viewport: phone,
@@ -139,7 +128,7 @@ test("the title shows on a phone's screen, its canvas in device pixels", async (
 // A browser with no touch screen plays the keyboard build; a phone the touch build, whose combat
 // scene sits at the same build index.
 test("the build follows the screen: keyboard members without touch, touch members on a phone", async (browser) => {
-  const desk = await browser.newPage();
+  const desk = await newPage(browser);
   await desk.setViewport({ width: 1280, height: 720 });
   const desktop = new Game(desk, await desk.createCDPSession());
   await desktop.open(base + "?scene=1&seed=3");
@@ -366,7 +355,7 @@ test("a first visit downloads each file once, compressed", async (browser, serve
     fetched.set(path, (fetched.get(path) || 0) + 1);
   });
   // Each test has a server of its own, a new origin: nothing of it is cached yet.
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   await page.emulate({ viewport: phone, userAgent: (await browser.userAgent()).replace("HeadlessChrome", "Chrome") });
   const encodings = {};
   page.on("response", (response) => {

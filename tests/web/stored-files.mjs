@@ -2,6 +2,8 @@
 // a browser that will not store, addresses that name files to write, and a malformed address to
 // the page's server. Each test runs in a fresh browser profile of its own (an incognito context).
 
+import { newContext, newPage } from "./targets.mjs";
+
 const header = "# Skyshell settings; a whole file ends with \"# end\"\n";
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -16,7 +18,7 @@ class Tab {
     page.on("pageerror", (error) => this.errors.push(error.message));
   }
   static async open(context, url) {
-    const page = await context.newPage();
+    const page = await newPage(context);
     await page.emulate({ viewport: phone, userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 " +
                                                      "(KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36" });
     const tab = new Tab(page);
@@ -143,7 +145,7 @@ const siteOf = (server) => `http://127.0.0.1:${server.address().port}/`;
 
 test("two tabs keep each other's bests and switches", async (browser, server) => {
   const site = siteOf(server);
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   try {
     const first = await Tab.open(context, site + "?seed=3");
     const second = await Tab.open(context, site + "?seed=3");
@@ -195,9 +197,9 @@ test("garbage in IndexedDB is skipped entry by entry and the backup stands in", 
       skipped: 1 },
   ];
   for (const c of cases) {
-    const context = await browser.createBrowserContext();
+    const context = await newContext(browser);
     try {
-      const blank = await context.newPage();
+      const blank = await newPage(context);
       await blank.goto(site + "manifest.webmanifest");
       await plant(blank, c.plant);
       const tab = await Tab.open(context, site + "?seed=3");
@@ -223,9 +225,9 @@ test("garbage in IndexedDB is skipped entry by entry and the backup stands in", 
 
 test("a browser that stores nothing says so once, on screen, and the game plays on", async (browser, server) => {
   const site = siteOf(server);
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   try {
-    const page = await context.newPage();
+    const page = await newPage(context);
     await page.evaluateOnNewDocument(() => {
       IDBObjectStore.prototype.put = function () {
         throw new DOMException("the quota is used up", "QuotaExceededError");
@@ -256,9 +258,9 @@ test("a browser that stores nothing says so once, on screen, and the game plays 
 
 test("an address naming stored files to write writes only into a scratch folder", async (browser, server) => {
   const site = siteOf(server);
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   try {
-    const blank = await context.newPage();
+    const blank = await newPage(context);
     await blank.goto(site + "manifest.webmanifest");
     const best = (text) => [
       ["/persist/settings.toml", { timestamp: new Date(), mode: 0o100644, contents: text(
