@@ -76,62 +76,64 @@ bool FontAtlas::load(std::vector<unsigned char> ttf, const std::vector<float>& s
   return bake(error);
 }
 
-bool FontAtlas::addDisplay(std::vector<unsigned char> ttf, const std::vector<float>& sizes,
-                           std::string& error) {
+// Parses a font added beside the text font; null (with the reason) when it cannot be used.
+std::unique_ptr<FontAtlas::FontInfo> FontAtlas::addedFont(const std::vector<unsigned char>& ttf,
+                                                          std::string& error) const {
   if (!info_) {
     error = "no text font to add it to";
-    return false;
+    return nullptr;
   }
   auto info = std::make_unique<FontInfo>();
   if (!initFont(info->font, ttf)) {
     error = "not a TrueType font";
-    return false;
+    return nullptr;
   }
-  displayTtf_ = std::move(ttf);
-  // The parsed tables point into the bytes, which now sit where they stay.
-  initFont(info->font, displayTtf_);
-  displayInfo_ = std::move(info);
-  displaySizes_ = sizes;
+  return info;
+}
+
+// Bakes with a font just added; if that fails, the font is taken out again and the atlas baked
+// as it was, so a bad extra font never costs the text.
+bool FontAtlas::bakeOrUndo(std::vector<unsigned char>& ttf, std::unique_ptr<FontInfo>& info,
+                           const std::function<void()>& forget, std::string& error) {
   if (bake(error)) return true;
-  displayInfo_.reset();
-  displayTtf_.clear();
-  displaySizes_.clear();
+  info.reset();
+  ttf.clear();
+  forget();
   std::string again;
   bake(again);
   return false;
 }
 
+bool FontAtlas::addDisplay(std::vector<unsigned char> ttf, const std::vector<float>& sizes,
+                           std::string& error) {
+  auto info = addedFont(ttf, error);
+  if (!info) return false;
+  displayTtf_ = std::move(ttf);
+  // The parsed tables point into the bytes, which now sit where they stay.
+  initFont(info->font, displayTtf_);
+  displayInfo_ = std::move(info);
+  displaySizes_ = sizes;
+  return bakeOrUndo(
+      displayTtf_, displayInfo_, [this] { displaySizes_.clear(); }, error);
+}
+
 bool FontAtlas::addIcons(std::vector<unsigned char> ttf, const std::vector<char32_t>& icons,
                          std::string& error) {
-  if (!info_) {
-    error = "no text font to add it to";
-    return false;
-  }
-  auto info = std::make_unique<FontInfo>();
-  if (!initFont(info->font, ttf)) {
-    error = "not a TrueType font";
-    return false;
-  }
+  auto info = addedFont(ttf, error);
+  if (!info) return false;
   for (char32_t icon : icons)
     if (stbtt_FindGlyphIndex(&info->font, static_cast<int>(icon)) == 0) {
-      error = "the icon font has no glyph for U+" + [icon] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(icon));
-        return std::string(hex);
-      }();
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(icon));
+      error = std::string("the icon font has no glyph for U+") + hex;
       return false;
     }
   iconTtf_ = std::move(ttf);
   initFont(info->font, iconTtf_);
   iconInfo_ = std::move(info);
   icons_.assign(icons.begin(), icons.end());
-  if (bake(error)) return true;
-  iconInfo_.reset();
-  iconTtf_.clear();
-  icons_.clear();
-  std::string again;
-  bake(again);
-  return false;
+  return bakeOrUndo(
+      iconTtf_, iconInfo_, [this] { icons_.clear(); }, error);
 }
 
 bool FontAtlas::bake(std::string& error) {

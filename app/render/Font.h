@@ -4,6 +4,7 @@
 // and a run of text (UTF-8) is measured by its advances.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ class FontAtlas {
  private:
   struct Face;
   struct FontInfo;
+  std::unique_ptr<FontInfo> addedFont(const std::vector<unsigned char>& ttf, std::string& error) const;
+  bool bakeOrUndo(std::vector<unsigned char>& ttf, std::unique_ptr<FontInfo>& info,
+                  const std::function<void()>& forget, std::string& error);
   bool bake(std::string& error);
   std::vector<unsigned char> ttf_, displayTtf_, iconTtf_;
   std::unique_ptr<FontInfo> info_, displayInfo_, iconInfo_;
