@@ -10,6 +10,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../../web/serve.mjs";
 import { stored, storedFileTests } from "./stored-files.mjs";
+import { sleep, waitForState } from "./polling.mjs";
 import { newPage } from "./targets.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -19,7 +20,6 @@ const shots = process.env.SKYSHELL_WEB_SHOTS || join(root, "build", "web-tests")
 // A phone held sideways (a 6.1-inch screen's CSS size and pixel ratio).
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 class Game {
   constructor(page, client) {
@@ -36,17 +36,7 @@ class Game {
     return Date.now() - started;
   }
   // Polls the game's state until `test` holds; fails with `what` after `ms`.
-  async waitFor(test, what, ms = 30000) {
-    const until = Date.now() + ms;
-    let last = null;
-    while (Date.now() < until) {
-      last = await this.state();
-      if (test(last)) return last;
-      await sleep(100);
-    }
-    throw new Error(`waited ${ms / 1000} s for ${what}; the game shows ${JSON.stringify(last && last.texts)}` +
-                    ` in scene ${last && last.scene}`);
-  }
+  waitFor(test, what, ms = 30000) { return waitForState(() => this.state(), test, what, ms); }
   async centreOf(widget) {
     const s = await this.state();
     const rect = s.widgets[widget];

@@ -2,11 +2,11 @@
 // a browser that will not store, addresses that name files to write, and a malformed address to
 // the page's server. Each test runs in a fresh browser profile of its own (an incognito context).
 
+import { sleep, waitForState } from "./polling.mjs";
 import { newContext, newPage } from "./targets.mjs";
 
 const header = "# Skyshell settings; a whole file ends with \"# end\"\n";
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The file the game writes for these lines.
 export const settingsText = (lines) => header + lines.map((line) => line + "\n").join("") + "# end\n";
@@ -31,16 +31,7 @@ class Tab {
                                     { timeout: 90000, polling: 100 });
   }
   state() { return this.page.evaluate(() => window.skyshell.state()); }
-  async waitFor(test, what, ms = 30000) {
-    const until = Date.now() + ms;
-    let last = null;
-    while (Date.now() < until) {
-      last = await this.state();
-      if (test(last)) return last;
-      await sleep(100);
-    }
-    throw new Error(`waited ${ms / 1000} s for ${what}; the game shows ${JSON.stringify(last && last.texts)}`);
-  }
+  waitFor(test, what, ms = 30000) { return waitForState(() => this.state(), test, what, ms); }
   async tap(widget) {
     await this.page.bringToFront();  // a tab out of sight draws no frames and takes no touches
     const s = await this.state();
